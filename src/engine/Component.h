@@ -39,6 +39,10 @@ class Component : public SceneEntity {
   // Routines owned by this component: they stop when it is destroyed or its object deactivated.
   // The routine runs at once up to its first wait.
   RoutineHandle StartRoutine(Routine routine);
+  // Starts a coroutine lambda, keeping the lambda (and its captures) alive while it runs
+  // (defined in Engine.h).
+  template <class F, class = std::enable_if_t<std::is_invocable_r_v<Routine, F&>>>
+  RoutineHandle StartRoutine(F&& lambda);
   void StopRoutine(const RoutineHandle& routine);
   void StopAllRoutines();
 

@@ -133,6 +133,8 @@ class Engine {
 
   // ---- routines owned by nobody (the engine's own)
   RoutineHandle StartRoutine(Routine routine);
+  template <class F>
+  RoutineHandle StartRoutineLambda(F&& lambda) { return routines_->StartLambda(nullptr, std::forward<F>(lambda)); }
 
   // ---- scenes
   void RegisterScene(const std::string& name, SceneBuilder builder);
@@ -242,5 +244,10 @@ class Engine {
   float smoothAccumulator_ = 0;
   double fixedAccumulator_ = 0;
 };
+
+template <class F, class>
+RoutineHandle Component::StartRoutine(F&& lambda) {
+  return engine().routines().StartLambda(this, std::forward<F>(lambda));
+}
 
 }  // namespace engine

@@ -92,18 +92,20 @@ bool Routine::NestedAwaiter::await_suspend(Handle parent) {
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
-RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine, std::shared_ptr<void> keepAlive) {
   if (!routine.valid()) return {};
   if (owner && !owner->gameObject().activeInHierarchy()) {
     Log::Warning("Routine couldn't be started because the object '{}' is inactive", owner->name());
     return {};
   }
-  return RoutineHandle(Launch(owner, routine.Release(), nullptr));
+  return RoutineHandle(Launch(owner, routine.Release(), nullptr, std::move(keepAlive)));
 }
 
-std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component* owner, Routine::Handle h, RoutineState* parent) {
+std::shared_ptr<RoutineState> RoutineScheduler::Launch(Component* owner, Routine::Handle h, RoutineState* parent,
+                                                      std::shared_ptr<void> keepAlive) {
   auto s = std::make_shared<RoutineState>();
   s->coroutine = h;
+  s->keepAlive = std::move(keepAlive);
   s->parent = parent;
   if (owner) {
     s->owner = MakeHandle(owner);

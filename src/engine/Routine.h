@@ -12,6 +12,10 @@
 // A wait ends on the first frame whose elapsed time reaches it, in the routine phase after the
 // updates (WaitForEndOfFrame: in the end-of-frame phase of the same frame). A routine never
 // resumes twice in the frame it suspended in, except after WaitForEndOfFrame.
+//
+// A coroutine lambda's captures live in the lambda object, not in the coroutine: start a lambda
+// routine by passing the lambda itself (StartRoutine([&]() -> Routine { ... })), which keeps it
+// alive for as long as the routine runs, never by calling a temporary lambda.
 
 #include "engine/Handle.h"
 
@@ -142,6 +146,7 @@ struct RoutineState {
   bool resuming = false;
   std::shared_ptr<RoutineState> nested;  // the nested routine this one waits on
   RoutineState* parent = nullptr;
+  std::shared_ptr<void> keepAlive;  // a lambda whose captures the routine uses
   ~RoutineState();
 };
 
@@ -151,7 +156,14 @@ class RoutineScheduler {
   ~RoutineScheduler();
 
   // Starts a routine owned by `owner` (or by nobody, for nullptr) and runs it to its first wait.
-  RoutineHandle Start(Component* owner, Routine routine);
+  RoutineHandle Start(Component* owner, Routine routine, std::shared_ptr<void> keepAlive = nullptr);
+  // Starts a routine made by calling `factory`, kept alive while the routine runs.
+  template <class F>
+  RoutineHandle StartLambda(Component* owner, F&& factory) {
+    auto holder = std::make_shared<std::decay_t<F>>(std::forward<F>(factory));
+    Routine r = (*holder)();
+    return Start(owner, std::move(r), holder);
+  }
   void Stop(const RoutineHandle& routine);
   void StopAllOwnedBy(const Component* owner);
   void StopAll();
@@ -164,7 +176,8 @@ class RoutineScheduler {
 
  private:
   friend struct Routine::NestedAwaiter;
-  std::shared_ptr<RoutineState> Launch(Component* owner, Routine::Handle h, RoutineState* parent);
+  std::shared_ptr<RoutineState> Launch(Component* owner, Routine::Handle h, RoutineState* parent,
+                                      std::shared_ptr<void> keepAlive = nullptr);
   void Resume(const std::shared_ptr<RoutineState>& s);
   bool Ready(const RoutineState& s, bool endOfFrame) const;
   void Finish(RoutineState& s);
