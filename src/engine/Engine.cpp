@@ -53,6 +53,10 @@ Engine& Engine::Get() {
 
 bool Engine::Exists() { return g_current != nullptr; }
 
+void Engine::LogCallbackError(const Component& c, const char* what, const char* error) {
+  Log::Error("{} of '{}': {}", what, c.name(), error);
+}
+
 bool Engine::Guard(const std::string& where, const std::function<void()>& call) {
   try {
     call();
@@ -137,19 +141,19 @@ void Engine::AwakeAndEnable(Object& o) {
 void Engine::CallAwake(Component& c) {
   if (c.awoken_) return;
   c.awoken_ = true;
-  Guard("Awake of '" + c.name() + "'", [&] { c.Awake(); });
+  Call(c, "Awake", [&] { c.Awake(); });
 }
 
 void Engine::CallEnable(Component& c) {
   if (c.enabledCalled_ || !c.enabled_ || !c.awoken_ || c.destroyed_) return;
   c.enabledCalled_ = true;
-  Guard("OnEnable of '" + c.name() + "'", [&] { c.OnEnable(); });
+  Call(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void Engine::CallDisable(Component& c) {
   if (!c.enabledCalled_) return;
   c.enabledCalled_ = false;
-  Guard("OnDisable of '" + c.name() + "'", [&] { c.OnDisable(); });
+  Call(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Engine::Destroy(Object* object) {
@@ -210,7 +214,7 @@ void Engine::DestroyNow(Object& root) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
       if (c.destroyed_) continue;
-      if (c.awoken_) Guard("OnDestroy of '" + c.name() + "'", [&] { c.OnDestroy(); });
+      if (c.awoken_) Call(c, "OnDestroy", [&] { c.OnDestroy(); });
       c.destroyed_ = true;
     }
     o->destroyed_ = true;
@@ -225,7 +229,7 @@ void Engine::DestroyComponentNow(Component& c) {
   routines_->StopAllOwnedBy(&c);
   CancelDelayed(c, nullptr);
   CallDisable(c);
-  if (c.awoken_) Guard("OnDestroy of '" + c.name() + "'", [&] { c.OnDestroy(); });
+  if (c.awoken_) Call(c, "OnDestroy", [&] { c.OnDestroy(); });
   c.destroyed_ = true;
   hasNullSlots_ = true;
 }
@@ -347,7 +351,7 @@ void Engine::SendApplicationPause(bool paused) {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (!c->destroyed_ && c->isActiveAndEnabled())
-      Guard("OnApplicationPause of '" + c->name() + "'", [&] { c->OnApplicationPause(paused); });
+      Call(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
   }
   applicationPause_(paused);
 }
@@ -358,7 +362,7 @@ void Engine::Quit() {
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (!c->destroyed_ && c->isActiveAndEnabled())
-      Guard("OnApplicationQuit of '" + c->name() + "'", [&] { c->OnApplicationQuit(); });
+      Call(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
   }
   applicationQuit_();
 }
@@ -412,7 +416,7 @@ void Engine::Step(float frameSeconds) {
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
       if (!c->destroyed_ && c->started_ && c->isActiveAndEnabled())
-        Guard("FixedUpdate of '" + c->name() + "'", [&] { c->FixedUpdate(); });
+        Call(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }
     RunHooks(FramePhase::FixedStep);
     time_.inFixedStep = false;
@@ -425,7 +429,7 @@ void Engine::Step(float frameSeconds) {
     for (Component* c : queue) {
       if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
-      Guard("Start of '" + c->name() + "'", [&] { c->Start(); });
+      Call(*c, "Start", [&] { c->Start(); });
     }
     std::erase_if(startQueue_, [](Component* c) { return c->started_; });
   }
@@ -436,7 +440,7 @@ void Engine::Step(float frameSeconds) {
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
       if (!c->destroyed_ && c->started_ && c->isActiveAndEnabled())
-        Guard("Update of '" + c->name() + "'", [&] { c->Update(); });
+        Call(*c, "Update", [&] { c->Update(); });
     }
   }
 
@@ -450,7 +454,7 @@ void Engine::Step(float frameSeconds) {
     for (size_t i = 0; i < count; ++i) {
       Component* c = components_[i];
       if (!c->destroyed_ && c->started_ && c->isActiveAndEnabled())
-        Guard("LateUpdate of '" + c->name() + "'", [&] { c->LateUpdate(); });
+        Call(*c, "LateUpdate", [&] { c->LateUpdate(); });
     }
   }
 

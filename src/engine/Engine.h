@@ -169,6 +169,18 @@ class Engine {
   // Runs `call`, catching and logging anything it throws, naming `where`.
   static bool Guard(const std::string& where, const std::function<void()>& call);
 
+  // Runs one component callback; anything it throws is logged with the object's name.
+  template <class F>
+  static void Call(Component& c, const char* what, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      LogCallbackError(c, what, e.what());
+    } catch (...) {
+      LogCallbackError(c, what, "unknown error");
+    }
+  }
+
  private:
   friend class Object;
   friend class Component;
@@ -183,6 +195,7 @@ class Engine {
     bool cancelled = false;
   };
 
+  static void LogCallbackError(const Component& c, const char* what, const char* error);
   void Register(std::shared_ptr<Object> object, Object* parent);
   void OnAttached(Component& c);
   void AwakeAndEnable(Object& o);
