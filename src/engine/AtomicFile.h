@@ -1,0 +1,116 @@
+#pragma once
+// A file that is always replaced whole, so that a crash or a full disk in the middle of a write
+// never loses what was there before: the new contents go to "<file>.tmp" in the same folder,
+// are flushed to the disk, and the temporary file is then renamed over the old one.
+//
+// At load, a temporary file left behind by an interrupted write is removed unread (the real file
+// still holds the last complete write). A file that cannot be read or used is moved aside to
+// "<file>.corrupt-<UTC time>" and reported at error level, never overwritten; when even that
+// fails, the file is left alone and every later write answers failure.
+//
+// The actual writing goes through a FileWriter, so tests can make writes fail.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct FileWriteResult {
+  bool ok = false;
+  std::string error;  // why it failed, for the log
+};
+
+class FileWriter {
+ public:
+  virtual ~FileWriter() = default;
+  // Replaces `file` with `contents` as a whole, or leaves it as it was.
+  virtual FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) = 0;
+};
+
+// Temporary file, flush and fsync, rename over the old file, fsync of the folder. Creates the
+// file's folder when missing (mode 0700); the file itself gets mode 0600.
+class AtomicFileWriter : public FileWriter {
+ public:
+  FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override;
+};
+
+// A writer for tests: writes like AtomicFileWriter until told to fail, then answers failure
+// without touching the disk.
+class FaultyFileWriter : public FileWriter {
+ public:
+  FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override;
+
+  void SetFailing(bool failing) { failing_ = failing; }
+  bool failing() const { return failing_; }
+  // Writes asked for, failed ones included.
+  int attempts() const { return attempts_; }
+
+ private:
+  AtomicFileWriter real_;
+  bool failing_ = false;
+  int attempts_ = 0;
+};
+
+class AtomicFile {
+ public:
+  enum class LoadStatus {
+    Missing,    // no file yet: a fresh start
+    Loaded,     // read and accepted
+    MovedAside, // could not be read or used; moved aside, a fresh start
+    Blocked,    // could not be read or used, nor moved aside; left alone, writes refused
+  };
+
+  struct JsonLoad {
+    LoadStatus status = LoadStatus::Missing;
+    nlohmann::json document;  // the accepted document when Loaded
+    std::filesystem::path movedTo;
+  };
+
+  // Tells whether a parsed document has the expected shape; on refusal sets `why`.
+  using Validator = std::function<bool(const nlohmann::json& document, std::string& why)>;
+
+  // `what` names the file in log lines ("save file", "preferences").
+  AtomicFile(std::filesystem::path file, std::string what, std::shared_ptr<FileWriter> writer = nullptr);
+
+  const std::filesystem::path& path() const { return file_; }
+  static std::filesystem::path TemporaryPathFor(const std::filesystem::path& file);
+
+  // Removes a temporary file left by an interrupted write, then reads and parses the file. A file
+  // that cannot be read, is not JSON or is refused by `valid` is moved aside.
+  JsonLoad LoadJson(const Validator& valid);
+
+  // The envelope both key-value stores use:
+  //   {"format": "<format>", "version": <version>, "values": {...}}
+  // LoadValues answers the "values" object as `document`; a file of another format, or without
+  // a "values" object, is moved aside like one that is not JSON.
+  JsonLoad LoadValues(std::string_view format);
+  // Writes `values` in the envelope. `values` is left as it was, also when the dump fails (a key
+  // or a text that is not UTF-8).
+  FileWriteResult WriteValues(std::string_view format, int version, nlohmann::json& values);
+
+  // Replaces the file with `contents`. Refused while Blocked. The caller logs a failure, with
+  // what it was saving.
+  FileWriteResult Write(std::string_view contents);
+
+  void SetWriter(std::shared_ptr<FileWriter> writer);
+  bool blocked() const { return blocked_; }
+
+ private:
+  void RemoveStaleTemporary();
+  // Moves the file aside; false when it could not (the file is then left alone).
+  bool MoveAside(const std::string& reason, std::filesystem::path& movedTo);
+
+  std::filesystem::path file_;
+  std::string what_;
+  std::shared_ptr<FileWriter> writer_;
+  bool blocked_ = false;
+};
+
+const char* ToString(AtomicFile::LoadStatus status);
+
+}  // namespace engine
