@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Storage.h"
 
 #include <gtest/gtest.h>
 
@@ -336,3 +337,13 @@ TEST_F(SaveFileTest, DefaultFileLivesInThePrivateDataFolder) {
 
 }  // namespace
 }  // namespace engine
+
+TEST(Storage, RunWideStoresLiveInTheUsersFoldersAndReopenFromDisk) {
+  engine::ScopedStorage storage;
+  ASSERT_TRUE(engine::Storage::Save().SetInt("currencyCoin", 30));
+  ASSERT_TRUE(engine::Storage::Prefs().SetInt("MusicOff", 1));
+  EXPECT_EQ(engine::Storage::Save().path().string().rfind(storage.root().string(), 0), 0u);
+  storage.Reopen();
+  EXPECT_EQ(engine::Storage::Save().GetInt("currencyCoin").valueOr(0), 30);
+  EXPECT_EQ(engine::Storage::Prefs().GetInt("MusicOff"), 1);
+}
