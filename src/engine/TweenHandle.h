@@ -83,7 +83,7 @@ class TweenSettings : public TweenHandleBase {
   Self SetEase(std::function<float(float)> ease) const { if (auto t = Live()) t->SetEase(std::move(ease)); return self(); }
   // Seconds to wait before starting; start values are read when it is over.
   Self SetDelay(float seconds) const { if (auto t = Own("delayed")) t->SetDelay(seconds); return self(); }
-  // Plays `loops` times (-1: forever).
+  // Plays `loops` times (-1: forever; 0 counts as 1).
   Self SetLoops(int loops, LoopType type = LoopType::Restart) const {
     if (auto t = Own("looped")) t->SetLoops(loops, type);
     return self();

@@ -12,8 +12,8 @@
 //
 // The object helpers bind the tween to the object (see TweenSettings::SetTarget): it dies
 // silently when the object is destroyed. Positions are world or local (the ...Local forms);
-// rotations are Euler angles in degrees, z being the turn in the plane, and go the long way round
-// when asked (0 to 360 is a full turn); scales are local.
+// rotations are Euler angles in degrees, z being the turn in the plane, tweened as plain numbers
+// (0 to 360 is a full turn, 350 to 10 turns back 340 degrees); scales are local.
 
 #include "engine/Math.h"
 #include "engine/TweenHandle.h"
