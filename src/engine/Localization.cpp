@@ -62,11 +62,11 @@ bool Localization::LoadLanguage(const std::string& language) {
   return true;
 }
 
-const std::string& Localization::Get(const std::string& key) const {
+std::string Localization::Get(const std::string& key) const {
   auto it = texts_.find(key);
   if (it != texts_.end()) return it->second;
   if (warned_.insert(key).second) Log::Warning("Localization: no text for key '{}'", key);
-  return *warned_.find(key);
+  return key;
 }
 
 }  // namespace engine

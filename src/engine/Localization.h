@@ -24,7 +24,7 @@ class Localization {
   bool LoadLanguage(const std::string& language);
 
   // The text of `key`, or the key itself when the table lacks it.
-  const std::string& Get(const std::string& key) const;
+  std::string Get(const std::string& key) const;
   bool Has(const std::string& key) const { return texts_.count(key) > 0; }
   void Set(const std::string& key, std::string text) { texts_[key] = std::move(text); }
   size_t size() const { return texts_.size(); }

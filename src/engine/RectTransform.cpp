@@ -10,8 +10,6 @@ RectTransform& RectTransform::Of(Object& object) {
   return object.AddComponent<RectTransform>();
 }
 
-void RectTransform::Awake() { written_ = transform().localPosition().xy(); }
-
 Rect RectTransform::parentRect() const {
   Object* parent = gameObject().parent();
   if (!parent) return {};

@@ -55,9 +55,6 @@ class RectTransform : public Component {
   // Brings this object's Transform in line with its anchors (parents first).
   void Sync() const;
 
- protected:
-  void Awake() override;
-
  private:
   Vec2 AnchorReference() const;
 
@@ -66,7 +63,9 @@ class RectTransform : public Component {
   Vec2 pivot_{0.5f, 0.5f};
   Vec2 sizeDelta_{100, 100};
   mutable Vec2 anchored_{};
-  mutable Vec2 written_{};  // the local position this component last wrote
+  // The local position this component last wrote: any other is a move made from outside (a
+  // position set before the component came counts too) and becomes the anchored position.
+  mutable Vec2 written_{};
 };
 
 }  // namespace engine

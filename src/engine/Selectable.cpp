@@ -10,8 +10,6 @@ namespace engine {
 void Selectable::Awake() {
   RectTransform::Of(gameObject());
   engine().Service<EventSystem>();
-  if (targetGraphic_.empty())
-    if (auto* g = GetComponent<Graphic>()) targetGraphic_ = MakeHandle(g);
   RefreshLook();
 }
 
@@ -36,6 +34,9 @@ SelectionState Selectable::state() const {
 }
 
 void Selectable::RefreshLook() {
+  // The object's own graphic unless another was given (it may have been added after this).
+  if (targetGraphic_.empty())
+    if (auto* own = GetComponent<Graphic>()) targetGraphic_ = MakeHandle(own);
   Graphic* g = targetGraphic_.Get();
   if (!g) return;
   switch (state()) {

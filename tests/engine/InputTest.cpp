@@ -121,6 +121,20 @@ TEST(Input, BackKeyGoesDownInOneFrameAndUpInTheNext) {
   EXPECT_EQ(w.backPresses, 3);
 }
 
+TEST(Input, EachEngineHasItsOwnInput) {
+  {
+    Engine first;
+    Input::Get().InjectTouchDown(0, {1, 1});
+    Input::Get().InjectBackKey();
+    first.Step(1 / 60.0f);
+    EXPECT_EQ(Input::Get().touchCount(), 1);
+  }
+  Engine second;
+  second.StepFrames(2);
+  EXPECT_EQ(Input::Get().touchCount(), 0);
+  EXPECT_FALSE(Input::Get().GetKeyUp(Key::Escape));
+}
+
 TEST(Input, GyroscopeReadsNothingUntilEnabled) {
   Engine e;
   auto& gyro = Input::Get().gyro();

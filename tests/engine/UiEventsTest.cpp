@@ -182,5 +182,23 @@ TEST(RectTransformLayout, AnchorsFollowTheParentsRectangle) {
   EXPECT_EQ(RectTransform::Of(root).worldRect(), (Rect{0, 0, 2000, 1000}));
 }
 
+TEST(RectTransformLayout, PlacementMadeInsideATemplateBuilderHolds) {
+  Engine e;
+  Object& root = e.CreateObject("Canvas");
+  root.AddComponent<Canvas>().SetPixelSize({1000, 2000});
+  Object& popup = e.Instantiate(
+      [](Object& o) {
+        o.SetName("popup");
+        auto& rt = RectTransform::Of(o);
+        rt.SetSizeDelta({200, 100});
+        rt.SetAnchoredPosition({10, 20});
+        o.transform().SetLocalPosition({-300, 0, 0});  // moved after anchoring: the move wins
+        o.AddComponent<Image>();
+      },
+      &root);
+  EXPECT_EQ(RectTransform::Of(popup).anchoredPosition(), (Vec2{-300, 0}));
+  EXPECT_EQ(RectTransform::Of(popup).worldRect(), (Rect{100, 950, 200, 100}));
+}
+
 }  // namespace
 }  // namespace engine::testing
