@@ -43,6 +43,7 @@ Engine::~Engine() {
   assets_->Clear();
   objects_.clear();
   components_.clear();
+  while (!services_.empty()) services_.pop_back();
   g_current = nullptr;
 }
 

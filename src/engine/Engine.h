@@ -19,6 +19,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -158,6 +161,25 @@ class Engine {
   int AddHook(FramePhase phase, std::function<void()> hook);
   void RemoveHook(int id);
 
+  // ---- services of the layers above the core (input, interface events, audio): one of each type
+  // per engine, made with T(Engine&) on first use, destroyed with the engine (after its objects,
+  // newest first).
+  template <class T>
+  T& Service() {
+    if (T* existing = FindService<T>()) return *existing;
+    auto made = std::make_shared<T>(*this);
+    T& ref = *made;
+    services_.emplace_back(std::type_index(typeid(T)), std::move(made));
+    return ref;
+  }
+  // The service of type T when it has been made, else nullptr.
+  template <class T>
+  T* FindService() const {
+    for (auto& [type, service] : services_)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(service.get());
+    return nullptr;
+  }
+
   // ---- stepping
   void Step(float frameSeconds);
   void StepFrames(int frames, float frameSeconds = 1.0f / 60.0f);
@@ -252,6 +274,8 @@ class Engine {
   };
   std::vector<Hook> hooks_;
   int lastHookId_ = 0;
+
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
 
   bool inFrame_ = false;
   float smoothAccumulator_ = 0;

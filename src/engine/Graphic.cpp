@@ -1,0 +1,26 @@
+#include "engine/Graphic.h"
+
+#include "engine/Canvas.h"
+#include "engine/Engine.h"
+#include "engine/EventSystem.h"
+#include "engine/RectTransform.h"
+
+namespace engine {
+
+void Graphic::Awake() {
+  RectTransform::Of(gameObject());
+  // Touches reach widgets through the event system; make sure there is one.
+  engine().Service<EventSystem>();
+}
+
+Color Graphic::drawColor() const { return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a}; }
+
+RectTransform& Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+
+Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
+
+Rect Graphic::DrawRect() const { return rectTransform().worldRect(); }
+
+bool Graphic::HitTest(Vec2 worldPoint) const { return rectTransform().Contains(worldPoint); }
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Number and counter texts for the Persian interface.
+//
+// Composite labels are built in the order a right-to-left reader needs: a counter "{0}/{1}" puts
+// the target first, a countdown puts the seconds first. Each countdown part is a component of
+// the remaining time (seconds 0-59, minutes 0-59, hours 0-23, then whole days), written with at
+// least two digits and joined by ":".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+enum class CountdownParts {
+  MinutesSeconds,       // "ss:mm"
+  HoursWhenAny,         // "ss:mm", then ":hh" only when the hours component is not 0
+  HoursMinutesSeconds,  // "ss:mm:hh"
+  DaysHoursMinutesSeconds,  // "ss:mm:hh:dd"
+};
+
+class TextFormat {
+ public:
+  // Latin digits 0-9 become Persian digits (۰-۹); everything else stays.
+  static std::string ToPersianDigits(std::string_view text);
+  // Persian (۰-۹) and Arabic-Indic (٠-٩) digits become Latin digits.
+  static std::string ToLatinDigits(std::string_view text);
+
+  // A whole number in decimal, with `separator` between groups of three digits when it is not
+  // empty, in Persian digits when asked. The minus sign stays in front.
+  static std::string Number(std::int64_t value, bool persianDigits = false, std::string_view separator = "");
+  static std::string Thousands(std::int64_t value, bool persianDigits = false) { return Number(value, persianDigits, ","); }
+
+  // "{0}/{1}" filled target first: Counter(3, 1) is "3/1" (read "1 of 3" right to left).
+  static std::string Counter(std::int64_t target, std::int64_t done, bool persianDigits = false);
+
+  // A countdown of the remaining whole seconds (below 0 reads as 0), seconds first.
+  static std::string Countdown(std::int64_t totalSeconds, CountdownParts parts, bool persianDigits = false);
+};
+
+}  // namespace engine
