@@ -93,7 +93,7 @@ void ParticleSystem::Simulate(float dt) {
     if (!loop_) emitTime = std::max(0.0f, std::min(dt, duration_ - time_));
     if (emissionEnabled_ && emitTime > 0) {
       emitCarry_ += static_cast<double>(emissionRate_) * emitTime;
-      int n = static_cast<int>(std::floor(emitCarry_ + 1e-9));
+      int n = static_cast<int>(std::floor(emitCarry_ + 1e-4));  // frame times that add up a hair short still count
       emitCarry_ -= n;
       Spawn(n);
     }

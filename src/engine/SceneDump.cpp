@@ -52,6 +52,8 @@ std::string ComponentTypeName(const Component& component) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && demangled ? demangled.get() : mangled;
+  for (std::string_view noise : {std::string_view("(anonymous namespace)::")})
+    for (size_t at = name.find(noise); at != std::string::npos; at = name.find(noise)) name.erase(at, noise.size());
   constexpr std::string_view prefix = "engine::";
   if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
   return name;

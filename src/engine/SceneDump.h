@@ -24,7 +24,8 @@ std::string DumpScene(const Engine& engine);
 
 // "#RRGGBBAA" of a colour, each channel rounded from 0..1 to 0..255.
 std::string FormatColor(Color color);
-// A component's class name without the engine's namespace ("SpriteRenderer", "game::Car").
+// A component's class name without the engine's namespace and anonymous namespaces
+// ("SpriteRenderer", "game::Car").
 std::string ComponentTypeName(const Component& component);
 
 }  // namespace engine
