@@ -54,6 +54,9 @@ class Component : public SceneEntity {
   void CancelInvoke();
   bool IsInvoking(const std::string& name) const;
 
+  // A one-line account of what the component shows, for scene dumps (empty: nothing to tell).
+  virtual std::string Describe() const { return {}; }
+
  protected:
   virtual void Awake() {}
   virtual void OnEnable() {}

@@ -198,6 +198,13 @@ size_t Engine::objectCount() const {
   return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o && !o->destroyed_; }));
 }
 
+std::vector<Object*> Engine::rootObjects() const {
+  std::vector<Object*> out;
+  for (auto& o : objects_)
+    if (o && !o->destroyed_ && !o->parent_) out.push_back(o.get());
+  return out;
+}
+
 void Engine::DestroyNow(Object& root) {
   // Every object below the root, parents first.
   std::vector<Object*> all{&root};

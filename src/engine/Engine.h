@@ -121,6 +121,8 @@ class Engine {
     return out;
   }
   size_t objectCount() const;
+  // Live objects without a parent, in creation order.
+  std::vector<Object*> rootObjects() const;
 
   // Defers Awake and OnEnable of everything created until the outermost scope ends.
   class BuildScope {
