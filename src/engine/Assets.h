@@ -22,6 +22,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include "engine/Sprite.h"
+
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -30,18 +32,6 @@ namespace engine {
 
 class Engine;
 class Assets;
-
-// A picture the renderers draw: its size in pixels, how many pixels make one world unit and the
-// pivot (0..1 across the picture, from the bottom left).
-struct Sprite {
-  std::string name;
-  Vec2 pixelSize{};
-  float pixelsPerUnit = 100.0f;
-  Vec2 pivot{0.5f, 0.5f};
-
-  // Size in world units.
-  Vec2 size() const { return pixelsPerUnit > 0 ? pixelSize / pixelsPerUnit : Vec2{}; }
-};
 
 // A registered object template: the code that builds the object (its components and children).
 // The builder reads the template's tunable values from the content files itself.

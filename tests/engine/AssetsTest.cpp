@@ -38,7 +38,7 @@ class AssetsTest : public ::testing::Test {
       wheel.transform().SetLocalPosition({0, -1, 0});
       wheel.AddComponent<Probe>(&events);
     });
-    assets().RegisterSprite("Coin", Sprite{"coin", {64, 32}, 32, {0.5f, 0}});
+    assets().RegisterSprite("Coin", Sprite{"coin", {64, 32}, {0.5f, 0}, 32});
   }
 
   Assets& assets() { return engine.assets(); }
@@ -90,7 +90,7 @@ TEST_F(AssetsTest, WaitForCompletionCompletesAtOnce) {
   EXPECT_EQ(completions, 1);
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->name, "coin");
-  EXPECT_EQ(sprite->size(), (Vec2{2, 1}));
+  EXPECT_EQ(sprite->worldSize(), (Vec2{2, 1}));
   EXPECT_EQ(sprite->pivot, (Vec2{0.5f, 0}));
 
   coin.WaitForCompletion();
