@@ -1,5 +1,6 @@
 #include "engine/AnimatorController.h"
 
+#include "engine/Content.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -82,13 +83,6 @@ AnimatorConditionMode ConditionMode(const std::string& m, AnimatorParameterType 
   }
   if (!ok) Fail("condition mode \"" + m + "\" does not suit parameter \"" + param + "\"");
   return mode;
-}
-
-bool SafeName(const std::string& name) {
-  if (name.empty() || name.size() > 128) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-  });
 }
 
 std::map<std::string, std::shared_ptr<const AnimatorController>>& Cache() {
@@ -220,21 +214,18 @@ AnimatorControllerResult AnimatorController::FromJson(const json& j, const std::
 }
 
 AnimatorControllerResult AnimatorController::Load(const std::string& name) {
-  if (!SafeName(name)) {
+  if (!Content::IsPlainName(name)) {
     Log::Error("Animator controller name '{}' is not allowed", name);
     return {nullptr, "animator controller name not allowed"};
   }
   auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end()) return {it->second, {}};
-  std::string path = std::string(ZURAZOR_CONTENT_DIR) + "/animators/" + name + ".json";
-  std::ifstream in(path);
-  if (!in) {
-    Log::Error("Animator controller '{}' not found", name);
-    return {nullptr, "animator controller '" + name + "' not found"};
+  Content::Text text = Content::ReadText("animators/" + name + ".json");
+  if (!text.ok) {
+    Log::Error("{}", text.error);
+    return {nullptr, text.error};
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto result = Parse(text.str(), name);
+  auto result = Parse(text.text, name);
   if (!result.ok()) {
     Log::Error("{}", result.error);
     return result;

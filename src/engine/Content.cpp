@@ -62,6 +62,14 @@ std::string Content::DisplayName(std::string_view relativeName) {
   return (folder.filename() / *relative).generic_string();
 }
 
+bool Content::IsPlainName(std::string_view name) {
+  if (name.empty() || name.size() > 128) return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      return false;
+  return true;
+}
+
 Content::Text Content::ReadText(std::string_view relativeName) {
   Text result;
   const std::string shown = DisplayName(relativeName);

@@ -51,6 +51,9 @@ class Content {
   // The file's path, for a relative name that stays inside the content folder (no "..", not
   // absolute); nothing otherwise.
   static std::optional<std::filesystem::path> PathOf(std::string_view relativeName);
+  // True for a bare name made of letters, digits, '_' and '-' (at most 128 characters): the form
+  // a name read from data must have before it becomes part of a content file's name.
+  static bool IsPlainName(std::string_view name);
   // How errors name a content file: "content/GameData.json".
   static std::string DisplayName(std::string_view relativeName);
 

@@ -1,5 +1,6 @@
 #include "engine/Localization.h"
 
+#include "engine/Content.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -50,14 +51,12 @@ bool Localization::LoadFile(const std::string& path) {
 }
 
 bool Localization::LoadLanguage(const std::string& language) {
-  bool valid = !language.empty() && language.size() <= 16;
-  for (char c : language)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) valid = false;
-  if (!valid) {
+  if (!Content::IsPlainName(language) || language.size() > 16) {
     Log::Error("Localization: '{}' is not a language code", language);
     return false;
   }
-  if (!LoadFile(std::string(ZURAZOR_CONTENT_DIR) + "/texts/" + language + ".json")) return false;
+  auto file = Content::PathOf("texts/" + language + ".json");
+  if (!file || !LoadFile(file->string())) return false;
   language_ = language;
   return true;
 }

@@ -1,5 +1,6 @@
 #include "engine/SkeletonData.h"
 
+#include "engine/Content.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -15,13 +16,6 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
-
-bool SafeName(const std::string& name) {
-  if (name.empty() || name.size() > 128) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-  });
-}
 
 std::map<std::string, std::shared_ptr<const SkeletonData>>& Cache() {
   static std::map<std::string, std::shared_ptr<const SkeletonData>> cache;
@@ -112,20 +106,18 @@ SkeletonDataResult SkeletonData::FromJson(const json& j, const std::string& name
 }
 
 SkeletonDataResult SkeletonData::Load(const std::string& name) {
-  if (!SafeName(name)) {
+  if (!Content::IsPlainName(name)) {
     Log::Error("Skeleton name '{}' is not allowed", name);
     return {nullptr, "skeleton name not allowed"};
   }
   auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end()) return {it->second, {}};
-  std::ifstream in(std::string(ZURAZOR_CONTENT_DIR) + "/skeletons/" + name + ".json");
-  if (!in) {
-    Log::Error("Skeleton '{}' not found", name);
-    return {nullptr, "skeleton '" + name + "' not found"};
+  Content::Text text = Content::ReadText("skeletons/" + name + ".json");
+  if (!text.ok) {
+    Log::Error("{}", text.error);
+    return {nullptr, text.error};
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto result = Parse(text.str(), name);
+  auto result = Parse(text.text, name);
   if (!result.ok()) {
     Log::Error("{}", result.error);
     return result;

@@ -289,5 +289,5 @@ TEST(AnimatorControllerTest, LoadingTakesOnlyPlainNames) {
   EXPECT_FALSE(AnimatorController::Load("../../etc/passwd").ok());
   EXPECT_TRUE(log->Contains(LogLevel::Error, "is not allowed"));
   EXPECT_FALSE(AnimatorController::Load("NoSuchAnimator").ok());
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "Animator controller 'NoSuchAnimator' not found"));
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "content/animators/NoSuchAnimator.json: file not found"));
 }
