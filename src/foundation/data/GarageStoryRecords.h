@@ -24,7 +24,9 @@ ULVREN_JSON_RECORD(QuestChestRewardData)
 enum class GameCharacters : int { None = 0, Mashti, Parmida, Amir, Ghasem, Jafar, Azita, Pejman, FeriFoozool };
 
 // The base of saved quest choices.
-struct QuestSave {};
+struct QuestSave {
+  bool operator==(const QuestSave&) const = default;
+};
 
 // The applied choices of one car stage, one entry per completed quest of the car, in quest order.
 struct CarQuestSave : QuestSave {
