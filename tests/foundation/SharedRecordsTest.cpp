@@ -26,6 +26,11 @@ TEST(SharedRecords, ConstructedAnswerHasAnEmptyReportTheDefaultNone) {
 
   KeyValueDataResponse<int> loaded(true, 7, "CURRENT-BOSS-INDEX");
   EXPECT_EQ(loaded.report, std::optional<std::string>(""));
+
+  KeyValueDataResponse<std::vector<TutorialMenuData>> steps(true, {TutorialMenuData{"N", 3}}, "MenuTutorial");
+  auto back = json(steps).get<KeyValueDataResponse<std::vector<TutorialMenuData>>>();
+  EXPECT_EQ(back.value, steps.value);
+  EXPECT_EQ(back.key, std::optional<std::string>("MenuTutorial"));
 }
 
 TEST(SharedRecords, FreshProgressIsEmpty) {

@@ -26,7 +26,6 @@ ULVREN_JSON_RECORD_DEFINE(GameData, GAME_DATA_FIELDS)
 GameData::LoadResult GameData::FromJson(GameData& out, const nlohmann::json& json, const std::string& source) {
   GameData data;
   try {
-    ::Ulvren::CheckRecordKeys(json, {ULVREN_JSON_FOR_EACH(ULVREN_JSON_FIELD_NAME, GAME_DATA_FIELDS)});
     ::Ulvren::CheckRequiredKeys(json, {ULVREN_JSON_FOR_EACH(ULVREN_JSON_FIELD_NAME, GAME_DATA_FIELDS)});
     from_json(json, data);
   } catch (const Ulvren::JsonFieldError& e) {

@@ -65,10 +65,15 @@ class HandlerOwner {
     HandlerOwner h;
     h.address_ = Identity(owner);
     if constexpr (std::is_base_of_v<engine::SceneEntity, O>) {
-      const engine::SceneEntity* entity = owner;
+      auto* entity = const_cast<engine::SceneEntity*>(static_cast<const engine::SceneEntity*>(owner));
       h.instanceId_ = entity->GetInstanceID();
-      h.entity_ = const_cast<engine::SceneEntity*>(entity)->weak_from_this();
-      h.kind_ = h.entity_.expired() ? Kind::Plain : Kind::Entity;
+      // An entity the engine does not own cannot be followed; it is treated as a plain owner.
+      if (!entity->weak_from_this().expired()) {
+        h.entity_ = engine::MakeHandle(entity);
+        h.kind_ = Kind::Entity;
+      } else {
+        h.kind_ = Kind::Plain;
+      }
     } else {
       h.kind_ = Kind::Plain;
     }
@@ -93,10 +98,7 @@ class HandlerOwner {
   // False once a tracked owner is gone.
   bool alive() const {
     switch (kind_) {
-      case Kind::Entity: {
-        auto sp = entity_.lock();
-        return sp && !sp->isDestroyed();
-      }
+      case Kind::Entity: return entity_.IsValid();
       case Kind::Shared: return !shared_.expired();
       default: return true;
     }
@@ -110,7 +112,7 @@ class HandlerOwner {
   Keep Lock() const {
     switch (kind_) {
       case Kind::Entity: {
-        auto sp = entity_.lock();
+        auto sp = entity_.weak().lock();
         if (!sp || sp->isDestroyed()) return {};
         return {true, std::shared_ptr<const void>(sp, sp.get())};
       }
@@ -142,7 +144,7 @@ class HandlerOwner {
   Kind kind_ = Kind::None;
   const void* address_ = nullptr;
   int instanceId_ = 0;  // run-unique for scene entities, so a reused address never matches
-  std::weak_ptr<engine::SceneEntity> entity_;
+  engine::Handle<engine::SceneEntity> entity_;
   std::weak_ptr<const void> shared_;
 };
 

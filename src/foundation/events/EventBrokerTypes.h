@@ -44,7 +44,7 @@ enum class PlayableCarType : int {
   none = 0, RedCar, BlueCar, GreenCar, YellowCar, GreyCar, OrangeCar, RainbowCar, ClownCar, PoliceCar, TowTruck
 };
 
-// Parts of the level screen a level hides or lights up (LevelSettings::UIElement).
+// Elements of the level screen a level hides or lights up (LevelSettings::UIElement).
 enum class LevelUIElement : int {
   None = 0, ObjectivePanel = 1, GaragePanel = 2, NextMovePanel = 4, ScoreBar = 8, RainbowCarButton = 16,
   ClownCarButton = 32, PoliceCarButton = 64, TowtruckButton = 128, PauseButton = 256, All = -1
