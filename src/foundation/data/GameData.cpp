@@ -1,0 +1,48 @@
+#include "foundation/data/GameData.h"
+
+#include "foundation/data/ContentFile.h"
+#include "foundation/data/JsonFields.h"
+
+#include "engine/Log.h"
+
+namespace {
+
+// Every field of the configuration must be written out in the file.
+#define GAME_DATA_FIELDS                                                                                                \
+  market, OnLoseBundle, goldReserve, specialDeals, updateReward, dailyRewards, daysReward, coinModifier,                 \
+      maxScoreCoefficient, scoreProgressCurve, loseAlternativeOptions, dailySpinPrice, dailySpinBundleData, jokerDetails, \
+      policeDetails, clownDetails, towTruckDetails, zoneUnlockCoinReward, energyPrice, loadLevelAdAmount, policeAdAmount, \
+      loseLevelAdAmount, energyAdAmount, winStreakCoin, LevelRewards
+
+GameData::LoadResult Fail(const std::string& error) {
+  engine::Log::Error("game data: " + error);
+  return {false, error};
+}
+
+}  // namespace
+
+ULVREN_JSON_RECORD_DEFINE(GameData, GAME_DATA_FIELDS)
+
+GameData::LoadResult GameData::FromJson(GameData& out, const nlohmann::json& json, const std::string& source) {
+  GameData data;
+  try {
+    ::Ulvren::CheckRequiredKeys(json, {ULVREN_JSON_FOR_EACH(ULVREN_JSON_FIELD_NAME, GAME_DATA_FIELDS)});
+    from_json(json, data);
+  } catch (const Ulvren::JsonFieldError& e) {
+    return Fail("content file '" + source + "': " + e.what());
+  }
+  out = std::move(data);
+  return {true, ""};
+}
+
+GameData::LoadResult GameData::Load(GameData& out, const std::string& relativePath) {
+  auto file = Ulvren::ContentFile::ReadJson(relativePath);
+  if (!file.success) return Fail(file.error);
+  return FromJson(out, file.json, (Ulvren::ContentFile::Root() / relativePath).string());
+}
+
+GameData::LoadResult GameData::LoadFile(GameData& out, const std::filesystem::path& file) {
+  auto read = Ulvren::ContentFile::ReadJsonFile(file);
+  if (!read.success) return Fail(read.error);
+  return FromJson(out, read.json, file.string());
+}

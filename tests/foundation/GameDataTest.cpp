@@ -1,0 +1,102 @@
+// The configuration in the content folder, and how loading it reports a broken file.
+
+#include "foundation/data/ContentFile.h"
+#include "foundation/data/GameData.h"
+
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+TEST(GameDataContent, LoadsTheGamesConfiguration) {
+  GameData data;
+  auto result = GameData::Load(data);
+  ASSERT_TRUE(result.success) << result.error;
+  EXPECT_EQ(data.market, Ulvren::Market::Bazaar);
+  EXPECT_GT(data.coinModifier, 0);
+  // Lists that the game reads by position must be long enough.
+  EXPECT_EQ(data.dailyRewards.size(), 7u);
+  EXPECT_GE(data.daysReward.size(), 4u);
+  EXPECT_GE(data.winStreakCoin.size(), 1u);
+  EXPECT_EQ(data.LevelRewards.size(), 18u);
+  EXPECT_FALSE(data.loseAlternativeOptions.empty());
+  for (const auto& offer : data.loseAlternativeOptions) EXPECT_EQ(offer.extraRewards.size(), offer.numberOfRewards.size());
+  EXPECT_FLOAT_EQ(data.scoreProgressCurve.Evaluate(0), 0);
+  EXPECT_FLOAT_EQ(data.scoreProgressCurve.Evaluate(1), 1);
+  for (const auto& deal : data.specialDeals) {
+    EXPECT_TRUE(deal.oneTime);
+    EXPECT_FALSE(deal.persistentDataKey.empty());
+    EXPECT_TRUE(deal.productId.starts_with("com.kavonel.zurazor."));
+  }
+}
+
+class GameDataErrors : public ::testing::Test {
+ protected:
+  // A configuration that reads, as JSON, with one field changed.
+  nlohmann::json Valid() {
+    auto file = Ulvren::ContentFile::ReadJson("GameData.json");
+    EXPECT_TRUE(file.success) << file.error;
+    return file.json;
+  }
+  std::string LoadError(const nlohmann::json& j) {
+    GameData data;
+    data.coinModifier = 77;
+    auto result = GameData::FromJson(data, j, "GameData.json");
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(data.coinModifier, 77) << "a failed load leaves the configuration alone";
+    return result.error;
+  }
+  engine::ScopedLogCapture log;
+};
+
+TEST_F(GameDataErrors, NameTheFileAndTheField) {
+  auto j = Valid();
+  j["dailyRewards"][3]["type"] = "Diamonds";
+  EXPECT_EQ(LoadError(j), "content file 'GameData.json': field 'dailyRewards[3].type': unknown BundleRewardType 'Diamonds'");
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "dailyRewards[3].type"));
+
+  j = Valid();
+  j["coinModifer"] = 10;  // misspelt
+  EXPECT_NE(LoadError(j).find("field 'coinModifer': unknown field"), std::string::npos);
+
+  j = Valid();
+  j.erase("energyPrice");
+  EXPECT_NE(LoadError(j).find("field 'energyPrice': missing field"), std::string::npos);
+
+  j = Valid();
+  j["scoreProgressCurve"] = {{0, 0}, {0, 1}};
+  EXPECT_NE(LoadError(j).find("field 'scoreProgressCurve[1]': keys must be in increasing time order"), std::string::npos);
+
+  j = Valid();
+  j["LevelRewards"][17]["Cost"] = "free";
+  EXPECT_NE(LoadError(j).find("field 'LevelRewards[17].Cost': expected a number"), std::string::npos);
+}
+
+TEST_F(GameDataErrors, NameAFileThatIsMissingOrBroken) {
+  GameData data;
+  auto missing = GameData::LoadFile(data, "/nonexistent/GameData.json");
+  EXPECT_FALSE(missing.success);
+  EXPECT_EQ(missing.error, "content file '/nonexistent/GameData.json': cannot be opened");
+
+  auto path = std::filesystem::temp_directory_path() / "zurazor-broken-GameData.json";
+  std::ofstream(path) << "{\n  \"market\": \"Bazaar\",\n  \"coinModifier\": 10,,\n}\n";
+  auto broken = GameData::LoadFile(data, path);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(broken.success);
+  EXPECT_NE(broken.error.find("content file '" + path.string() + "': parse error at line 3"), std::string::npos) << broken.error;
+}
+
+TEST(ContentFile, RefusesPathsOutsideTheContentFolder) {
+  for (const char* path : {"../CMakeLists.txt", "/etc/hostname", "levels/../../x.json", ""}) {
+    auto r = Ulvren::ContentFile::ReadJson(path);
+    EXPECT_FALSE(r.success) << path;
+    EXPECT_NE(r.error.find("not a path inside the content folder"), std::string::npos) << r.error;
+  }
+}
+
+}  // namespace
