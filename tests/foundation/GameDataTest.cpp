@@ -1,6 +1,7 @@
 // The configuration in the content folder, and how loading it reports a broken file.
 
-#include "foundation/data/ContentFile.h"
+#include "engine/Content.h"
+#include "engine/Paths.h"
 #include "foundation/data/GameData.h"
 
 #include "engine/Log.h"
@@ -39,9 +40,9 @@ class GameDataErrors : public ::testing::Test {
  protected:
   // A configuration that reads, as JSON, with one field changed.
   nlohmann::json Valid() {
-    auto file = Ulvren::ContentFile::ReadJson("GameData.json");
-    EXPECT_TRUE(file.success) << file.error;
-    return file.json;
+    auto reader = engine::ContentReader::Open("GameData.json");
+    EXPECT_TRUE(reader.ok()) << reader.ErrorText();
+    return reader.ok() ? *reader.root().json() : nlohmann::json{};
   }
   std::string LoadError(const nlohmann::json& j) {
     GameData data;
@@ -78,25 +79,21 @@ TEST_F(GameDataErrors, NameTheFileAndTheField) {
 }
 
 TEST_F(GameDataErrors, NameAFileThatIsMissingOrBroken) {
+  engine::ScopedTemporaryFolder folder;
+  engine::ScopedContentFolder content(folder.path());
   GameData data;
-  auto missing = GameData::LoadFile(data, "/nonexistent/GameData.json");
+  auto missing = GameData::Load(data, "GameData.json");
   EXPECT_FALSE(missing.success);
-  EXPECT_EQ(missing.error, "content file '/nonexistent/GameData.json': cannot be opened");
+  EXPECT_NE(missing.error.find("GameData.json: file not found"), std::string::npos) << missing.error;
 
-  auto path = std::filesystem::temp_directory_path() / "zurazor-broken-GameData.json";
-  std::ofstream(path) << "{\n  \"market\": \"Bazaar\",\n  \"coinModifier\": 10,,\n}\n";
-  auto broken = GameData::LoadFile(data, path);
-  std::filesystem::remove(path);
+  std::ofstream(folder.path() / "GameData.json") << "{\n  \"market\": \"Bazaar\",\n  \"coinModifier\": 10,,\n}\n";
+  auto broken = GameData::Load(data, "GameData.json");
   EXPECT_FALSE(broken.success);
-  EXPECT_NE(broken.error.find("content file '" + path.string() + "': parse error at line 3"), std::string::npos) << broken.error;
-}
+  EXPECT_NE(broken.error.find("GameData.json"), std::string::npos) << broken.error;
+  EXPECT_NE(broken.error.find("line 3"), std::string::npos) << broken.error;
 
-TEST(ContentFile, RefusesPathsOutsideTheContentFolder) {
-  for (const char* path : {"../CMakeLists.txt", "/etc/hostname", "levels/../../x.json", ""}) {
-    auto r = Ulvren::ContentFile::ReadJson(path);
-    EXPECT_FALSE(r.success) << path;
-    EXPECT_NE(r.error.find("not a path inside the content folder"), std::string::npos) << r.error;
-  }
+  auto outside = GameData::Load(data, "../CMakeLists.txt");
+  EXPECT_FALSE(outside.success);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "foundation/data/GameData.h"
 
-#include "foundation/data/ContentFile.h"
+#include "engine/Content.h"
 #include "foundation/data/JsonFields.h"
 
 #include "engine/Log.h"
@@ -36,13 +36,7 @@ GameData::LoadResult GameData::FromJson(GameData& out, const nlohmann::json& jso
 }
 
 GameData::LoadResult GameData::Load(GameData& out, const std::string& relativePath) {
-  auto file = Ulvren::ContentFile::ReadJson(relativePath);
-  if (!file.success) return Fail(file.error);
-  return FromJson(out, file.json, (Ulvren::ContentFile::Root() / relativePath).string());
-}
-
-GameData::LoadResult GameData::LoadFile(GameData& out, const std::filesystem::path& file) {
-  auto read = Ulvren::ContentFile::ReadJsonFile(file);
-  if (!read.success) return Fail(read.error);
-  return FromJson(out, read.json, file.string());
+  engine::ContentReader reader = engine::ContentReader::Open(relativePath);
+  if (!reader.ok()) return Fail(reader.ErrorText());
+  return FromJson(out, *reader.root().json(), engine::Content::DisplayName(relativePath));
 }

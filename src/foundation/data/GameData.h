@@ -46,7 +46,6 @@ struct GameData {
   // Reads `relativePath` below the content folder into `out`. On failure logs the error, leaves
   // `out` untouched and answers success false.
   static LoadResult Load(GameData& out, const std::string& relativePath = "GameData.json");
-  static LoadResult LoadFile(GameData& out, const std::filesystem::path& file);
   // The same from JSON already read; `source` names it in errors.
   static LoadResult FromJson(GameData& out, const nlohmann::json& json, const std::string& source);
 };
