@@ -275,6 +275,8 @@ FakeBackend::FakeBackend() : state_(std::make_unique<State>()) {
   s.port = s.server.bind_to_any_port("127.0.0.1");
   if (s.port <= 0) throw std::runtime_error("fake back end: could not listen on 127.0.0.1");
   s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+  // Stopping before the loop runs would be missed by the server and leave it listening for ever.
+  for (int i = 0; i < 5000 && !s.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeBackend::~FakeBackend() { Stop(); }
