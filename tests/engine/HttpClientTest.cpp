@@ -4,6 +4,8 @@
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "support/FakeBackend.h"
+#include "support/SelfSignedHttpsServer.h"
+#include "engine/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +231,32 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsPendingRequests) {
   }
   engine.StepFrames(2);
   EXPECT_FALSE(called);
+}
+
+TEST_F(HttpClientTest, CertificatesAreAlwaysChecked) {
+  ScopedTemporaryFolder dir;
+  testsupport::SelfSignedHttpsServer secure(dir.path());
+  const std::string url = "https://127.0.0.1:" + std::to_string(secure.port()) + "/x";
+
+  // The system's authorities do not know this certificate.
+  HttpClient systemTrust;
+  HttpResponse refused = Call(systemTrust, HttpRequest::Get(url));
+  EXPECT_TRUE(refused.transportFailed);
+  EXPECT_EQ(refused.statusCode, 0);
+  EXPECT_EQ(refused.failure, HttpFailure::Tls);
+
+  HttpClientOptions options;
+  options.caFile = secure.certificateFile().string();
+  HttpClient trusting(options);
+  HttpResponse accepted = Call(trusting, HttpRequest::Get(url));
+  EXPECT_EQ(accepted.statusCode, 200);
+  EXPECT_EQ(accepted.body, "secure");
+
+  // A trusted certificate for another name is still refused.
+  HttpResponse otherName =
+      Call(trusting, HttpRequest::Get("https://localhost:" + std::to_string(secure.port()) + "/x"));
+  EXPECT_TRUE(otherName.transportFailed);
+  EXPECT_EQ(otherName.failure, HttpFailure::Tls);
 }
 
 TEST(HttpClientOptionsTest, TimeoutsAndLimitsComeFromSettings) {
