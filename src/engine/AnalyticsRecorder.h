@@ -7,7 +7,8 @@
 // its size limit is moved to "<file>.old" and a new one begun.
 //
 // The three services (AttributionService, RegionalAttributionService, GameAnalyticsService) are
-// thin adapters over one recorder. Main thread only.
+// thin adapters over one recorder. The game writes the file (DefaultPath()) when the setting
+// "analytics.eventsFile" is true. Main thread only.
 
 #include "engine/DateTime.h"
 
