@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -114,9 +119,32 @@ TEST_F(HttpClientTest, AnswersArriveOnlyWhileFramesAreSteppedOnTheMainThread) {
   EXPECT_EQ(calls, 1);
 }
 
+// A port on 127.0.0.1 that is held but never listened on: connections to it are refused, and no
+// other test can take it meanwhile.
+class RefusingPort {
+ public:
+  RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "could not hold a port";
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~RefusingPort() { ::close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
 TEST_F(HttpClientTest, RefusedConnectionAnswersStatusZeroWithTheReason) {
-  const std::string url = backend.baseUrl() + "/v0/api/common/time/?secret=1";
-  backend.Stop();
+  RefusingPort refusing;
+  const std::string url = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/v0/api/common/time/?secret=1";
   HttpClient client;
   ScopedLogCapture log;
   HttpResponse r = Call(client, HttpRequest::Get(url));
