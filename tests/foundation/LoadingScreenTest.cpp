@@ -83,8 +83,9 @@ TEST_F(LoadingScreenTest, OtherTypesKeepThePictureAndLeaveTheText) {
 TEST_F(LoadingScreenTest, TheFirstInstanceOutlivesScenesAndALaterOneRemovesItsObject) {
   engine::Object& later = engine.CreateObject("LoadingScreen 2");
   later.AddComponent<LoadingScreenManager>();
+  engine::ObjectHandle laterHandle = later.handle();
   engine.Step(1.0f / 60);
-  EXPECT_TRUE(later.isDestroyed());
+  EXPECT_FALSE(laterHandle.IsValid());
   engine.LoadScene("Game");
   EXPECT_EQ(LoadingScreenManager::instance(), manager);
   manager->ShowLoading(LoadingScreenType::InGame);
@@ -164,8 +165,9 @@ TEST_F(MenuAssetManagerTest, AFailedReleaseIsLoggedAndTheOthersStillGo) {
 TEST_F(MenuAssetManagerTest, AMenuThatLoadedNothingReleasesNothing) {
   engine::Object& later = engine.CreateObject("MenuAssets 2");
   later.AddComponent<MenuAssetManager>();
+  engine::ObjectHandle laterHandle = later.handle();
   engine.Step(1.0f / 60);
-  EXPECT_TRUE(later.isDestroyed());
+  EXPECT_FALSE(laterHandle.IsValid());
   EXPECT_EQ(MenuAssetManager::instance(), menu);
   engine.LoadScene("Game");
   EXPECT_TRUE(log->lines().empty()) << log->lines().front().text;
