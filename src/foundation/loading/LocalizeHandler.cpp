@@ -1,0 +1,15 @@
+#include "foundation/loading/LocalizeHandler.h"
+
+#include "engine/Engine.h"
+#include "engine/Localization.h"
+
+void LocalizeHandler::Awake() {
+  if (LocalizeHandler* live = instance(); live && live != this) {
+    engine().Destroy(this);
+    return;
+  }
+  instance_ = engine::MakeHandle(this);
+  engine().DontDestroyOnLoad(gameObject());
+  // The text table is read once, here, before the first screen asks for a text.
+  engine::Localization::Shared();
+}
