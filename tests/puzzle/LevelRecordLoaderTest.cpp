@@ -360,6 +360,13 @@ TEST(LevelRecordLoader, BrokenRecordsNameTheFileAndTheField) {
          d["tutorialSettings"] = {{{"handPointerAt", "StartPoint"}, {"startPointPos", Cell(3, 5)}}};
        },
        "field \"tutorialSettings[0].startPointPos\": no start point is placed at (3, 5)"},
+      {"tutorial start point on a hole",
+       [](json& d) {
+         d["removeGrids"] = {{{"RemoveGridAt", Cell(2, 5)}}};
+         d["gridGameObjects"] = {Placed("StartPoint", Cell(2, 5))};
+         d["tutorialSettings"] = {{{"handPointerAt", "StartPoint"}, {"startPointPos", Cell(2, 5)}}};
+       },
+       "field \"tutorialSettings[0].startPointPos\": no start point is placed at (2, 5)"},
       {"tutorial highlight without its cell", [](json& d) { d["tutorialSettings"] = {{{"higlightStartPoint", true}}}; },
        "field \"tutorialSettings[0].startPointPos\": missing: the step points at a start point"},
       {"boss variant without the tutorial's start point",

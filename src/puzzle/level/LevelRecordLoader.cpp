@@ -41,6 +41,16 @@ bool Contains(std::span<const std::string_view> names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// Reports every member of `record` that is not among `known` (a misspelt field would otherwise
+// quietly keep its default).
+void ReportUnknownFields(const JsonField& record, std::span<const std::string_view> known) {
+  for (auto& [name, member] : record.Members())
+    if (!Contains(known, name)) member.Error("unknown field");
+}
+
+constexpr std::string_view kCellFields[] = {"x", "y"};
+constexpr std::string_view kHoleFields[] = {"RemoveGridAt"};
+
 std::optional<int> IntOf(const nlohmann::json& v) {
   if (v.is_number_unsigned()) {
     uint64_t n = v.get<uint64_t>();
@@ -200,8 +210,7 @@ class RecordReader {
   std::optional<Vec2Int> CellAt(const JsonField& field) const {
     if (!field.exists() || !field.ExpectObject()) return std::nullopt;
     const size_t before = reader_.errors().size();
-    for (auto& [name, member] : field.Members())
-      if (name != "x" && name != "y") member.Error("unknown field");
+    ReportUnknownFields(field, kCellFields);
     Vec2Int cell{field.Required<int>("x"), field.Required<int>("y")};
     if (reader_.errors().size() != before) return std::nullopt;
     return cell;
@@ -306,8 +315,7 @@ class RecordReader {
 
     for (const JsonField& hole : root.OptionalField("removeGrids").Elements()) {
       if (!hole.ExpectObject()) continue;
-      for (auto& [name, member] : hole.Members())
-        if (name != "RemoveGridAt") member.Error("unknown field");
+      ReportUnknownFields(hole, kHoleFields);
       if (std::optional<Vec2Int> cell = BoardCellAt(hole.Field("RemoveGridAt")))
         out.removeGrids.push_back(LevelsType::RemoveData{*cell});
     }
@@ -343,8 +351,7 @@ class RecordReader {
   TutorialSettings ReadTutorialStep(const JsonField& field) {
     TutorialSettings step;
     if (!field.ExpectObject()) return step;
-    for (auto& [name, member] : field.Members())
-      if (!Contains(kTutorialFields, name)) member.Error("unknown field");
+    ReportUnknownFields(field, kTutorialFields);
     step.attributionShowEvent = field.Optional<std::string>("attributionShowEvent", "");
     step.attributionDoneEvent = field.Optional<std::string>("attributionDoneEvent", "");
     step.onboardingDoneEvent = field.Optional<std::string>("onboardingDoneEvent", "");
@@ -374,8 +381,7 @@ class RecordReader {
     std::vector<GridGameObjects> objects;
     for (const JsonField& field : list.Elements()) {
       if (!field.ExpectObject()) continue;
-      for (auto& [name, member] : field.Members())
-        if (!Contains(kPlacedObjectFields, name)) member.Error("unknown field");
+      ReportUnknownFields(field, kPlacedObjectFields);
       GridGameObjects placed;
       JsonField kindField = field.Field("kindOfGameObject");
       std::optional<Kind> kind = EnumAt<Kind>(kindField);
@@ -408,7 +414,11 @@ class RecordReader {
   void CheckTutorialStartPoints(const JsonField& stepsField, const LevelsType& record, const LevelSettings* level,
                                 const BossLevelSettings* boss) const {
     if (!BoardKnown()) return;
-    auto hasStartPoint = [](const LevelSettings& objects, Vec2Int cell) {
+    auto hasStartPoint = [&record](const LevelSettings& objects, Vec2Int cell) {
+      // An object on a hole is never placed.
+      if (std::find(record.removeGrids.begin(), record.removeGrids.end(), LevelsType::RemoveData{cell}) !=
+          record.removeGrids.end())
+        return false;
       return std::any_of(objects.gridGameObjects.begin(), objects.gridGameObjects.end(), [&](const GridGameObjects& o) {
         return o.kindOfGameObject == Kind::StartPoint && o.ObjectLocation == cell;
       });
