@@ -27,13 +27,19 @@ int CurrencyBalance::Load() {
   return value_;
 }
 
-Ulvren::CurrencyRespone CurrencyBalance::Store(int next) {
+bool CurrencyBalance::Readable() {
   if (unreadable_) Load();
-  if (unreadable_) {
-    engine::Log::Error("{}: the stored {} balance cannot be read; the change to {} is refused",
-                       DataManager::saveLoadError, id_, next);
-    return Ulvren::CurrencyRespone(false, value_, DataManager::saveLoadError);
-  }
+  if (!unreadable_) return true;
+  engine::Log::Error("{}: the stored {} balance cannot be read; the change is refused", DataManager::saveLoadError, id_);
+  return false;
+}
+
+Ulvren::CurrencyRespone CurrencyBalance::Store(int next) {
+  if (!Readable()) return Ulvren::CurrencyRespone(false, value_, DataManager::saveLoadError);
+  return Save(next);
+}
+
+Ulvren::CurrencyRespone CurrencyBalance::Save(int next) {
   DataManager* data = DataManager::Find(id_.c_str());
   if (data == nullptr) return Ulvren::CurrencyRespone(false, value_, DataManager::saveLoadError);
   Ulvren::CurrencyRespone saved = data->SaveCurrencyWithID(next, id_);
@@ -43,10 +49,12 @@ Ulvren::CurrencyRespone CurrencyBalance::Store(int next) {
 }
 
 Ulvren::CurrencyRespone CurrencyBalance::Change(int64_t delta) {
+  // The sum is taken from a balance that was read, never from the 0 an unreadable one answers.
+  if (!Readable()) return Ulvren::CurrencyRespone(false, value_, DataManager::saveLoadError);
   int64_t sum = static_cast<int64_t>(value_) + delta;
   if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min()) {
     engine::Log::Error("{}: changing the balance {} by {} leaves its range; refused", id_, value_, delta);
     return Ulvren::CurrencyRespone(false, value_, "Balance out of range");
   }
-  return Store(static_cast<int>(sum));
+  return Save(static_cast<int>(sum));
 }

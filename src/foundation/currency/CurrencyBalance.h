@@ -33,6 +33,10 @@ class CurrencyBalance {
   Ulvren::CurrencyRespone Change(int64_t delta);
 
  private:
+  // True unless the stored balance still cannot be read after loading it again (logged).
+  bool Readable();
+  Ulvren::CurrencyRespone Save(int next);
+
   std::string id_;
   int value_ = 0;
   bool unreadable_ = false;
