@@ -109,6 +109,12 @@ class DataOwnersTest : public ::testing::Test {
   RecordingAnalytics* analytics = nullptr;
 };
 
+// Counts a notice.
+struct DisplayCounter {
+  int count = 0;
+  void Heard() { ++count; }
+};
+
 // Answers ReturnOpenLevel with a number the test sets.
 struct OpenLevelAnswer {
   int openLevel = 0;

@@ -13,12 +13,6 @@ using Ulvren::CurrencyRespone;
 
 namespace {
 
-// Counts a display notice.
-struct DisplayCounter {
-  int count = 0;
-  void Heard() { ++count; }
-};
-
 // One of the two balances, as the bus reaches it.
 struct Balance {
   const char* name;
