@@ -33,6 +33,8 @@ const Balance kWrenches{"wrenches", "currencyGarageCurrency", "Not Enough Garage
                         [](int a) { return EventBroker::CallSubtractGarageCurrencyRequest(a); },
                         [] { return EventBroker::CallGetGarageCurrencyRequest(); }, &EventBroker::DisplayGarageCurrency};
 
+void PrintTo(const Balance& b, std::ostream* os) { *os << b.name; }
+
 class BalanceTest : public DataOwnersTest, public ::testing::WithParamInterface<Balance> {
  protected:
   void SetUp() override {
