@@ -7,6 +7,10 @@
 #include <string>
 #include <unordered_map>
 
+namespace engine {
+class JsonField;
+}
+
 namespace Ulvren {
 
 // One level of the campaign; its position in the list is the level index used everywhere.
@@ -25,6 +29,8 @@ struct LevelData {
   bool operator==(const LevelData&) const = default;
 };
 ULVREN_JSON_RECORD(LevelData)
+// Reads one entry of the level list from content: every field is required, none other allowed.
+void ReadContent(const engine::JsonField& field, LevelData& out);
 
 // The saved progress over the levels.
 struct GameProgressData {

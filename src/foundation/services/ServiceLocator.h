@@ -15,6 +15,7 @@
 #include "foundation/services/IService.h"
 
 #include "engine/Handle.h"
+#include "engine/Log.h"
 
 #include <concepts>
 #include <memory>
@@ -71,6 +72,15 @@ class ServiceLocator {
     for (IService* s : Services())
       if (T* t = dynamic_cast<T*>(s)) return t;
     return nullptr;
+  }
+
+  // The first registered T, or nullptr after writing the missing-service error to the log (also
+  // before Init): for callers that go on without the service.
+  template <class T>
+  static T* FindOrLog() {
+    T* found = IsInited() ? TryFind<T>() : nullptr;
+    if (!found) engine::Log::Error(ServiceNotFoundError(ServiceTypeName<T>()).what());
+    return found;
   }
 
   // The name a service type goes by in error texts.
