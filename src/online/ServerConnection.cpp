@@ -86,12 +86,18 @@ struct ServerConnection::ShopTransfer {
   bool done = false;
   engine::HttpResponse response;
 
-  struct Guard {
-    std::shared_ptr<ShopTransfer> transfer;
+  class Guard {
+   public:
+    explicit Guard(std::shared_ptr<ShopTransfer> t) : transfer(std::move(t)) {}
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
     ~Guard() {
       if (!transfer || transfer->done || transfer->id == 0) return;
       if (auto c = transfer->client.lock()) c->Cancel(transfer->id);
     }
+
+   private:
+    std::shared_ptr<ShopTransfer> transfer;
   };
 };
 
@@ -463,7 +469,7 @@ void ServerConnection::GetShopPackages() {
     }
 
     auto transfer = std::make_shared<ShopTransfer>();
-    ShopTransfer::Guard guard{transfer};
+    ShopTransfer::Guard guard(transfer);
     transfer->client = http_;
     transfer->id = http_->Send(engine::HttpRequest::Get(url).WithHeader("Authorization", "Token " + *token),
                                [transfer](const engine::HttpResponse& response) {
@@ -471,7 +477,9 @@ void ServerConnection::GetShopPackages() {
                                  transfer->done = true;
                                });
     token.reset();
-    co_await engine::WaitUntil([transfer] { return transfer->done; });
+    // (The wait's condition refers to the transfer without owning it: the routine owns it.)
+    const ShopTransfer* pending = transfer.get();
+    co_await engine::WaitUntil([pending] { return pending->done; });
 
     const engine::HttpResponse& response = transfer->response;
     if (!response.transportFailed && response.statusCode > 0 && response.statusCode < 400) {
