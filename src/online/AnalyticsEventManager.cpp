@@ -155,6 +155,12 @@ AnalyticsEventManager::ProductInfo AnalyticsEventManager::ProductOf(std::string_
   return {"", CartType::Coin, false};
 }
 
+const char* ToString(AnalyticsEventManager::ResourceType type) {
+  for (const auto& [value, name] : Ulvren::EnumNames<AnalyticsEventManager::ResourceType>::values)
+    if (value == type) return name.data();
+  return "?";
+}
+
 // ---------------------------------------------------------------- life
 
 void AnalyticsEventManager::SetGameDataSource(GameDataSource source) { gameDataSource_ = std::move(source); }
@@ -271,7 +277,7 @@ void AnalyticsEventManager::SendResourceEvent(bool Source, ResourceType resource
     if (const GameData* data = CurrentGameData()) amount = Amount * static_cast<float>(data->coinModifier);
     else engine::Log::Warning("analytics: no game data to read the coin modifier from; coins reported unscaled");
   }
-  std::string currency = Ulvren::EnumToText(resourceType);
+  std::string currency = ToString(resourceType);
   if (gameAnalytics_)
     gameAnalytics_->AddResourceEvent(Source ? engine::ResourceFlow::Source : engine::ResourceFlow::Sink, currency,
                                      amount, ItemType, ItemType, customFields_);

@@ -131,6 +131,9 @@ class AnalyticsEventManager : public engine::Component {
   std::shared_ptr<engine::Settings> settings_;
 };
 
+// The member's name of a resource kind ("coin"), the currency of its resource events.
+const char* ToString(AnalyticsEventManager::ResourceType type);
+
 namespace Ulvren {
 template <>
 struct EnumNames<AnalyticsEventManager::CartType> {

@@ -403,11 +403,11 @@ void ServerConnection::GetConfiguration() {
   });
 }
 
-void ServerConnection::GetTime(TimeReceived onTimeRecieved, TimeFailed onFaill) {
+void ServerConnection::GetTime(TimeReceived onTimeRecieved, Failed onFaill) {
   GetServerTime(std::move(onTimeRecieved), std::move(onFaill));
 }
 
-void ServerConnection::GetServerTime(TimeReceived onTimeRecieved, TimeFailed onFail) {
+void ServerConnection::GetServerTime(TimeReceived onTimeRecieved, Failed onFail) {
   RestHandler::GetRest(urlDictionary[OpCode::ServerTime],
                        [onTimeRecieved = std::move(onTimeRecieved), onFail = std::move(onFail)](const RestResult& result) {
                          std::optional<std::string> timestamp;

@@ -84,7 +84,7 @@ class ServerConnection : public engine::Component, public IService {
   static void ResetRunFlags();
 
   using TimeReceived = std::function<void(const std::string&)>;
-  using TimeFailed = std::function<void()>;
+  using Failed = std::function<void()>;
   using Catalogue = std::vector<Ulvren::BundleData>;
 
   // Hours a fetched catalogue is used before the back end is asked again (editor value).
@@ -110,8 +110,8 @@ class ServerConnection : public engine::Component, public IService {
   virtual void GetConfiguration();
   // Fetches the server clock: `onTimeRecieved` gets the text of "server_timestamp" (Unix
   // seconds); any other outcome, no answer included, calls `onFaill`. Either may be empty.
-  virtual void GetTime(TimeReceived onTimeRecieved, TimeFailed onFaill);
-  void GetServerTime(TimeReceived onTimeRecieved, TimeFailed onFail);
+  virtual void GetTime(TimeReceived onTimeRecieved, Failed onFaill);
+  void GetServerTime(TimeReceived onTimeRecieved, Failed onFail);
   // Delivers the catalogue through shopDataRecived, from the stored copy while it is fresh,
   // otherwise from the back end.
   virtual void GetOnlineShop();
