@@ -206,6 +206,23 @@ std::optional<std::pair<std::string, std::string>> ServerConnection::ReadTokens(
 std::optional<ServerConnection::Catalogue> ServerConnection::ReadCatalogue(const std::string& jsonText) {
   json doc = json::parse(jsonText, nullptr, false);
   if (doc.is_discarded() || !doc.is_array()) return std::nullopt;
+  // Only the bundle's own fields are read; whatever else the back end sends is left aside.
+  static const json bundleFields = Ulvren::ToJsonValue(Ulvren::BundleData{});
+  static const json rewardFields = Ulvren::ToJsonValue(Ulvren::BundleReward{});
+  auto keepKnown = [](json& record, const json& fields) {
+    if (!record.is_object()) return;
+    for (auto it = record.begin(); it != record.end();) {
+      if (fields.contains(it.key())) ++it;
+      else it = record.erase(it);
+    }
+  };
+  for (json& bundle : doc) {
+    keepKnown(bundle, bundleFields);
+    if (!bundle.is_object()) continue;
+    if (auto rewards = bundle.find("rewards"); rewards != bundle.end() && rewards->is_array())
+      for (json& reward : *rewards) keepKnown(reward, rewardFields);
+    if (auto extra = bundle.find("additionalReward"); extra != bundle.end()) keepKnown(*extra, rewardFields);
+  }
   try {
     Catalogue bundles;
     Ulvren::FromJsonValue(doc, bundles);

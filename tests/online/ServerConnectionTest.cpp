@@ -310,7 +310,7 @@ TEST_F(ServerConnectionTest, AnEmptyOrMalformedCatalogueAnswerIsAHandledFailure)
       R"({"results":[{"value":"not json"}]})",
       R"({"results":[{"value":{"productId":"x"}}]})",
       R"({"results":[{"value":[{"productId":7}]}]})",
-      R"({"results":[{"value":[{"unknownField":1}]}]})",
+      R"({"results":[{"value":[{"productId":"x","rewards":[{"type":"Gold","amount":1}]}]}]})",
       "<html>",
       "",
   };
@@ -329,8 +329,11 @@ TEST_F(ServerConnectionTest, AnEmptyOrMalformedCatalogueAnswerIsAHandledFailure)
   }
   EXPECT_EQ(Sent(FakeBackend::kRefresh), 0u);
 
-  // A value given as the list's JSON text reads like the list.
+  // A value given as the list's JSON text reads like the list; fields the game does not know are
+  // left aside.
   nlohmann::json list = nlohmann::json::parse(StoredCatalogue(4));
+  list[0]["newField"] = "later";
+  list[0]["rewards"] = {{{"type", "Coin"}, {"amount", 100}, {"bonus", true}}};
   backend.Override("GET", FakeBackend::kCatalogue,
                    RouteOverride{200, nlohmann::json({{"results", {{{"value", list.dump()}}}}}).dump()});
   deliveries.clear();
