@@ -44,13 +44,6 @@ bool SameName(std::string_view a, std::string_view b) {
          });
 }
 
-bool IsLoopbackHost(std::string host) {
-  std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (host == "localhost" || host == "[::1]" || host == "::1") return true;
-  if (!host.starts_with("127.")) return false;
-  return std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
-}
-
 HttpFailure FailureOf(CURLcode code) {
   switch (code) {
     case CURLE_COULDNT_CONNECT: return HttpFailure::Refused;

@@ -90,4 +90,10 @@ class IHttpClient {
 // ("https://u:p@host/v0/api/x/?tag=3" gives "/v0/api/x/").
 std::string LoggablePath(std::string_view url);
 
+// True for this machine's names: "localhost", 127.x.x.x and ::1 (any case, with or without brackets).
+bool IsLoopbackHost(std::string_view host);
+// True when what travels to `url` stays private: https, or plain http to this machine. Passwords
+// and tokens go only to such addresses.
+bool IsPrivateTransport(std::string_view url);
+
 }  // namespace engine
