@@ -52,8 +52,8 @@ void Animator::MakeBehaviours() {
   if (!controller_) return;
   behaviours_.resize(controller_->states.size());
   for (size_t s = 0; s < controller_->states.size(); ++s)
-    for (auto& spec : controller_->states[s].behaviours)
-      if (auto b = AnimatorStateBehaviour::Create(spec.type, *spec.fields)) behaviours_[s].push_back(std::move(b));
+    for (auto& entry : controller_->states[s].behaviours)
+      if (auto b = AnimatorStateBehaviour::Create(entry.type, *entry.fields)) behaviours_[s].push_back(std::move(b));
 }
 
 int Animator::Param(const std::string& name, AnimatorParameterType type, const char* op) const {

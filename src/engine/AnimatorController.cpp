@@ -164,9 +164,9 @@ AnimatorControllerResult AnimatorController::FromJson(const json& j, const std::
       std::stable_sort(st.events.begin(), st.events.end(), [](auto& a, auto& b) { return a.time < b.time; });
       for (const json& b : Array(s, "behaviours")) {
         if (!b.is_object()) Fail("a behaviour of state \"" + st.name + "\" must be an object");
-        AnimatorBehaviourSpec spec{Str(b, "type"), std::make_shared<const json>(b)};
-        if (spec.type.empty()) Fail("a behaviour of state \"" + st.name + "\" names no type");
-        st.behaviours.push_back(std::move(spec));
+        AnimatorBehaviourSpec behaviour{Str(b, "type"), std::make_shared<const json>(b)};
+        if (behaviour.type.empty()) Fail("a behaviour of state \"" + st.name + "\" names no type");
+        st.behaviours.push_back(std::move(behaviour));
       }
       c->states.push_back(std::move(st));
     }
