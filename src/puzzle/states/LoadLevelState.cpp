@@ -20,7 +20,11 @@ void LoadLevelState::StateEnter(LevelStateManager& manager) {
   manager.SetNumberOfMoves(0);
 }
 
-void LoadLevelState::StateUpdate(LevelStateManager& manager) { manager.GoToState(&manager.vfxState, nullptr); }
+void LoadLevelState::StateUpdate(LevelStateManager& manager) {
+  // A level whose board could not be built never starts its turn loop.
+  if (manager.currentLevelSetting == nullptr) return;
+  manager.GoToState(&manager.vfxState, nullptr);
+}
 
 void LoadLevelState::StateExit(LevelStateManager& manager) {
   if (manager.numberOfSecondObjectives != 0)
