@@ -4,11 +4,13 @@
 
 #include "puzzle/states/LevelStateManager.h"
 
+#include "foundation/audio/AudioManager.h"
 #include "foundation/events/EventBroker.h"
 
 #include "engine/Assets.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Storage.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +328,42 @@ TEST_F(LevelStateManagerTest, TheLevelsHandlesAreReleasedWhenTheManagerGoesEvenA
   EXPECT_FALSE(last.IsValid());
   EXPECT_TRUE(log->Contains("couldnt release!"));
   EXPECT_EQ(eng.assets().liveHandleCount("Picture"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelStateManagerSound, TheAnnouncerSpeaksOfTheRunningLevelsObjectiveAndKeepsQuietInTutorials) {
+  EventBroker::ResetAllForTests();
+  engine::ScopedStorage storage;
+  engine::ScopedLogCapture log;
+  engine::Random::Global().Seed(11);
+  {
+    engine::Engine eng;
+    AudioManager& sound = eng.CreateObject("Sound").AddComponent<AudioManager>();
+    LevelStateManager& level = eng.CreateObject("Level").AddComponent<LevelStateManager>();
+    eng.Step(1.0f / 60.0f);
+    auto line = [&] {
+      auto voice = sound.announcerAudioSource();
+      return voice->isPlaying() ? voice->clip() : std::string();
+    };
+    level.currentLevelObjective = Ulvren::LevelData::Objective::Ice;
+    level.isTutorial = true;
+    for (int i = 0; i < 20; ++i) EventBroker::CallPlayObjectiveGroup();
+    EXPECT_EQ(line(), "");
+
+    level.isTutorial = false;
+    int spoken = 0;
+    for (int i = 0; i < 20 && spoken == 0; ++i) {
+      EventBroker::CallPlayObjectiveGroup();
+      if (!line().empty()) ++spoken;
+    }
+    ASSERT_EQ(spoken, 1);
+    EXPECT_EQ(line().rfind("snow-", 0), 0u) << line();
+  }
+  AudioManager::SetLevelSource(nullptr);
+  EventBroker::ResetAllForTests();
 }
 
 }  // namespace
