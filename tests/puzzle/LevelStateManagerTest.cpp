@@ -194,11 +194,11 @@ TEST_F(LevelStateManagerTest, TheTransitionWaitsForMovingCarsAndSwitchesTheEdgeM
 }
 
 TEST_F(LevelStateManagerTest, ANewerManagerRemovesTheOlderOnesObject) {
-  engine::Object& olderObject = manager->gameObject();
+  engine::ObjectHandle olderObject = manager->gameObject().handle();
   LevelStateManager& newer = eng.CreateObject("Next Level State").AddComponent<LevelStateManager>();
   EXPECT_EQ(LevelStateManager::Instance(), &newer);
   eng.Step(kFrame);
-  EXPECT_TRUE(olderObject.isDestroyed());
+  EXPECT_FALSE(olderObject.IsValid());
   EXPECT_EQ(LevelStateManager::Instance(), &newer);
 }
 

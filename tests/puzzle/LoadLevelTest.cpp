@@ -112,6 +112,8 @@ struct ShadowCase {
   std::vector<std::pair<Vec2Int, ShadowDirection>> sent;
 };
 
+void PrintTo(const ShadowCase& c, std::ostream* out) { *out << c.name; }
+
 class HoleShadows : public LoadLevelTest, public ::testing::WithParamInterface<ShadowCase> {};
 
 TEST_P(HoleShadows, NeighboursOfAHoleAreToldWhichSidesFaceIt) {
