@@ -6,9 +6,16 @@
 // restart and the menu refresh come with the scene flow.
 
 #include "foundation/data/GameData.h"
+#include "foundation/data/LevelData.h"
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class LevelsType;
 
 class GameSceneManager : public engine::Component {
  public:
@@ -18,8 +25,12 @@ class GameSceneManager : public engine::Component {
   static GameSceneManager* Instance();
 
   GameData gameData;
+  // The level records in level-index order; the level builder reads the one of currentLevelData.
+  std::vector<std::shared_ptr<LevelsType>> levelSettings;
   // Index of the level being played or about to be played.
   int currentLevel = 0;
+  // The level-list entry of currentLevel; none outside a level.
+  std::optional<Ulvren::LevelData> currentLevelData;
   // Mirror of the player's open level; only the level-progress owner writes it.
   int currentOpenLevel = 0;
   // The scene that was loaded last.

@@ -1,0 +1,35 @@
+#include "puzzle/cells/BaseFunctionalGrid.h"
+
+#include "puzzle/board/GridFunctions.h"
+#include "puzzle/board/TutorialLayers.h"
+#include "puzzle/states/LevelStateManager.h"
+
+#include "foundation/events/EventBroker.h"
+
+#include "engine/Log.h"
+
+void BaseFunctionalGrid::Awake() {
+  if (!spriteRenderer.IsValid()) spriteRenderer = engine::MakeHandle(GetComponent<engine::SpriteRenderer>());
+  EventBroker::OnSetDefaultValuesOnLoad.Subscribe(this, &BaseFunctionalGrid::SetDefaultValuesOnLoad);
+}
+
+void BaseFunctionalGrid::OnDestroy() {
+  EventBroker::OnSetDefaultValuesOnLoad.Unsubscribe(this, &BaseFunctionalGrid::SetDefaultValuesOnLoad);
+}
+
+void BaseFunctionalGrid::SetDefaultValuesOnLoad(int, BoardDirection, engine::Vec2Int position, int spriteOrder) {
+  posInArray = position;
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (GridData* cell = level ? GridFunctions::GetCell(level->board, position) : nullptr)
+    cell->functionalGrid = engine::MakeHandle(this);
+  else
+    engine::Log::Warning("a functional cell was placed off the board at {},{}", position.x, position.y);
+  if (engine::SpriteRenderer* picture = spriteRenderer.Get()) picture->SetSortingOrder(spriteOrder);
+  EventBroker::OnSetDefaultValuesOnLoad.Unsubscribe(this, &BaseFunctionalGrid::SetDefaultValuesOnLoad);
+}
+
+void BaseFunctionalGrid::SetLayerToTutorial() {
+  TutorialLayers::ToTutorial(spriteRenderer.Get(), DefaultLayer, TutorialLayer);
+}
+
+void BaseFunctionalGrid::SetLayerToNormal() { TutorialLayers::ToNormal(spriteRenderer.Get(), DefaultLayer); }

@@ -1,0 +1,52 @@
+#include "puzzle/core/LevelScene.h"
+
+#include "puzzle/animation/GameAnimationManager.h"
+#include "puzzle/animation/ObjectiveAndObstractAnimation.h"
+#include "puzzle/core/LoadLevel.h"
+#include "puzzle/core/PuzzleTemplates.h"
+#include "puzzle/states/LevelStateManager.h"
+
+#include "engine/Assets.h"
+#include "engine/Camera.h"
+#include "engine/SpriteRenderer.h"
+
+LevelScene::Parts LevelScene::Build(engine::Engine& engine) {
+  PuzzleTemplates::Register(engine.assets());
+  Parts parts;
+
+  engine::Object& cameraObject = engine.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.transform().SetPosition({0, 0, -10});
+  engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
+  parts.camera = cameraObject.handle();
+
+  // The reference cell the turn loop measures touches with.
+  engine::Object& baseGrid = engine.CreateObject("Base Grid");
+  baseGrid.SetActive(false);
+  auto& cell = baseGrid.AddComponent<engine::SpriteRenderer>();
+  cell.SetSprite(engine::Sprite::Make(PuzzleTemplates::kGridFace,
+                                      {PuzzleTemplates::kCellPixels, PuzzleTemplates::kCellPixels}));
+
+  engine::Object& stateObject = engine.CreateObject("Level State Manager");
+  LevelStateManager& level = stateObject.AddComponent<LevelStateManager>();
+  level.mainCamera = engine::MakeHandle(&camera);
+  level.baseGrid = engine::MakeHandle(&cell);
+  level.rainbowCar = PuzzleTemplates::kRainbowCar;
+  level.policeCar = PuzzleTemplates::kPoliceCar;
+  level.grass = PuzzleTemplates::kGrass;
+  parts.levelState = engine::MakeHandle(&level);
+
+  engine::Object& animationObject = engine.CreateObject("Game Animation Manager");
+  parts.animations = engine::MakeHandle(&animationObject.AddComponent<GameAnimationManager>());
+  animationObject.AddComponent<ObjectiveAndObstractAnimation>();
+
+  engine::Object& builderObject = engine.CreateObject("Load Level");
+  LoadLevel& builder = builderObject.AddComponent<LoadLevel>();
+  builder.mainCamera = engine::MakeHandle(&camera);
+  parts.builder = engine::MakeHandle(&builder);
+  return parts;
+}
+
+void LevelScene::Register(engine::Engine& engine) {
+  engine.RegisterScene(kSceneName, [](engine::Engine& e) { Build(e); });
+}

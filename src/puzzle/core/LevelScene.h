@@ -1,0 +1,33 @@
+#pragma once
+// The puzzle's part of the level scene "Game": the board camera, the level state, the effect
+// animations and the level builder, created in that order so that the level state has started
+// when the builder builds (both start in the scene's first frame, in creation order). The
+// board's templates are registered first. The level screen adds its own objects to the scene.
+
+#include "engine/Engine.h"
+#include "engine/Handle.h"
+
+#include <string>
+
+class GameAnimationManager;
+class LevelStateManager;
+class LoadLevel;
+
+class LevelScene {
+ public:
+  LevelScene() = delete;
+
+  inline static const std::string kSceneName = "Game";
+
+  struct Parts {
+    engine::ObjectHandle camera;
+    engine::Handle<LevelStateManager> levelState;
+    engine::Handle<GameAnimationManager> animations;
+    engine::Handle<LoadLevel> builder;
+  };
+
+  // Creates the puzzle's objects in the current scene.
+  static Parts Build(engine::Engine& engine);
+  // Registers the scene "Game" with the engine, built by Build.
+  static void Register(engine::Engine& engine);
+};

@@ -1,0 +1,220 @@
+#include "puzzle/core/PuzzleTemplates.h"
+
+#include "puzzle/animation/ObjectFallDownAnimation.h"
+#include "puzzle/animation/ObjectiveAnimation.h"
+#include "puzzle/car/CarController.h"
+#include "puzzle/cells/BaseFlatObject.h"
+#include "puzzle/cells/BaseFunctionalGrid.h"
+#include "puzzle/obstacles/DynamicObstacle.h"
+#include "puzzle/obstacles/MissileController.h"
+#include "puzzle/obstacles/SmogController.h"
+#include "puzzle/obstacles/TrafficLightController.h"
+#include "puzzle/tiles/StartPoint.h"
+#include "puzzle/tiles/Tiles.h"
+
+#include "foundation/data/ColorGradient.h"
+#include "foundation/data/LevelData.h"
+#include "foundation/data/SharedEnums.h"
+
+#include "engine/Engine.h"
+#include "engine/SortingLayers.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteMask.h"
+#include "engine/SpriteRenderer.h"
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace PuzzleTemplates {
+
+std::string IconOf(const std::string& carTemplate) { return carTemplate + "Icon"; }
+
+std::string ConeOf(int size, int colourIndex) { return fmt::format("Cone{}_{}", size, colourIndex); }
+
+namespace {
+
+using engine::Object;
+using Objective = Ulvren::LevelData::Objective;
+
+// Sorting layers of the board, back to front.
+const std::vector<std::string> kBoardLayers = {"Background", "Tiles", "TileShadows", "FlatObjects", "FunctionalGrids",
+                                               "StartPoints", "Obstacles", "Cars"};
+
+engine::SpriteRef Picture(const std::string& name) {
+  return engine::Sprite::Make(name, {kCellPixels, kCellPixels});
+}
+
+engine::SpriteRenderer& AddPicture(Object& o, const std::string& sprite, const std::string& layer) {
+  auto& renderer = o.AddComponent<engine::SpriteRenderer>();
+  renderer.SetSprite(Picture(sprite));
+  renderer.SetSortingLayerName(layer);
+  return renderer;
+}
+
+// The intro's drop-in and pop-up: any board piece may be in either list.
+void AddIntro(Object& o) {
+  o.AddComponent<ObjectFallDownAnimation>();
+  o.AddComponent<ObjectiveAnimation>();
+}
+
+// A child whose sprite mask hides a car driving off the board past this edge.
+void AddMask(Object& o, const std::string& sprite) {
+  Object& mask = o.engine().CreateObject("Mask", &o);
+  mask.AddComponent<engine::SpriteMask>().SetSprite(Picture(sprite));
+  mask.SetActive(false);
+}
+
+void Add(engine::Assets& assets, const std::string& key, engine::ObjectBuilder builder) {
+  if (!assets.HasTemplate(key)) assets.RegisterTemplate(key, std::move(builder));
+}
+
+void AddSprite(engine::Assets& assets, const std::string& key) {
+  if (!assets.HasSprite(key)) assets.RegisterSprite(key, *Picture(key));
+}
+
+Ulvren::ColorGradient Trail(engine::Color colour) {
+  return Ulvren::ColorGradient({{0.0f, engine::Color::white()}, {1.0f, colour}});
+}
+
+void AddCar(engine::Assets& assets, const std::string& key, PlayableCarType type, Ulvren::CarColor matching,
+            engine::Color tint, bool objective = false, Objective objectiveType = Objective::None) {
+  Add(assets, key, [=](Object& o) {
+    o.SetName(key);
+    AddPicture(o, key + "_TopToBottom", "Cars");
+    auto& car = o.AddComponent<CarController>();
+    car.Color.carType = type;
+    car.Color.colorEnum = matching;
+    car.Color.color = tint;
+    car.Color.gradientColor = Trail(tint);
+    car.topToBottomSprite = Picture(key + "_TopToBottom");
+    car.rightToLeftSprite = Picture(key + "_RightToLeft");
+    car.bottomToTopSprite = Picture(key + "_BottomToTop");
+    car.isObjective = objective;
+    car.objectiveType = objectiveType;
+    AddIntro(o);
+  });
+  AddSprite(assets, IconOf(key));
+}
+
+void AddObstacle(engine::Assets& assets, const std::string& key) {
+  Add(assets, key, [key](Object& o) {
+    o.SetName(key);
+    AddPicture(o, key, "Obstacles");
+    o.AddComponent<DynamicObstacle>();
+    AddIntro(o);
+  });
+}
+
+void AddFlat(engine::Assets& assets, const std::string& key) {
+  Add(assets, key, [key](Object& o) {
+    o.SetName(key);
+    AddPicture(o, key, "FlatObjects");
+    o.AddComponent<BaseFlatObject>();
+    AddIntro(o);
+  });
+}
+
+void AddFunctional(engine::Assets& assets, const std::string& key) {
+  Add(assets, key, [key](Object& o) {
+    o.SetName(key);
+    AddPicture(o, key, "FunctionalGrids");
+    o.AddComponent<BaseFunctionalGrid>();
+  });
+}
+
+template <class Controller>
+void AddController(engine::Assets& assets, const std::string& key) {
+  Add(assets, key, [key](Object& o) {
+    o.SetName(key);
+    o.AddComponent<Controller>();
+  });
+}
+
+void AddShadow(engine::Assets& assets, const std::string& key, bool withMask) {
+  Add(assets, key, [key, withMask](Object& o) {
+    o.SetName(key);
+    AddPicture(o, key, "TileShadows");
+    if (withMask) AddMask(o, key + "Mask");
+  });
+}
+
+void AddTile(engine::Assets& assets, const std::string& key) {
+  Add(assets, key, [key](Object& o) {
+    o.SetName(key);
+    AddPicture(o, key, "Tiles");
+    auto& tile = o.AddComponent<Tiles>();
+    tile.leftShadowTemplate = kLeftShadow;
+    tile.rightShadowTemplate = kRightShadow;
+    tile.topShadowTemplate = kTopShadow;
+    tile.bottomShadowTemplate = kBottomShadow;
+    tile.bottomLeftShadowTemplate = kBottomLeftShadow;
+    tile.bottomRightShadowTemplate = kBottomRightShadow;
+    tile.tileEdge = kTileEdge;
+  });
+}
+
+}  // namespace
+
+void Register(engine::Assets& assets) {
+  for (const std::string& layer : kBoardLayers)
+    if (!engine::SortingLayers::IsRegistered(layer)) engine::SortingLayers::Add(layer);
+
+  AddSprite(assets, kGridFace);
+  for (const char* background : {"Background_Zone1_A", "Background_Zone1_B", "Background_Zone1_Boss_A",
+                                 "Background_Zone1_Boss_B", "Background_Zone1_Boss_C"})
+    AddSprite(assets, background);
+
+  AddTile(assets, kLightGrid);
+  AddTile(assets, kDarkGrid);
+  AddShadow(assets, kLeftShadow, true);
+  AddShadow(assets, kRightShadow, true);
+  AddShadow(assets, kTopShadow, true);
+  AddShadow(assets, kBottomShadow, false);
+  AddShadow(assets, kBottomLeftShadow, false);
+  AddShadow(assets, kBottomRightShadow, false);
+  AddShadow(assets, kTileEdge, true);
+
+  Add(assets, kStartPoint, [](Object& o) {
+    o.SetName(kStartPoint);
+    AddPicture(o, kStartPoint, "StartPoints");
+    auto& start = o.AddComponent<StartPoint>();
+    start.topToBottomSprite = Picture("StartPoint_TopToBottom");
+    start.bottomToTopSprite = Picture("StartPoint_BottomToTop");
+    start.rightToLeftSprite = Picture("StartPoint_RightToLeft");
+  });
+
+  using Ulvren::CarColor;
+  AddCar(assets, kRedCar, PlayableCarType::RedCar, CarColor::Red, {0.91f, 0.26f, 0.24f, 1});
+  AddCar(assets, kBlueCar, PlayableCarType::BlueCar, CarColor::Blue, {0.2f, 0.45f, 0.9f, 1});
+  AddCar(assets, kGreenCar, PlayableCarType::GreenCar, CarColor::Green, {0.3f, 0.75f, 0.35f, 1});
+  AddCar(assets, kYellowCar, PlayableCarType::YellowCar, CarColor::Yellow, {0.98f, 0.82f, 0.2f, 1});
+  AddCar(assets, kGreyCar, PlayableCarType::GreyCar, CarColor::Gray, {0.55f, 0.55f, 0.58f, 1});
+  AddCar(assets, kOrangeCar, PlayableCarType::OrangeCar, CarColor::Orange, {0.98f, 0.55f, 0.15f, 1});
+  AddCar(assets, kRainbowCar, PlayableCarType::RainbowCar, CarColor::None, engine::Color::white());
+  AddCar(assets, kClownCar, PlayableCarType::ClownCar, CarColor::None, engine::Color::white());
+  AddCar(assets, kPoliceCar, PlayableCarType::PoliceCar, CarColor::None, engine::Color::white());
+  AddCar(assets, kTowTruck, PlayableCarType::TowTruck, CarColor::None, engine::Color::white());
+  AddCar(assets, kGarbageTruck, PlayableCarType::none, CarColor::None, engine::Color::white());
+  AddCar(assets, kObjectivePoliceCar, PlayableCarType::none, CarColor::None, engine::Color::white());
+  AddCar(assets, kAmbulance, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::Ambulance);
+  AddCar(assets, kFireTruck, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::FireTruck);
+
+  for (int size = 1; size <= 3; ++size)
+    for (int colour = 0; colour < kConeColours; ++colour) AddObstacle(assets, ConeOf(size, colour));
+  for (const std::string* key :
+       {&kRollerCar, &kGarden, &kGate, &kSmog, &kMissile, &kTrafficLight, &kRedCrashedCar, &kBlueCrashedCar,
+        &kGreenCrashedCar, &kYellowCrashedCar, &kWhiteCrashedCar, &kGreyCrashedCar, &kWreckedCar, &kDog, &kSheep,
+        &kConstructionWorker, &kAccident, &kGarbage, &kTire, &kBalloon, &kLocomotive, &kHydrant, &kTree})
+    AddObstacle(assets, *key);
+  for (const std::string* key : {&kSnow, &kGrass, &kSheepRoad, &kHelipad, &kMetroRailway}) AddFlat(assets, *key);
+  for (const std::string* key : {&kArrow, &kLockGrid, &kSleeperGrid}) AddFunctional(assets, *key);
+
+  AddController<SmogController>(assets, kSmogController);
+  AddController<MissileController>(assets, kMissileController);
+  AddController<TrafficLightController>(assets, kTrafficLightController);
+}
+
+}  // namespace PuzzleTemplates

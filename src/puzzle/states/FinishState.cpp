@@ -1,0 +1,7 @@
+#include "puzzle/states/FinishState.h"
+
+void FinishState::StateEnter(LevelStateManager&) {}
+
+void FinishState::StateUpdate(LevelStateManager&) {}
+
+void FinishState::StateExit(LevelStateManager&) {}

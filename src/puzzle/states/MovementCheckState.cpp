@@ -1,0 +1,7 @@
+#include "puzzle/states/MovementCheckState.h"
+
+void MovementCheckState::StateEnter(LevelStateManager&) {}
+
+void MovementCheckState::StateUpdate(LevelStateManager&) {}
+
+void MovementCheckState::StateExit(LevelStateManager&) {}

@@ -1,0 +1,155 @@
+#pragma once
+// Shared set-up for tests of a running level: an engine, an empty bus, the scene-flow manager
+// holding the level records, the level scene's puzzle objects and the level screen's stand-in,
+// and a recorder of the bus members the board and the intro raise.
+
+#include "puzzle/LevelScreenStandIn.h"
+#include "puzzle/animation/GameAnimationManager.h"
+#include "puzzle/core/LevelScene.h"
+#include "puzzle/core/LoadLevel.h"
+#include "puzzle/core/PuzzleTemplates.h"
+#include "puzzle/level/BossLevelSettings.h"
+#include "puzzle/level/LevelRecordLoader.h"
+#include "puzzle/level/LevelSettings.h"
+#include "puzzle/states/LevelStateManager.h"
+
+#include "foundation/audio/AudioManager.h"
+#include "foundation/events/EventBroker.h"
+#include "foundation/scene/GameSceneManager.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the board and the intro raise on the bus, with the time of each raise.
+struct BoardBusLog {
+  struct Raise {
+    std::string what;
+    double time = 0;
+    int id = 0;
+    engine::Vec2Int cell;
+    int number = 0;  // an order, flags or a size
+  };
+  std::vector<Raise> raises;
+
+  static double Now() { return engine::Engine::Get().time().time; }
+  std::vector<Raise> Of(const std::string& what) const {
+    std::vector<Raise> found;
+    for (const Raise& r : raises)
+      if (r.what == what) found.push_back(r);
+    return found;
+  }
+
+  void Tile(int id, engine::Vec2Int cell, int order) { raises.push_back({"tile", Now(), id, cell, order}); }
+  void Shadow(int id, Ulvren::ShadowDirection flags) {
+    raises.push_back({"shadow", Now(), id, {}, static_cast<int>(flags)});
+  }
+  void Generic(int id, BoardDirection, engine::Vec2Int cell, int order) {
+    raises.push_back({"generic", Now(), id, cell, order});
+  }
+  void Car(int id, BoardDirection, engine::Vec2Int cell, int order, bool, CarStateFlags state, int, Ulvren::CarColor) {
+    raises.push_back({"car", Now(), id, cell, static_cast<int>(state) * 1000 + order});
+  }
+  void Gate(BoardDirection, int size, int order) { raises.push_back({"gate", Now(), 0, {}, size * 1000 + order}); }
+  void FallDown(const bus::SceneObject&, int id, float) { raises.push_back({"fall", Now(), id, {}, 0}); }
+  void PopUp(int id, float) { raises.push_back({"pop", Now(), id, {}, 0}); }
+  void Sound(const std::string& name) { raises.push_back({"play " + name, Now(), 0, {}, 0}); }
+  void StopSound(const std::string& name) { raises.push_back({"stop " + name, Now(), 0, {}, 0}); }
+  void Ribbon(const std::string& trigger) { raises.push_back({"ribbon " + trigger, Now(), 0, {}, 0}); }
+  void End() { raises.push_back({"end", Now(), 0, {}, 0}); }
+
+  void Listen() {
+    EventBroker::OnSetTileDefaultValuesOnLoad.Subscribe(this, &BoardBusLog::Tile);
+    EventBroker::OnInstantiateTileShadows.Subscribe(this, &BoardBusLog::Shadow);
+    EventBroker::OnSetDefaultValuesOnLoad.Subscribe(this, &BoardBusLog::Generic);
+    EventBroker::OnSetCarDefaultValuesOnLoad.Subscribe(this, &BoardBusLog::Car);
+    EventBroker::OnSetGateDefaultValuuuesOnLoad.Subscribe(this, &BoardBusLog::Gate);
+    EventBroker::StartObjectFallDownAnimation.Add(this, &BoardBusLog::FallDown);
+    EventBroker::ShowObjectiveAnimation.Subscribe(this, &BoardBusLog::PopUp);
+    EventBroker::PlaySound.Subscribe(this, &BoardBusLog::Sound);
+    EventBroker::StopSound.Subscribe(this, &BoardBusLog::StopSound);
+    EventBroker::ShowLevelIntroAndOutro.Subscribe(this, &BoardBusLog::Ribbon);
+    EventBroker::OnAllAnimationsEnd.Subscribe(this, &BoardBusLog::End);
+  }
+};
+
+class LevelFixture : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  void SetUp() override {
+    EventBroker::ResetAllForTests();
+    engine::Object& managers = eng.CreateObject("Managers");
+    scenes = engine::MakeHandle(&managers.AddComponent<GameSceneManager>());
+    scenes->gameData.maxScoreCoefficient = 1.0f;
+  }
+  void TearDown() override {
+    EventBroker::ResetAllForTests();
+    AudioManager::SetLevelSource({});
+  }
+
+  // A plain level of the given size: one background, one red car in the queue, ten moves and
+  // one ambulance to take out.
+  static std::shared_ptr<LevelSettings> MakeLevel(int columns, int rows) {
+    auto level = std::make_shared<LevelSettings>();
+    level->numberOfColumns = columns;
+    level->numberOfRows = rows;
+    level->levelBackGrounds = {"Background_Zone1_A"};
+    level->carsList = {NormalCarType::RedCar};
+    level->carLimit = 10;
+    level->numberOfObjectives = 1;
+    level->levelObjective = Ulvren::LevelData::Objective::Ambulance;
+    return level;
+  }
+  static GridGameObjects Placed(GridGameObjects::KindOfGameObject kind, int x, int y, int order = 0,
+                                BoardDirection direction = BoardDirection::Down) {
+    GridGameObjects placed;
+    placed.kindOfGameObject = kind;
+    placed.ObjectLocation = {x, y};
+    placed.animationOrder = order;
+    placed.direction = direction;
+    return placed;
+  }
+  static std::shared_ptr<LevelsType> ShippedLevel(int index) {
+    LevelRecordLoader::Result read = LevelRecordLoader::LoadLevel(index);
+    EXPECT_TRUE(read.ok()) << (read.errors.empty() ? "" : read.errors.front());
+    return read.record;
+  }
+
+  // Makes `record` the current level and the level scene's objects; nothing has started yet.
+  void Prepare(std::shared_ptr<LevelsType> record, int index = 0) {
+    if (scenes->levelSettings.size() <= static_cast<size_t>(index)) scenes->levelSettings.resize(index + 1);
+    scenes->levelSettings[static_cast<size_t>(index)] = std::move(record);
+    scenes->currentLevel = index;
+    scenes->currentLevelData = Ulvren::LevelData{fmt::format("{}", index + 1), index, false, false};
+    busLog.Listen();
+    screen = engine::MakeHandle(&eng.CreateObject("Game UI").AddComponent<LevelScreenStandIn>());
+    parts = LevelScene::Build(eng);
+  }
+  // Prepares and runs the build frame.
+  void Play(std::shared_ptr<LevelsType> record, int index = 0) {
+    Prepare(std::move(record), index);
+    eng.Step(kFrame);
+  }
+
+  LevelStateManager& level() { return *parts.levelState; }
+  LoadLevel& builder() { return *parts.builder; }
+  engine::Vec2 cell() const { return {PuzzleTemplates::kCellPixels / 100.0f, PuzzleTemplates::kCellPixels / 100.0f}; }
+  bool Holds(const std::string& effect) {
+    const auto& list = level().activeVFX;
+    return std::find(list.begin(), list.end(), effect) != list.end();
+  }
+
+  engine::Engine eng;
+  engine::Handle<GameSceneManager> scenes;
+  engine::Handle<LevelScreenStandIn> screen;
+  LevelScene::Parts parts;
+  BoardBusLog busLog;
+};
