@@ -3,6 +3,8 @@
 // variants and the settings handed to the level state.
 
 #include "puzzle/LevelFixture.h"
+
+#include "online/AnalyticsEventManager.h"
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/car/CarController.h"
 #include "puzzle/cells/BaseFlatObject.h"
@@ -513,3 +515,33 @@ TEST_F(LoadLevelTest, ThePreloadsBelongToTheLevelAndGoWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class OnboardingAnalytics : public AnalyticsEventManager {
+ public:
+  void SendDesignEvent(const std::string& c1, const std::string& c2, const std::string& c3, const std::string& c4,
+                       const std::string& c5) override {
+    design.push_back(c1 + "|" + c2 + "|" + c3 + "|" + c4 + "|" + c5);
+  }
+  void TrackEvent(const std::string& name) override { tracked.push_back(name); }
+  std::vector<std::string> design, tracked;
+};
+
+}  // namespace
+
+TEST_F(LoadLevelTest, AnOnboardingLevelReportsItsStartEventOnceAndOthersReportNothing) {
+  auto& analytics = eng.CreateObject("Analytics").AddComponent<OnboardingAnalytics>();
+  auto level = MakeLevel(4, 4);
+  level->levelStartEvent = "tutorial_match_01";
+  Play(level);
+  EXPECT_EQ(analytics.design, std::vector<std::string>{"newonboarding|puzzle|tutorial_match_01||"});
+  EXPECT_EQ(analytics.tracked, std::vector<std::string>{"tutorial_match_01"});
+}
+
+TEST_F(LoadLevelTest, ALevelWithoutAStartEventSendsNoAnalytics) {
+  auto& analytics = eng.CreateObject("Analytics").AddComponent<OnboardingAnalytics>();
+  Play(MakeLevel(4, 4));
+  EXPECT_TRUE(analytics.design.empty());
+  EXPECT_TRUE(analytics.tracked.empty());
+}

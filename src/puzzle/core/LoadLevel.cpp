@@ -1,5 +1,7 @@
 #include "puzzle/core/LoadLevel.h"
 
+#include "online/AnalyticsEventManager.h"
+
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/core/PuzzleTemplates.h"
 #include "puzzle/level/BossLevelSettings.h"
@@ -173,6 +175,13 @@ bool LoadLevel::ReadRecord() {
     return false;
   }
   CurrentLevelSetting = scenes->levelSettings[static_cast<size_t>(index)];
+  // Onboarding levels report that they were reached.
+  if (const std::string& key = CurrentLevelSetting->levelStartEvent; !key.empty()) {
+    if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance()) {
+      analytics->SendDesignEvent("newonboarding", "puzzle", key, "", "");
+      analytics->TrackEvent(key);
+    }
+  }
   if (!gridFace) {
     engine::AssetHandle<engine::Sprite> face = engine().assets().LoadAsync<engine::Sprite>(PuzzleTemplates::kGridFace);
     if (const engine::Sprite* sprite = face.WaitForCompletion()) gridFace = std::make_shared<engine::Sprite>(*sprite);
