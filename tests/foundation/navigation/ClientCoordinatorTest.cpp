@@ -327,11 +327,12 @@ TEST_F(NavigationTest, ScrollBlockingScreensAddAndRemoveTheirId) {
 TEST_F(NavigationTest, ANewerNavigationControllerReplacesTheOlder) {
   NavigationController* older = NavigationController::Instance();
   ASSERT_NE(older, nullptr);
-  engine::Object& older_object = older->gameObject();
+  engine::ObjectHandle olderObject = older->gameObject().handle();
   NavigationController& newer = eng->CreateObject("SecondController").AddComponent<NavigationController>();
   EXPECT_EQ(NavigationController::Instance(), &newer);
   eng->Step(1.0f / 60);
-  EXPECT_TRUE(older_object.isDestroyed());
+  EXPECT_FALSE(olderObject.IsValid());
+  EXPECT_EQ(NavigationController::Instance(), &newer);
 }
 
 }  // namespace
