@@ -89,8 +89,13 @@ void ClientCoordinator::Push(Panel& panel) {
 
 template <class S>
 void ClientCoordinator::Prune(std::deque<engine::Handle<S>>& queue) {
+  if (queue.empty() || queue.front().IsValid()) {
+    std::erase_if(queue, [](const engine::Handle<S>& entry) { return !entry.IsValid(); });
+    return;
+  }
+  // The screen on view went: the next one waiting takes its place.
   std::erase_if(queue, [](const engine::Handle<S>& entry) { return !entry.IsValid(); });
-  if (!queue.empty() && !queue.front()->gameObject().activeSelf()) queue.front()->gameObject().SetActive(true);
+  if (!queue.empty()) queue.front()->gameObject().SetActive(true);
 }
 
 void ClientCoordinator::Queue(Popup& popup) {
@@ -120,6 +125,7 @@ bool ClientCoordinator::CloseFront(std::deque<engine::Handle<S>>& queue, const c
   queue.pop_front();
   Release(front->gameObject());
   Prune(queue);
+  if (!queue.empty()) queue.front()->gameObject().SetActive(true);
   return true;
 }
 
@@ -151,8 +157,10 @@ void ClientCoordinator::LogPanels() const {
 // ---------------------------------------------------------------- the back key
 
 void ClientCoordinator::OnBackKey() {
-  if (EventBroker::CallOnBackButtonPressed()) return;  // the newest back handler took it
-
+  if (EventBroker::CallOnBackButtonPressed()) {  // the newest back handler took it
+    engine::Log::Info("back button pressed");
+    return;
+  }
   const std::string scene = engine().activeSceneName();
   if (scene == SceneNames::sMainMenu) {
     Prune(popupQueue_);

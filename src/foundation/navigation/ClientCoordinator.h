@@ -103,7 +103,7 @@ class ClientCoordinator : public engine::Component {
   void Push(Panel& panel);
   void Queue(Popup& popup);
   void Queue(Modal& modal);
-  // Drops the entries whose screen is gone; the front one that is left shows.
+  // Drops the entries whose screen is gone; when the one on view went, the next one shows.
   template <class S>
   static void Prune(std::deque<engine::Handle<S>>& queue);
   template <class S>

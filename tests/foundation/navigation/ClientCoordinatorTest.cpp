@@ -234,6 +234,21 @@ TEST_F(NavigationTest, PopupsOfAnUnloadedSceneHoldUpNothing) {
   EXPECT_EQ(popup->transform().parent(), &eng->FindWithTag(ClientCoordinator::panelCanvasTag)->transform());
 }
 
+TEST_F(NavigationTest, WhenThePopupOnViewIsDestroyedElsewhereTheNextShows) {
+  TestPopup* first = coordinator->OpenPopup<TestPopup>();
+  TestPopup* second = coordinator->OpenPopup<TestPopup>();
+  ASSERT_TRUE(first && second);
+  eng->Destroy(&first->gameObject());
+  eng->StepFrames(2);
+  EXPECT_EQ(coordinator->popups(), std::vector<Popup*>{second});
+  EXPECT_TRUE(second->gameObject().activeSelf());
+
+  // A popup on view that hides itself for a while is left hidden.
+  second->gameObject().SetActive(false);
+  eng->StepFrames(2);
+  EXPECT_FALSE(second->gameObject().activeSelf());
+}
+
 // One press does one thing: the newest back handler, else the menu's front popup, else the quit
 // panel (nothing in a tutorial level), and in the start-up scene the game quits.
 TEST_F(NavigationTest, TheBackKeyDoesOneThingPerPress) {
