@@ -1,0 +1,7 @@
+#include "foundation/navigation/AddPanelToScrollBlockers.h"
+
+#include "foundation/events/EventBroker.h"
+
+void AddPanelToScrollBlockers::OnEnable() { EventBroker::CallAddToScrollBlockers(gameObject().GetInstanceID()); }
+
+void AddPanelToScrollBlockers::OnDisable() { EventBroker::CallRemoveFromScrollBlockers(gameObject().GetInstanceID()); }

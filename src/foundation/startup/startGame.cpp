@@ -1,0 +1,12 @@
+#include "foundation/startup/startGame.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+void startGame::Awake() {
+  if (!engine().HasScene(managerScene)) {
+    engine::Log::Error("startGame: the start-up scene '{}' is not in the build", managerScene);
+    return;
+  }
+  engine().LoadSceneAsync(managerScene);
+}
