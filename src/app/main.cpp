@@ -5,6 +5,7 @@
 #include "foundation/scene/GameScenes.h"
 #include "foundation/services/ServiceLocator.h"
 #include "online/OnlinePlatform.h"
+#include "puzzle/core/LevelScene.h"
 
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -40,6 +41,7 @@ int main() {
   {
     engine::Engine game;
     OnlinePlatform::Install(OnlinePlatform::ForDevice());
+    LevelScene::AddToGame();
     GameScenes::Boot(game);
     engine::Log::Info("zurazor: running; Ctrl-C ends the game");
 

@@ -4,6 +4,8 @@
 
 #include "puzzle/states/LevelStateManager.h"
 
+#include "foundation/scene/RunningLevel.h"
+
 #include "foundation/audio/AudioManager.h"
 #include "foundation/events/EventBroker.h"
 
@@ -91,6 +93,24 @@ class LevelStateManagerTest : public ::testing::Test {
   std::vector<std::string> heard;
   RecordingState a{"a", heard}, b{"b", heard}, c{"c", heard};
 };
+
+TEST_F(LevelStateManagerTest, SceneFlowAndNavigationReachTheRunningLevel) {
+  manager->isTutorial = true;
+  EXPECT_TRUE(RunningLevel::Exists());
+  EXPECT_TRUE(RunningLevel::IsTutorial());
+  RunningLevel::AddToPauseList(7);
+  RunningLevel::AddToPauseList(7);
+  RunningLevel::RemoveFromPauseList(7);
+  EXPECT_EQ(manager->pauseList, std::vector<int>{7});
+  RunningLevel::SetFirstMoveDone(true);
+  RunningLevel::SetAddedMoves(5);
+  EXPECT_TRUE(manager->fistMoveDone);
+  EXPECT_EQ(manager->addedMoves, 5);
+  eng.Destroy(&manager->gameObject());
+  eng.Step(kFrame);
+  EXPECT_FALSE(RunningLevel::Exists());
+  EXPECT_FALSE(RunningLevel::IsTutorial());
+}
 
 TEST_F(LevelStateManagerTest, StartingMakesTheLoadStateCurrentWithoutEnteringIt) {
   EXPECT_EQ(LevelStateManager::Instance(), manager);

@@ -6,6 +6,9 @@
 #include "puzzle/core/PuzzleTemplates.h"
 #include "puzzle/states/LevelStateManager.h"
 
+#include "foundation/navigation/SceneNames.h"
+#include "foundation/scene/GameScenes.h"
+
 #include "engine/Assets.h"
 #include "engine/Camera.h"
 #include "engine/SpriteRenderer.h"
@@ -47,6 +50,6 @@ LevelScene::Parts LevelScene::Build(engine::Engine& engine) {
   return parts;
 }
 
-void LevelScene::Register(engine::Engine& engine) {
-  engine.RegisterScene(kSceneName, [](engine::Engine& e) { Build(e); });
+void LevelScene::AddToGame() {
+  GameScenes::AddContent(SceneNames::sGame, [](engine::Engine& e) { Build(e); });
 }

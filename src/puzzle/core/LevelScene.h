@@ -17,7 +17,6 @@ class LevelScene {
  public:
   LevelScene() = delete;
 
-  inline static const std::string kSceneName = "Game";
 
   struct Parts {
     engine::ObjectHandle camera;
@@ -28,6 +27,6 @@ class LevelScene {
 
   // Creates the puzzle's objects in the current scene.
   static Parts Build(engine::Engine& engine);
-  // Registers the scene "Game" with the engine, built by Build.
-  static void Register(engine::Engine& engine);
+  // Adds Build to the content of the game's level scene (GameScenes).
+  static void AddToGame();
 };

@@ -1,5 +1,7 @@
 #include "puzzle/states/LevelStateManager.h"
 
+#include "foundation/scene/RunningLevel.h"
+
 #include "foundation/audio/AudioManager.h"
 #include "foundation/events/EventBroker.h"
 
@@ -15,6 +17,23 @@ void LevelStateManager::Awake() {
   LevelStateManager* older = instance_.Get();
   if (older != nullptr && older != this) engine().Destroy(&older->gameObject());
   instance_ = engine::MakeHandle(this);
+
+  // Scene flow and screen navigation reach the running level through these.
+  RunningLevel::Install({
+      .exists = [] { return Instance() != nullptr; },
+      .isTutorial = [] { return Instance() != nullptr && Instance()->isTutorial; },
+      .addToPauseList = [](int id) { if (LevelStateManager* l = Instance()) l->pauseList.push_back(id); },
+      .removeFromPauseList =
+          [](int id) {
+            if (LevelStateManager* l = Instance()) {
+              auto it = std::find(l->pauseList.begin(), l->pauseList.end(), id);
+              if (it != l->pauseList.end()) l->pauseList.erase(it);
+            }
+          },
+      .firstMoveDone = [] { return Instance() != nullptr && Instance()->fistMoveDone; },
+      .setFirstMoveDone = [](bool done) { if (LevelStateManager* l = Instance()) l->fistMoveDone = done; },
+      .setAddedMoves = [](int moves) { if (LevelStateManager* l = Instance()) l->addedMoves = moves; },
+  });
 
   // The announcer asks the running level whether it is a tutorial and what its objectives are.
   AudioManager::SetLevelSource([]() -> std::optional<LevelSoundState> {
