@@ -8,6 +8,8 @@
 
 #include "puzzle/level/GridGameObjects.h"
 
+#include "puzzle/states/MovementCheckState.h"
+
 #include "foundation/data/ColorGradient.h"
 #include "foundation/data/LevelData.h"
 #include "foundation/data/SharedEnums.h"
@@ -49,6 +51,10 @@ class CarController : public engine::Component {
   void SetDefaultValuesOnLoad(int instanceID, BoardDirection direction, engine::Vec2Int possitionInTheArray,
                               int spriteOrder, bool canMove, GridGameObjects::CarState carState, int numberOfLocks,
                               Ulvren::CarColor onCarObstacleColor);
+  // What the last sweep of the car's direction told it.
+  MovementCheckState::MovementDetails movementDetails;
+  void SetMovementDetails(const MovementCheckState::MovementDetails& details) { movementDetails = details; }
+
   // Picture, mirroring and moving axis of currentDirection.
   void SetCarDirection();
 
