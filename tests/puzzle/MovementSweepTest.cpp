@@ -1,12 +1,15 @@
 // The movement sweep's line scan: one table of lines, each read from its exit edge inward, played
-// in all four directions on a board turned to match.
+// in all four directions on a board turned to match; and the sweep's cycle of directions.
 
 #include "puzzle/board/BoardState.h"
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/car/CarController.h"
 #include "puzzle/cells/BaseFunctionalGrid.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
+#include "puzzle/states/LevelStateManager.h"
 #include "puzzle/states/MovementCheckState.h"
+
+#include "foundation/events/EventBroker.h"
 #include "puzzle/tiles/Tiles.h"
 
 #include "engine/Engine.h"
@@ -163,6 +166,63 @@ TEST_F(MovementSweep, OnlyLinesMarkedMovableAreScanned) {
   EXPECT_EQ(cars[5]->movementDetails, Details{});
   MovementCheckState::ScanDirection(board, Direction::Down);
   EXPECT_EQ(cars[5]->movementDetails.movenmentType, Type::moveToEnd);
+}
+
+// A car waiting for MoveCars.
+struct Waiting {
+  std::vector<Direction> heard;
+  void Move(Direction d) { heard.push_back(d); }
+};
+
+TEST(MovementSweepCycle, ASweepEndsInMatchingAfterACycleThatMovedNothing) {
+  struct Case {
+    const char* name;
+    Direction start;
+    int movingStep;  // the sweep step at which a car answers MoveCars; −1: none
+    std::vector<Direction> examined;
+  };
+  using D = Direction;
+  const Case cases[] = {
+      {"entering car that cannot move", D::Top, -1, {D::Top, D::Right}},
+      {"nothing moves from Down", D::Down, -1, {D::Down, D::Left, D::Top, D::Right}},
+      {"a move on Left runs one more cycle", D::Down, 1,
+       {D::Down, D::Left, D::Top, D::Right, D::Down, D::Left, D::Top, D::Right}},
+      {"a move on Right needs two quiet Right steps", D::Top, 1,
+       {D::Top, D::Right, D::Down, D::Left, D::Top, D::Right, D::Down, D::Left, D::Top, D::Right}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventBroker::ResetAllForTests();
+    engine::Engine eng;
+    engine::Random random{1};
+    auto& manager = eng.CreateObject("Level State Manager").AddComponent<LevelStateManager>();
+    manager.SetRandom(&random);
+    eng.Step(1.0f / 60.0f);
+    manager.MovementCheckState.currentDirection = c.start;
+    manager.GoToState(&manager.MovementCheckState, nullptr);
+
+    Waiting car;
+    std::vector<Direction> examined;
+    for (int frame = 0; frame < 40 && manager.currentState != &manager.processState; ++frame) {
+      if (manager.currentState != &manager.MovementCheckState) {
+        eng.Step(1.0f / 60.0f);  // the transition sees no moving car
+        continue;
+      }
+      const bool answers = static_cast<int>(examined.size()) == c.movingStep;
+      examined.push_back(manager.MovementCheckState.currentDirection);
+      if (answers) EventBroker::MoveCars.Subscribe(&car, &Waiting::Move);
+      eng.Step(1.0f / 60.0f);
+      if (answers) EventBroker::MoveCars.Unsubscribe(&car, &Waiting::Move);
+    }
+    EXPECT_EQ(manager.currentState, &manager.processState);
+    EXPECT_EQ(examined, c.examined);
+    EXPECT_EQ(manager.MovementCheckState.currentDirection, D::Down);
+    EXPECT_FALSE(manager.MovementCheckState.wentToTransition);
+    if (c.movingStep >= 0) {
+      EXPECT_EQ(car.heard, std::vector<Direction>{c.examined[c.movingStep]});
+    }
+  }
+  EventBroker::ResetAllForTests();
 }
 
 }  // namespace
