@@ -4,7 +4,8 @@
 //
 // A new car takes the next OnSetCarDefaultValuesOnLoad without looking at the id, writes itself
 // into its cell, faces its direction and stops listening. Its lock, sleep and tarp, its movement,
-// reactions and breathing come with the car's own behaviour.
+// reactions and breathing come with the car's own behaviour. A car destroyed while it moves takes
+// its object's id out of LevelStateManager::movingCars.
 
 #include "puzzle/level/GridGameObjects.h"
 
