@@ -52,6 +52,9 @@ class CarController : public engine::Component {
   void SetDefaultValuesOnLoad(int instanceID, BoardDirection direction, engine::Vec2Int possitionInTheArray,
                               int spriteOrder, bool canMove, GridGameObjects::CarState carState, int numberOfLocks,
                               Ulvren::CarColor onCarObstacleColor);
+  // Length of the same-colour stretch the car was in at the last scan of its column and its row.
+  int verticalListCount = 0;
+  int horizontalListCount = 0;
   // What the last sweep of the car's direction told it.
   MovementCheckState::MovementDetails movementDetails;
   void SetMovementDetails(const MovementCheckState::MovementDetails& details) { movementDetails = details; }
