@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,65 @@ TEST_F(ProcessStateTest, APlusGivesOneRunEachWayAndRunsScoreByTheirPlaceInTheTur
   manager->numberOfCarGroupsMatched = 0;
   ProcessState::ShowMatchScore(*manager, five);
   EXPECT_EQ(scores.numbers, (std::vector<int>{150, 300, 240, 350}));
+}
+
+}  // namespace
+
+namespace {
+
+struct Sounds {
+  std::vector<std::string> heard;
+  int specialCarAnswer = -1;
+  void Sound(const std::string& name) { heard.push_back(name); }
+  void Group(const std::string& name) { heard.push_back("group " + name); }
+  void Cheer(const std::string& name) { heard.push_back("cheer " + name); }
+  void Moves(int amount) { heard.push_back("moves " + std::to_string(amount)); }
+  int SpecialCar(Ulvren::SpecialCarType) { return specialCarAnswer; }
+};
+
+TEST_F(ProcessStateTest, LongRunsPlayTheirSoundsAndGiveTheirBonus) {
+  struct Case {
+    size_t length;
+    int rainbowAnswer;
+    std::vector<std::string> heard;
+    std::string reward;
+  };
+  const Case cases[] = {
+      {4, -1, {"MATCH4", "cheer CHEERING-GROUP"}, "garage"},
+      {4, 0, {"MATCH4", "cheer CHEERING-GROUP"}, "Rainbow"},
+      {6, 3, {"MATCH5", "cheer CHEERING-GROUP", "moves 5"}, "garage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    Sounds sounds;
+    sounds.specialCarAnswer = c.rainbowAnswer;
+    EventBroker::PlaySound.Subscribe(&sounds, &Sounds::Sound);
+    EventBroker::PlaySoundGroup.Subscribe(&sounds, &Sounds::Group);
+    EventBroker::PlayCheeringGroup.Subscribe(&sounds, &Sounds::Cheer);
+    EventBroker::AddCarToCarListWithAnimation.Subscribe(&sounds, &Sounds::Moves);
+    EventBroker::GetSpecialCar.Subscribe(&sounds, &Sounds::SpecialCar);
+    manager->reward = "garage";
+    manager->rainbowCar = "Rainbow";
+    ProcessState::PlayMatchSound(*manager, ProcessState::Run(c.length));
+    EXPECT_EQ(sounds.heard, c.heard);
+    EXPECT_EQ(manager->reward, c.reward);
+    EventBroker::PlaySound.Unsubscribe(&sounds, &Sounds::Sound);
+    EventBroker::PlaySoundGroup.Unsubscribe(&sounds, &Sounds::Group);
+    EventBroker::PlayCheeringGroup.Unsubscribe(&sounds, &Sounds::Cheer);
+    EventBroker::AddCarToCarListWithAnimation.Unsubscribe(&sounds, &Sounds::Moves);
+    EventBroker::GetSpecialCar.Unsubscribe(&sounds, &Sounds::SpecialCar);
+  }
+}
+
+TEST_F(ProcessStateTest, ARunOfThreeCheersAboutOneTimeInFive) {
+  Sounds sounds;
+  EventBroker::PlaySoundGroup.Subscribe(&sounds, &Sounds::Group);
+  EventBroker::PlayCheeringGroup.Subscribe(&sounds, &Sounds::Cheer);
+  for (int i = 0; i < 500; ++i) ProcessState::PlayMatchSound(*manager, ProcessState::Run(3));
+  const auto cheers = std::count(sounds.heard.begin(), sounds.heard.end(), "cheer CHEERING-GROUP");
+  EXPECT_EQ(std::count(sounds.heard.begin(), sounds.heard.end(), "group MATCH3-GROUP"), 500);
+  EXPECT_GT(cheers, 50);
+  EXPECT_LT(cheers, 150);
 }
 
 }  // namespace

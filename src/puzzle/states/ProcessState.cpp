@@ -108,3 +108,19 @@ void ProcessState::ShowMatchScore(LevelStateManager& manager, const Run& run) {
   const engine::Vec3 mean = counted > 0 ? engine::Vec3(sum.x / counted, sum.y / counted, 0) : engine::Vec3();
   EventBroker::CallShowScoreNumberAtLocation(g * n * (10 * n + 20), mean, colour);
 }
+
+void ProcessState::PlayMatchSound(LevelStateManager& manager, const Run& run) {
+  const size_t n = run.size();
+  if (n == 3) {
+    EventBroker::CallPlaySoundGroup("MATCH3-GROUP");
+    if (manager.Rng().Range(1, 6) == 1) EventBroker::CallPlayCheeringGroup("CHEERING-GROUP");
+  } else if (n == 4) {
+    EventBroker::CallPlaySound("MATCH4");
+    EventBroker::CallPlayCheeringGroup("CHEERING-GROUP");
+    if (EventBroker::CallGetSpecialCar(Ulvren::SpecialCarType::Joker) != -1) manager.reward = manager.rainbowCar;
+  } else if (n >= 5) {
+    EventBroker::CallPlaySound("MATCH5");
+    EventBroker::CallPlayCheeringGroup("CHEERING-GROUP");
+    EventBroker::CallAddCarToCarListWithAnimation(5);
+  }
+}

@@ -34,6 +34,11 @@ class ProcessState : public BaseState {
   // Scores a run: g × n × (10 n + 20), g the number of runs scored this turn with this one.
   static void ShowMatchScore(LevelStateManager& manager, const Run& run);
 
+  // Sounds and bonus of a run: three plays the match group and cheers one time in five; four
+  // cheers and makes the next car a rainbow car when the player has it; five or more cheers and
+  // grants five moves.
+  static void PlayMatchSound(LevelStateManager& manager, const Run& run);
+
   // At least one run was removed in this pass.
   bool carsMatched = false;
 };
