@@ -2,7 +2,41 @@
 
 #include "puzzle/states/LevelStateManager.h"
 
-void WaitForInputState::StateEnter(LevelStateManager&) {}
+#include "foundation/events/EventBroker.h"
+
+void WaitForInputState::StateEnter(LevelStateManager& manager) {
+  // Board objects that act once a turn; the roller only after a tap was taken.
+  if (manager.timesInWaitForInputEnter == 0) EventBroker::CallOnRollerCarMove();
+  EventBroker::CallOnHelipadCheck();
+  EventBroker::CallOnOnAccidentCheck();
+  EventBroker::CallOnTrainMovementCheck();
+  EventBroker::CallOnConstructionWorkerMovementCheck(BoardDirection::Down);
+  EventBroker::CallOnConstructionWorkerMovementStart(BoardDirection::Down);
+  ++manager.timesInWaitForInputEnter;
+
+  manager.ShowBackground();
+
+  // Praise for matches chained in the last turn.
+  const int chained = manager.numberOfconsecutiveMatches;
+  if (chained == 2) {
+    EventBroker::CallShowShowAnnouncingTexts(Ulvren::AnnouncingTextType::KhoobBood);
+    EventBroker::CallPlaySoundGroup("KOOBBOOD-GROUP");
+  } else if (chained == 3) {
+    EventBroker::CallShowShowAnnouncingTexts(Ulvren::AnnouncingTextType::Afarin);
+    EventBroker::CallPlaySoundGroup("AFFARIN-GROUP");
+  } else if (chained > 3) {
+    EventBroker::CallShowShowAnnouncingTexts(Ulvren::AnnouncingTextType::DametGarm);
+    EventBroker::CallPlaySoundGroup("DAMETGARM-GROUP");
+  }
+  manager.numberOfconsecutiveMatches = 0;
+
+  if (manager.currentState == this) UIShowFinishPanel(manager);
+  if (manager.currentState == this) UIShowNewCar(manager);
+
+  manager.numberOfCarGroupsMatched = 0;
+  manager.numberOfCarsMovedOut = 0;
+  manager.numberOfCarsDestroyed = 0;
+}
 
 void WaitForInputState::StateUpdate(LevelStateManager& manager) {
   if (!manager.pauseList.empty()) return;
