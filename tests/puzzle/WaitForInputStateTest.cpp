@@ -37,6 +37,8 @@ class WaitForInputStateTest : public ::testing::Test {
     eng.Step(1.0f / 60.0f);
     manager->levelBackground = {"bg0", "bg1", "bg2"};
     manager->backgroundIndex = 1.0f;
+    manager->numberOfObjectives = 9;
+    manager->carLimit = 5;
   }
   ~WaitForInputStateTest() override { EventBroker::ResetAllForTests(); }
 
@@ -85,6 +87,39 @@ TEST_F(WaitForInputStateTest, TheRollerStepsOnlyOnTheFirstTurnStartAfterATap) {
   Enter();
   EXPECT_EQ(std::count(heard.lines.begin(), heard.lines.end(), "roller"), 0);
   EXPECT_EQ(manager->timesInWaitForInputEnter, 2);
+}
+
+TEST_F(WaitForInputStateTest, TheTurnStartWinsWhenObjectivesAreDoneAndLosesWhenMovesRunOut) {
+  struct Case {
+    const char* name;
+    int completed, second, carLimit;
+    bool finishes;
+    FinishState::FinishStates result;
+  };
+  using R = FinishState::FinishStates;
+  const Case cases[] = {
+      {"open with moves left", 0, 0, 3, false, R::Win},
+      {"open with no move left", 1, 1, 0, true, R::Lose},
+      {"second objective open", 2, 0, 0, true, R::Lose},
+      {"all done on the last move", 2, 1, 0, true, R::Win},
+      {"all done with moves left", 2, 1, 4, true, R::Win},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager->numberOfObjectives = 2;
+    manager->numberOfSecondObjectives = 1;
+    manager->numberOfCompletedObjectives = c.completed;
+    manager->numberOfCompletedSecondObjectives = c.second;
+    manager->carLimit = c.carLimit;
+    manager->finishState.finishState = c.result == R::Win ? R::Lose : R::Win;
+    Enter();
+    if (c.finishes) {
+      EXPECT_EQ(manager->currentState, &manager->finishState);
+      EXPECT_EQ(manager->finishState.finishState, c.result);
+    } else {
+      EXPECT_EQ(manager->currentState, &manager->waitForInputState);
+    }
+  }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ void WaitForInputState::StateEnter(LevelStateManager& manager) {
   }
   manager.numberOfconsecutiveMatches = 0;
 
-  if (manager.currentState == this) UIShowFinishPanel(manager);
+  UIShowFinishPanel(manager);
   if (manager.currentState == this) UIShowNewCar(manager);
 
   manager.numberOfCarGroupsMatched = 0;
@@ -47,6 +47,18 @@ void WaitForInputState::StateExit(LevelStateManager&) {}
 
 void WaitForInputState::UIShowNewCar(LevelStateManager&) {}
 
-void WaitForInputState::UIShowFinishPanel(LevelStateManager&) {}
+void WaitForInputState::UIShowFinishPanel(LevelStateManager& manager) {
+  if (manager.currentState != this) return;
+  const bool objectivesOpen = manager.numberOfCompletedObjectives < manager.numberOfObjectives ||
+                              manager.numberOfCompletedSecondObjectives < manager.numberOfSecondObjectives;
+  if (objectivesOpen && manager.carLimit > 0) {
+    EventBroker::CallOnSmogCheck();
+    return;
+  }
+  // Objectives done win whatever moves are left; open ones with no move left lose.
+  manager.finishState.finishState = objectivesOpen ? FinishState::FinishStates::Lose : FinishState::FinishStates::Win;
+  manager.GoToState(&manager.finishState, nullptr);
+  EventBroker::CallOnSmogCheck();
+}
 
 void WaitForInputState::GetInput(LevelStateManager&) {}
