@@ -122,4 +122,36 @@ TEST_F(WaitForInputStateTest, TheTurnStartWinsWhenObjectivesAreDoneAndLosesWhenM
   }
 }
 
+TEST_F(WaitForInputStateTest, AnEmptyQueueIsRefilledOrTheBoardIsCleared) {
+  manager->availableCarsList = {"red", "blue", "green"};
+  Enter();
+  EXPECT_EQ(manager->tempCarList, (std::vector<std::string>{"green", "blue", "red"}));
+  manager->tempCarList = {"blue"};
+  Enter();
+  EXPECT_EQ(manager->tempCarList, std::vector<std::string>{"blue"});  // a queue with cars stays
+
+  manager->tempCarList.clear();
+  manager->shuffleCarList = true;
+  Enter();
+  std::vector<std::string> sorted = manager->tempCarList;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"blue", "green", "red"}));
+
+  // No colour left: another colour of the level comes back.
+  manager->availableCarsList.clear();
+  manager->tempCarList.clear();
+  manager->carsList = {"yellow"};
+  Enter();
+  EXPECT_EQ(manager->availableCarsList, std::vector<std::string>{"yellow"});
+  EXPECT_EQ(manager->tempCarList, std::vector<std::string>{"yellow"});
+  EXPECT_EQ(manager->currentState, &manager->waitForInputState);
+
+  manager->availableCarsList.clear();
+  manager->currentLevelObjective = Ulvren::LevelData::Objective::ClearTheBoard;
+  manager->finishState.finishState = FinishState::FinishStates::Lose;
+  Enter();
+  EXPECT_EQ(manager->currentState, &manager->finishState);
+  EXPECT_EQ(manager->finishState.finishState, FinishState::FinishStates::Win);
+}
+
 }  // namespace

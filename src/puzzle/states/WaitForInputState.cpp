@@ -16,6 +16,23 @@ void WaitForInputState::StateEnter(LevelStateManager& manager) {
 
   manager.ShowBackground();
 
+  // The car queue: refilled when it ran dry; with no colour left a clear-the-board level is won,
+  // any other level takes a random colour of its own.
+  if (!manager.availableCarsList.empty()) {
+    if (manager.tempCarList.empty()) {
+      if (manager.shuffleCarList)
+        manager.tempCarList = manager.ShuffleList(manager.availableCarsList);
+      else
+        manager.tempCarList.assign(manager.availableCarsList.rbegin(), manager.availableCarsList.rend());
+    }
+  } else if (manager.currentLevelObjective == Ulvren::LevelData::Objective::ClearTheBoard) {
+    manager.finishState.finishState = FinishState::FinishStates::Win;
+    manager.GoToState(&manager.finishState, nullptr);
+  } else if (!manager.carsList.empty()) {
+    manager.availableCarsList.push_back(manager.ShuffleList(manager.carsList).front());
+    manager.tempCarList.push_back(manager.availableCarsList.front());
+  }
+
   // Praise for matches chained in the last turn.
   const int chained = manager.numberOfconsecutiveMatches;
   if (chained == 2) {
