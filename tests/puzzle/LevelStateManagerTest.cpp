@@ -83,6 +83,8 @@ class LevelStateManagerTest : public ::testing::Test {
     manager = &eng.CreateObject("Level State Manager").AddComponent<LevelStateManager>();
     manager->SetRandom(&random);
     eng.Step(kFrame);  // the manager starts: the load state is current, not entered
+    manager->numberOfObjectives = 1;  // a level in progress: entering the wait state finishes nothing
+    manager->carLimit = 5;
   }
   ~LevelStateManagerTest() override { EventBroker::ResetAllForTests(); }
 

@@ -7,6 +7,8 @@
 
 #include "engine/Log.h"
 
+#include <vector>
+
 void CarController::Awake() {
   if (!carSpriteRenderer.IsValid()) carSpriteRenderer = engine::MakeHandle(GetComponent<engine::SpriteRenderer>());
   EventBroker::OnSetCarDefaultValuesOnLoad.Subscribe(this, &CarController::SetDefaultValuesOnLoad);
@@ -14,6 +16,10 @@ void CarController::Awake() {
 
 void CarController::OnDestroy() {
   EventBroker::OnSetCarDefaultValuesOnLoad.Unsubscribe(this, &CarController::SetDefaultValuesOnLoad);
+  // A car that goes while it drives must not leave the transition waiting for it.
+  if (LevelStateManager* level = LevelStateManager::Instance()) {
+    std::erase(level->movingCars, gameObject().GetInstanceID());
+  }
 }
 
 void CarController::SetDefaultValuesOnLoad(int, BoardDirection direction, engine::Vec2Int position, int spriteOrder,

@@ -4,9 +4,12 @@
 //
 // A new car takes the next OnSetCarDefaultValuesOnLoad without looking at the id, writes itself
 // into its cell, faces its direction and stops listening. Its lock, sleep and tarp, its movement,
-// reactions and breathing come with the car's own behaviour.
+// reactions and breathing come with the car's own behaviour. A car destroyed while it moves takes
+// its object's id out of LevelStateManager::movingCars.
 
 #include "puzzle/level/GridGameObjects.h"
+
+#include "puzzle/states/MovementCheckState.h"
 
 #include "foundation/data/ColorGradient.h"
 #include "foundation/data/LevelData.h"
@@ -49,6 +52,13 @@ class CarController : public engine::Component {
   void SetDefaultValuesOnLoad(int instanceID, BoardDirection direction, engine::Vec2Int possitionInTheArray,
                               int spriteOrder, bool canMove, GridGameObjects::CarState carState, int numberOfLocks,
                               Ulvren::CarColor onCarObstacleColor);
+  // Length of the same-colour stretch the car was in at the last scan of its column and its row.
+  int verticalListCount = 0;
+  int horizontalListCount = 0;
+  // What the last sweep of the car's direction told it.
+  MovementCheckState::MovementDetails movementDetails;
+  void SetMovementDetails(const MovementCheckState::MovementDetails& details) { movementDetails = details; }
+
   // Picture, mirroring and moving axis of currentDirection.
   void SetCarDirection();
 

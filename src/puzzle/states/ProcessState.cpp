@@ -1,7 +1,126 @@
 #include "puzzle/states/ProcessState.h"
 
-void ProcessState::StateEnter(LevelStateManager&) {}
+#include "puzzle/board/GridFunctions.h"
+#include "puzzle/car/CarController.h"
+#include "puzzle/states/LevelStateManager.h"
+
+#include "foundation/events/EventBroker.h"
+
+#include "engine/Object.h"
+
+namespace {
+
+// The car in a cell when it can extend a colour stretch.
+CarController* MatchingCar(const BoardState& board, engine::Vec2Int cell) {
+  const GridData* data = GridFunctions::GetCell(board, cell);
+  if (data == nullptr || data->obstacle.IsValid()) return nullptr;
+  CarController* car = data->car.Get();
+  return car != nullptr && car->Color.colorEnum != Ulvren::CarColor::None ? car : nullptr;
+}
+
+// One line: `cellAt(k)` for k from 0 to count − 1; `close` ends a stretch.
+template <class CellAt, class Close>
+void ScanLine(const BoardState& board, int count, CellAt&& cellAt, Close&& close) {
+  ProcessState::Run stretch;
+  for (int k = 0; k < count; ++k) {
+    CarController* car = MatchingCar(board, cellAt(k));
+    if (car == nullptr) {
+      stretch = close(stretch);
+      continue;
+    }
+    if (!stretch.empty()) {
+      const CarController* first = stretch.front().Get();
+      if (first == nullptr || first->Color.colorEnum != car->Color.colorEnum) stretch = close(stretch);
+    }
+    stretch.push_back(engine::MakeHandle(car));
+  }
+  close(stretch);
+}
+
+}  // namespace
+
+void ProcessState::StateEnter(LevelStateManager&) { carsMatched = false; }
 
 void ProcessState::StateUpdate(LevelStateManager&) {}
 
 void ProcessState::StateExit(LevelStateManager&) {}
+
+void ProcessState::ColorMatchCheck(LevelStateManager& manager) {
+  VerticalColorMatch(manager);
+  HorizontalColorMatch(manager);
+  manager.board.matchingXs = 0;
+  manager.board.matchingYs = 0;
+}
+
+void ProcessState::VerticalColorMatch(LevelStateManager& manager) {
+  const BoardState& board = manager.board;
+  GridFunctions::ForEachMarkedLine(board.matchingXs, board.numberOfColumns(), [&](int column) {
+    ScanLine(
+        board, board.numberOfRows(), [&](int row) { return engine::Vec2Int(column, row); },
+        [&](Run& cars) { return RegisterVerticalColorData(manager, cars); });
+  });
+}
+
+void ProcessState::HorizontalColorMatch(LevelStateManager& manager) {
+  const BoardState& board = manager.board;
+  GridFunctions::ForEachMarkedLine(board.matchingYs, board.numberOfRows(), [&](int row) {
+    ScanLine(
+        board, board.numberOfColumns(), [&](int column) { return engine::Vec2Int(column, row); },
+        [&](Run& cars) { return RegisterHorizontalColorData(manager, cars); });
+  });
+}
+
+ProcessState::Run ProcessState::RegisterVerticalColorData(LevelStateManager& manager, Run& cars) {
+  const int n = static_cast<int>(cars.size());
+  if (n > 2) {
+    manager.verticalList.push_back(cars);
+    EventBroker::CallOnResetLifeTime();
+  }
+  for (const engine::Handle<CarController>& car : cars)
+    if (CarController* c = car.Get()) c->verticalListCount = n;
+  return {};
+}
+
+ProcessState::Run ProcessState::RegisterHorizontalColorData(LevelStateManager& manager, Run& cars) {
+  const int n = static_cast<int>(cars.size());
+  if (n > 2) {
+    manager.horizontalList.push_back(cars);
+    EventBroker::CallOnResetLifeTime();
+  }
+  for (const engine::Handle<CarController>& car : cars)
+    if (CarController* c = car.Get()) c->horizontalListCount = n;
+  return {};
+}
+
+void ProcessState::ShowMatchScore(LevelStateManager& manager, const Run& run) {
+  const int g = ++manager.numberOfCarGroupsMatched;
+  const int n = static_cast<int>(run.size());
+  engine::Vec3 sum;
+  engine::Color colour;
+  int counted = 0;
+  for (const engine::Handle<CarController>& handle : run) {
+    const CarController* car = handle.Get();
+    if (car == nullptr) continue;
+    if (counted++ == 0) colour = car->Color.color;
+    const engine::Vec3 p = car->gameObject().transform().position();
+    sum = engine::Vec3(sum.x + p.x, sum.y + p.y, 0);
+  }
+  const engine::Vec3 mean = counted > 0 ? engine::Vec3(sum.x / counted, sum.y / counted, 0) : engine::Vec3();
+  EventBroker::CallShowScoreNumberAtLocation(g * n * (10 * n + 20), mean, colour);
+}
+
+void ProcessState::PlayMatchSound(LevelStateManager& manager, const Run& run) {
+  const size_t n = run.size();
+  if (n == 3) {
+    EventBroker::CallPlaySoundGroup("MATCH3-GROUP");
+    if (manager.Rng().Range(1, 6) == 1) EventBroker::CallPlayCheeringGroup("CHEERING-GROUP");
+  } else if (n == 4) {
+    EventBroker::CallPlaySound("MATCH4");
+    EventBroker::CallPlayCheeringGroup("CHEERING-GROUP");
+    if (EventBroker::CallGetSpecialCar(Ulvren::SpecialCarType::Joker) != -1) manager.reward = manager.rainbowCar;
+  } else if (n >= 5) {
+    EventBroker::CallPlaySound("MATCH5");
+    EventBroker::CallPlayCheeringGroup("CHEERING-GROUP");
+    EventBroker::CallAddCarToCarListWithAnimation(5);
+  }
+}

@@ -1,13 +1,44 @@
 #pragma once
 // One match pass after a sweep that moved nothing: colour runs are scored and removed, then the
 // effects wait follows, with the sweep after it when runs were removed and the wait state when
-// none were. The pass itself comes with matching and score.
+// none were.
+//
+// A car extends a colour stretch when it has a colour (not None) and its cell holds no obstacle
+// (a sleeping car or a car under a tarp is covered by one); a locked car matches.
 
 #include "puzzle/states/BaseState.h"
+
+#include "engine/Handle.h"
+
+#include <vector>
+
+class CarController;
 
 class ProcessState : public BaseState {
  public:
   void StateEnter(LevelStateManager& manager) override;
   void StateUpdate(LevelStateManager& manager) override;
   void StateExit(LevelStateManager& manager) override;
+
+  using Run = std::vector<engine::Handle<CarController>>;
+
+  // Scans the columns, then the rows marked for matching, appends runs of three or more to the
+  // manager's verticalList and horizontalList, writes each car's stretch lengths and clears both
+  // matching masks.
+  static void ColorMatchCheck(LevelStateManager& manager);
+  static void VerticalColorMatch(LevelStateManager& manager);
+  static void HorizontalColorMatch(LevelStateManager& manager);
+  // Closes a stretch; answers a new empty one.
+  static Run RegisterVerticalColorData(LevelStateManager& manager, Run& cars);
+  static Run RegisterHorizontalColorData(LevelStateManager& manager, Run& cars);
+  // Scores a run: g × n × (10 n + 20), g the number of runs scored this turn with this one.
+  static void ShowMatchScore(LevelStateManager& manager, const Run& run);
+
+  // Sounds and bonus of a run: three plays the match group and cheers one time in five; four
+  // cheers and makes the next car a rainbow car when the player has it; five or more cheers and
+  // grants five moves.
+  static void PlayMatchSound(LevelStateManager& manager, const Run& run);
+
+  // At least one run was removed in this pass.
+  bool carsMatched = false;
 };

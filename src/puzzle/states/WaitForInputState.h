@@ -4,9 +4,10 @@
 // start point the job of bringing in the next car, and placing that car leaves this state.
 //
 // The frame is here: the pause check of the update, the virtual touch handling and the fields the
-// start points share through LevelStateManager::waitForInputState. The turn-start checks, the
-// touch handling and the exit steps come with the turn input; the turn start shows its
-// background through LevelStateManager::ShowBackground.
+// start points share through LevelStateManager::waitForInputState, and the turn start: the
+// once-a-turn board checks, the background (LevelStateManager::ShowBackground), the car queue,
+// the praise for chained matches, the finish test and the per-turn counters. The garage reward
+// and next-car preview (UIShowNewCar), the touch handling and the exit steps are still to come.
 
 #include "puzzle/states/BaseState.h"
 
