@@ -214,17 +214,10 @@ AnimatorControllerResult AnimatorController::FromJson(const json& j, const std::
 }
 
 AnimatorControllerResult AnimatorController::Load(const std::string& name) {
-  if (!Content::IsPlainName(name)) {
-    Log::Error("Animator controller name '{}' is not allowed", name);
-    return {nullptr, "animator controller name not allowed"};
-  }
   auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end()) return {it->second, {}};
-  Content::Text text = Content::ReadText("animators/" + name + ".json");
-  if (!text.ok) {
-    Log::Error("{}", text.error);
-    return {nullptr, text.error};
-  }
+  Content::Text text = Content::ReadNamed("animators", "Animator controller", name);
+  if (!text.ok) return {nullptr, text.error};
   auto result = Parse(text.text, name);
   if (!result.ok()) {
     Log::Error("{}", result.error);

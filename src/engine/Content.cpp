@@ -70,6 +70,16 @@ bool Content::IsPlainName(std::string_view name) {
   return true;
 }
 
+Content::Text Content::ReadNamed(std::string_view folder, std::string_view what, const std::string& name) {
+  if (!IsPlainName(name)) {
+    Log::Error("{} name '{}' is not allowed", what, name);
+    return Text{false, {}, std::string(what) + " name not allowed"};
+  }
+  Text text = ReadText(std::string(folder) + "/" + name + ".json");
+  if (!text.ok) Log::Error("{}", text.error);
+  return text;
+}
+
 Content::Text Content::ReadText(std::string_view relativeName) {
   Text result;
   const std::string shown = DisplayName(relativeName);

@@ -64,6 +64,10 @@ class Content {
   };
   // A whole content file as it stands.
   static Text ReadText(std::string_view relativeName);
+  // The file `folder`/`name`.json of a loader that takes names from data (animators, skeletons):
+  // a name that is not plain is refused; every failure is logged at error level. `what` names the
+  // kind of file in the log ("Skeleton").
+  static Text ReadNamed(std::string_view folder, std::string_view what, const std::string& name);
 };
 
 // Points the content folder elsewhere for the lifetime of the object (tests).

@@ -106,17 +106,10 @@ SkeletonDataResult SkeletonData::FromJson(const json& j, const std::string& name
 }
 
 SkeletonDataResult SkeletonData::Load(const std::string& name) {
-  if (!Content::IsPlainName(name)) {
-    Log::Error("Skeleton name '{}' is not allowed", name);
-    return {nullptr, "skeleton name not allowed"};
-  }
   auto& cache = Cache();
   if (auto it = cache.find(name); it != cache.end()) return {it->second, {}};
-  Content::Text text = Content::ReadText("skeletons/" + name + ".json");
-  if (!text.ok) {
-    Log::Error("{}", text.error);
-    return {nullptr, text.error};
-  }
+  Content::Text text = Content::ReadNamed("skeletons", "Skeleton", name);
+  if (!text.ok) return {nullptr, text.error};
   auto result = Parse(text.text, name);
   if (!result.ok()) {
     Log::Error("{}", result.error);
