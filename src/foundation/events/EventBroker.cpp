@@ -31,13 +31,7 @@ constexpr int kLevelScreenMembers = 0
 constexpr int kBoardMembers = 0
 #include "foundation/events/EventBrokerMembers_Board.inc"
     ;
-#undef BUS_NOTICE
-#undef BUS_REQUEST
-#undef BUS_NOTICE_OWN_RAISER
-#undef BUS_REQUEST_OWN_RAISER
-#undef BUS_NOTICE_NO_RAISER
-#undef BUS_FIELD
-#undef BUS_BACK_STACK
+#include "foundation/events/EventBrokerMembersEnd.inc"
 
 #define BUS_NOTICE(member, ...)
 #define BUS_REQUEST(member, ...) +1
@@ -52,13 +46,7 @@ constexpr int kRequests = 0
 #include "foundation/events/EventBrokerMembers_LevelScreen.inc"
 #include "foundation/events/EventBrokerMembers_Board.inc"
     ;
-#undef BUS_NOTICE
-#undef BUS_REQUEST
-#undef BUS_NOTICE_OWN_RAISER
-#undef BUS_REQUEST_OWN_RAISER
-#undef BUS_NOTICE_NO_RAISER
-#undef BUS_FIELD
-#undef BUS_BACK_STACK
+#include "foundation/events/EventBrokerMembersEnd.inc"
 
 static_assert(kPlayerDataMembers == 54, "player data, progress and sound: 54 members");
 static_assert(kMenuMembers == 60, "menu, map, ads, back key and garage story: 60 members");
@@ -90,13 +78,7 @@ void EventBroker::ResetAllForTests() {
 #include "foundation/events/EventBrokerMembers_Menu.inc"
 #include "foundation/events/EventBrokerMembers_LevelScreen.inc"
 #include "foundation/events/EventBrokerMembers_Board.inc"
-#undef BUS_NOTICE
-#undef BUS_REQUEST
-#undef BUS_NOTICE_OWN_RAISER
-#undef BUS_REQUEST_OWN_RAISER
-#undef BUS_NOTICE_NO_RAISER
-#undef BUS_FIELD
-#undef BUS_BACK_STACK
+#include "foundation/events/EventBrokerMembersEnd.inc"
   BackButtonPressed.clear();
   Source() = nullptr;
 }

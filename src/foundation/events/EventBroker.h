@@ -60,13 +60,7 @@ class EventBroker {
 #include "foundation/events/EventBrokerMembers_LevelScreen.inc"
 #include "foundation/events/EventBrokerMembers_Board.inc"
 
-#undef BUS_NOTICE
-#undef BUS_REQUEST
-#undef BUS_NOTICE_OWN_RAISER
-#undef BUS_REQUEST_OWN_RAISER
-#undef BUS_NOTICE_NO_RAISER
-#undef BUS_FIELD
-#undef BUS_BACK_STACK
+#include "foundation/events/EventBrokerMembersEnd.inc"
 
   // ---- raisers with rules of their own
 
