@@ -144,11 +144,11 @@ TEST_F(MovementSweep, EachLineTellsItsCarsTheSameInEveryDirection) {
       for (const Told& t : line.told) {
         expected[t.k] = true;
         const Details want{CellOf(d, kLine, t.endK), Vec2Int(s.x * t.cells, s.y * t.cells), t.type};
-        EXPECT_EQ(cars[t.k]->movementDetails, want) << "car at " << t.k;
+        EXPECT_EQ(cars[t.k]->movementDetails(), want) << "car at " << t.k;
       }
       for (int k = 0; k < kSize; ++k)
         if (!cars[k].empty() && !expected[k]) {
-          EXPECT_EQ(cars[k]->movementDetails, Details{}) << "car at " << k;
+          EXPECT_EQ(cars[k]->movementDetails(), Details{}) << "car at " << k;
         }
     }
   }
@@ -159,13 +159,13 @@ TEST_F(MovementSweep, OnlyLinesMarkedMovableAreScanned) {
   board.movableXs = GridFunctions::LineBit(kLine + 1);
   board.movableYs = ~uint32_t{0};  // rows do not count for a column scan
   MovementCheckState::ScanDirection(board, Direction::Down);
-  EXPECT_EQ(cars[5]->movementDetails, Details{});
+  EXPECT_EQ(cars[5]->movementDetails(), Details{});
 
   board.movableXs |= GridFunctions::LineBit(kLine);
   MovementCheckState::ScanDirection(board, Direction::topToLeft);  // a track bend scans nothing
-  EXPECT_EQ(cars[5]->movementDetails, Details{});
+  EXPECT_EQ(cars[5]->movementDetails(), Details{});
   MovementCheckState::ScanDirection(board, Direction::Down);
-  EXPECT_EQ(cars[5]->movementDetails.movenmentType, Type::moveToEnd);
+  EXPECT_EQ(cars[5]->movementDetails().movenmentType, Type::moveToEnd);
 }
 
 // A car waiting for MoveCars.

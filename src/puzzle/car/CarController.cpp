@@ -14,6 +14,8 @@ void CarController::Awake() {
   EventBroker::OnSetCarDefaultValuesOnLoad.Subscribe(this, &CarController::SetDefaultValuesOnLoad);
 }
 
+void CarController::Start() {}
+
 void CarController::OnDestroy() {
   EventBroker::OnSetCarDefaultValuesOnLoad.Unsubscribe(this, &CarController::SetDefaultValuesOnLoad);
   // A car that goes while it drives must not leave the transition waiting for it.
@@ -44,6 +46,21 @@ void CarController::SetDefaultValuesOnLoad(int, BoardDirection direction, engine
   EventBroker::OnSetCarDefaultValuesOnLoad.Unsubscribe(this, &CarController::SetDefaultValuesOnLoad);
 }
 
+void CarController::SetMovementDetails(const MovementCheckState::MovementDetails& details) {
+  movementDetails_ = details;
+  using Type = MovementCheckState::MovenmentType;
+  if (details.deltaMovement == engine::Vec2Int(0, 0) || details.movenmentType == Type::none ||
+      carState != GridGameObjects::CarState::None) {
+    OnCarFristMove();
+    if (details.movenmentType == Type::none) return;
+    if (LevelStateManager* level = LevelStateManager::Instance())
+      GridFunctions::MarkAsMatching(level->board, currentPositionInArray);
+    OnSpecialMove();
+    return;
+  }
+  OnRegisterCarASMovables();
+}
+
 void CarController::SetCarDirection() {
   engine::SpriteRenderer* body = carSpriteRenderer.Get();
   auto show = [&](engine::Vec3 axis, const engine::SpriteRef& sprite, bool mirrored) {
@@ -59,4 +76,18 @@ void CarController::SetCarDirection() {
     case BoardDirection::Right: show({1, 0, 0}, rightToLeftSprite, true); break;
     default: break;
   }
+  OnDirectionChange();
 }
+
+// ---- still to come with the car's own behaviour
+void CarController::SetUpTarp(int) {}
+void CarController::StartSleeping() {}
+void CarController::SetUpCarLock() {}
+void CarController::OnCarFirstMoveEnd() {}
+void CarController::IncreaseLifeTime() {}
+void CarController::ResetLifeTime() {}
+void CarController::addFrustratedCars() {}
+void CarController::PlayCarBreathingAnimation() {}
+engine::Routine CarController::CarBreathingAnimation() { co_return; }
+void CarController::SetLayerToTutorial() {}
+void CarController::SetLayerToNormal() {}
