@@ -1,6 +1,15 @@
 #pragma once
-// A list of callbacks raised together: the engine's notices (scene loaded, pause, focus).
+// A list of callbacks raised together: the engine's notices (scene loaded, pause, focus) and the
+// callback lists that components of one object use to talk to each other.
+//
+// A raise calls every callback connected when the raise began, in connection order; one
+// disconnected during the raise (by itself or by another callback) is not called afterwards, one
+// connected during the raise waits for the next. Raising allocates nothing: each callback is
+// called from a copy of its function object (no allocation for a small capture such as `this`),
+// so connecting during a raise cannot pull it from under itself, and slots disconnected during a
+// raise are swept out when the outermost raise ends.
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -13,26 +22,56 @@ class Signal {
 
   // Returns an id for Disconnect.
   int Connect(Callback callback) {
-    slots_.push_back({++lastId_, std::move(callback)});
+    slots_.push_back({++lastId_, std::move(callback), true});
     return lastId_;
   }
-  void Disconnect(int id) { std::erase_if(slots_, [id](const Slot& s) { return s.id == id; }); }
-  void Clear() { slots_.clear(); }
-  size_t size() const { return slots_.size(); }
+  void Disconnect(int id) {
+    for (Slot& s : slots_)
+      if (s.id == id) s.live = false;
+    Sweep();
+  }
+  void Clear() {
+    for (Slot& s : slots_) s.live = false;
+    Sweep();
+  }
+  size_t size() const {
+    size_t live = 0;
+    for (const Slot& s : slots_) live += s.live ? 1 : 0;
+    return live;
+  }
 
-  // Raises every callback connected when the raise began.
   void operator()(Args... args) const {
-    auto copy = slots_;
-    for (auto& s : copy) s.callback(args...);
+    const size_t count = slots_.size();
+    RaiseScope scope(*this);
+    for (size_t i = 0; i < count; ++i) {
+      if (!slots_[i].live) continue;
+      Callback callback = slots_[i].callback;
+      callback(args...);
+    }
   }
 
  private:
   struct Slot {
     int id;
     Callback callback;
+    bool live;
   };
-  std::vector<Slot> slots_;
+  struct RaiseScope {
+    explicit RaiseScope(const Signal& signal) : s(signal) { ++s.depth_; }
+    ~RaiseScope() {
+      --s.depth_;
+      s.Sweep();
+    }
+    const Signal& s;
+  };
+  void Sweep() const {
+    if (depth_ == 0) std::erase_if(slots_, [](const Slot& s) { return !s.live; });
+  }
+
+  // Mutable so that a raise, which is const, can sweep out what was disconnected during it.
+  mutable std::vector<Slot> slots_;
   int lastId_ = 0;
+  mutable int depth_ = 0;
 };
 
 }  // namespace engine
