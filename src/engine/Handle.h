@@ -43,18 +43,17 @@ class Handle {
  public:
   Handle() = default;
   Handle(std::nullptr_t) {}  // NOLINT: an empty handle from nullptr
-  explicit Handle(const std::shared_ptr<T>& p) : ptr_(p), id_(p ? p->GetInstanceID() : 0) {}
+  explicit Handle(const std::shared_ptr<T>& p) : ptr_(p), target_(p.get()), id_(p ? p->GetInstanceID() : 0) {}
 
   // Accepts a handle of a derived type.
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Handle(const Handle<U>& other) : ptr_(other.weak()), id_(other.instanceId()) {}  // NOLINT
+  Handle(const Handle<U>& other) : ptr_(other.weak()), target_(other.target_), id_(other.instanceId()) {}  // NOLINT
 
-  // The target, or nullptr when it is gone.
+  // The target, or nullptr when it is gone. Scene objects live and die on the main thread only,
+  // so a target whose owner has not expired is still there: no reference count is taken.
   T* Get() const {
-    if (auto sp = ptr_.lock()) {
-      if (!sp->isDestroyed()) return sp.get();
-    }
-    return nullptr;
+    if (target_ == nullptr || ptr_.expired() || target_->isDestroyed()) return nullptr;
+    return target_;
   }
   bool IsValid() const { return Get() != nullptr; }
   explicit operator bool() const { return IsValid(); }
@@ -66,7 +65,11 @@ class Handle {
   int instanceId() const { return id_; }
   // True for a handle that never named anything.
   bool empty() const { return id_ == 0; }
-  void Reset() { ptr_.reset(); id_ = 0; }
+  void Reset() {
+    ptr_.reset();
+    target_ = nullptr;
+    id_ = 0;
+  }
 
   const std::weak_ptr<T>& weak() const { return ptr_; }
 
@@ -88,7 +91,11 @@ class Handle {
     return *p;
   }
 
+  template <class U>
+  friend class Handle;
+
   std::weak_ptr<T> ptr_;
+  T* target_ = nullptr;
   int id_ = 0;
 };
 

@@ -19,17 +19,15 @@ class ObstacleHandle {
   ObstacleHandle(std::nullptr_t) {}  // NOLINT: an empty slot from nullptr
   template <class T>
     requires IsObstacle<T>
-  ObstacleHandle(const engine::Handle<T>& obstacle) : component_(obstacle) {}  // NOLINT: any obstacle's handle
+  ObstacleHandle(const engine::Handle<T>& obstacle)  // NOLINT: any obstacle's handle
+      : component_(obstacle), obstacle_(obstacle.Get()) {}
   template <class T>
     requires IsObstacle<T>
-  explicit ObstacleHandle(T& obstacle) : component_(engine::MakeHandle(&obstacle)) {}
+  explicit ObstacleHandle(T& obstacle) : component_(engine::MakeHandle(&obstacle)), obstacle_(&obstacle) {}
 
   // The obstacle, or nullptr when it is gone.
-  IObstacle* Get() const {
-    engine::Component* component = component_.Get();
-    return component ? dynamic_cast<IObstacle*>(component) : nullptr;
-  }
-  bool IsValid() const { return Get() != nullptr; }
+  IObstacle* Get() const { return component_.IsValid() ? obstacle_ : nullptr; }
+  bool IsValid() const { return component_.IsValid() && obstacle_ != nullptr; }
   explicit operator bool() const { return IsValid(); }
   IObstacle* operator->() const {
     IObstacle* obstacle = Get();
@@ -46,11 +44,15 @@ class ObstacleHandle {
 
   int instanceId() const { return component_.instanceId(); }
   bool empty() const { return component_.empty(); }
-  void Reset() { component_.Reset(); }
+  void Reset() {
+    component_.Reset();
+    obstacle_ = nullptr;
+  }
 
   friend bool operator==(const ObstacleHandle& a, const ObstacleHandle& b) { return a.component_ == b.component_; }
   friend bool operator==(const ObstacleHandle& a, std::nullptr_t) { return !a.IsValid(); }
 
  private:
   engine::Handle<engine::Component> component_;
+  IObstacle* obstacle_ = nullptr;  // the same object seen as an obstacle, read only while component_ is valid
 };

@@ -10,31 +10,37 @@
 
 namespace {
 
-// The car in a cell when it can extend a colour stretch.
-CarController* MatchingCar(const BoardState& board, engine::Vec2Int cell) {
+// The cell's car handle when its car can extend a colour stretch, else nullptr.
+const engine::Handle<CarController>* MatchingCar(const BoardState& board, engine::Vec2Int cell) {
   const GridData* data = GridFunctions::GetCell(board, cell);
   if (data == nullptr || data->obstacle.IsValid()) return nullptr;
-  CarController* car = data->car.Get();
-  return car != nullptr && car->Color.colorEnum != Ulvren::CarColor::None ? car : nullptr;
+  const CarController* car = data->car.Get();
+  return car != nullptr && car->Color.colorEnum != Ulvren::CarColor::None ? &data->car : nullptr;
 }
 
-// One line: `cellAt(k)` for k from 0 to count − 1; `close` ends a stretch.
+// One line: `cellAt(k)` for k from 0 to count − 1; `close` ends a stretch. The stretch is one
+// buffer reused from line to line, so a pass allocates only for the runs it keeps.
 template <class CellAt, class Close>
 void ScanLine(const BoardState& board, int count, CellAt&& cellAt, Close&& close) {
-  ProcessState::Run stretch;
+  static thread_local ProcessState::Run stretch;
+  stretch.clear();
+  auto end = [&] {
+    close(stretch);
+    stretch.clear();
+  };
   for (int k = 0; k < count; ++k) {
-    CarController* car = MatchingCar(board, cellAt(k));
+    const engine::Handle<CarController>* car = MatchingCar(board, cellAt(k));
     if (car == nullptr) {
-      stretch = close(stretch);
+      end();
       continue;
     }
     if (!stretch.empty()) {
       const CarController* first = stretch.front().Get();
-      if (first == nullptr || first->Color.colorEnum != car->Color.colorEnum) stretch = close(stretch);
+      if (first == nullptr || first->Color.colorEnum != car->Get()->Color.colorEnum) end();
     }
-    stretch.push_back(engine::MakeHandle(car));
+    stretch.push_back(*car);
   }
-  close(stretch);
+  end();
 }
 
 }  // namespace
