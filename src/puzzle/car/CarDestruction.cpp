@@ -64,8 +64,10 @@ void CarDestruction::Awake() {
 void CarDestruction::OnDestroy() {
   EventBroker::OnElimainateAColor.Unsubscribe(this, &CarDestruction::CheckColorElimination);
   LevelStateManager* level = LevelStateManager::Instance();
-  const CarController* car = carControllerScript.Get();
   if (level == nullptr) return;
+  // The controller goes in the same destruction as this component and may be marked gone first;
+  // its record is still there to read.
+  const std::shared_ptr<CarController> car = carControllerScript.weak().lock();
   const Ulvren::CarColor colour = car ? car->Color.colorEnum : Ulvren::CarColor::None;
   try {
     ColorFunctions::SubtractFromColor(level->board, colour);
