@@ -54,6 +54,14 @@ Engine& Engine::Get() {
 
 bool Engine::Exists() { return g_current != nullptr; }
 
+void Engine::TakeReleaseHold() {
+  if (g_current) ++g_current->releaseHolds_;
+}
+
+void Engine::DropReleaseHold() {
+  if (g_current && g_current->releaseHolds_ > 0) --g_current->releaseHolds_;
+}
+
 void Engine::LogCallbackError(const Component& c, const char* what, const char* error) {
   Log::Error("{} of '{}': {}", what, c.name(), error);
 }
@@ -257,7 +265,7 @@ void Engine::RunDestruction() {
 }
 
 void Engine::ClearDestroyedSlots() {
-  if (!hasNullSlots_) return;
+  if (!hasNullSlots_ || releaseHolds_ > 0) return;
   hasNullSlots_ = false;
   auto gone = [](Component* c) { return c->destroyed_; };
   std::erase_if(components_, gone);

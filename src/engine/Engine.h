@@ -84,6 +84,19 @@ class Engine {
   static Engine& Get();
   static bool Exists();
 
+  // Release holds. While one is taken, destroyed objects keep their memory (handles already read
+  // them as absent); it is released at the first destruction point after the last hold ends. The
+  // event bus takes one around each handler it runs, so that no owner is freed under its handler,
+  // even when the handler loads a scene outside a frame. Nothing happens without a live engine.
+  static void TakeReleaseHold();
+  static void DropReleaseHold();
+  struct ReleaseHold {
+    ReleaseHold() { TakeReleaseHold(); }
+    ~ReleaseHold() { DropReleaseHold(); }
+    ReleaseHold(const ReleaseHold&) = delete;
+    ReleaseHold& operator=(const ReleaseHold&) = delete;
+  };
+
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   RoutineScheduler& routines() { return *routines_; }
@@ -280,6 +293,7 @@ class Engine {
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
 
   bool inFrame_ = false;
+  int releaseHolds_ = 0;
   float smoothAccumulator_ = 0;
   double fixedAccumulator_ = 0;
 };

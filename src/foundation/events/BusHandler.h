@@ -10,6 +10,7 @@
 //   - no owner at all: a free or static function.
 // The operation is called on the owner with its own dispatch, so an override runs.
 
+#include "engine/Engine.h"
 #include "engine/Handle.h"
 
 #include <array>
@@ -104,18 +105,29 @@ class HandlerOwner {
     }
   }
 
-  // Keeps a tracked owner alive while its operation runs; empty when it is gone.
+  // Keeps a tracked owner alive while its operation runs; empty when it is gone. A scene entity
+  // is kept by an engine release hold (its memory cannot go while the hold is taken, and taking
+  // it costs no reference count), anything else by a reference.
   struct Keep {
     bool alive = false;
     std::shared_ptr<const void> hold;
+    bool entity = false;
+    Keep() = default;
+    Keep(bool alive, std::shared_ptr<const void> hold, bool entity = false)
+        : alive(alive), hold(std::move(hold)), entity(entity) {
+      if (entity) engine::Engine::TakeReleaseHold();
+    }
+    Keep(const Keep&) = delete;
+    Keep& operator=(const Keep&) = delete;
+    ~Keep() {
+      if (entity) engine::Engine::DropReleaseHold();
+    }
   };
   Keep Lock() const {
     switch (kind_) {
-      case Kind::Entity: {
-        auto sp = entity_.weak().lock();
-        if (!sp || sp->isDestroyed()) return {};
-        return {true, std::shared_ptr<const void>(sp, sp.get())};
-      }
+      case Kind::Entity:
+        if (!entity_.IsValid()) return {};
+        return {true, nullptr, true};
       case Kind::Shared: {
         auto sp = shared_.lock();
         if (!sp) return {};
