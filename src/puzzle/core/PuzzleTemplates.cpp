@@ -7,6 +7,7 @@
 #include "puzzle/cells/BaseFunctionalGrid.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
 #include "puzzle/obstacles/MissileController.h"
+#include "puzzle/obstacles/ObstacleTemplates.h"
 #include "puzzle/obstacles/SmogController.h"
 #include "puzzle/obstacles/TrafficLightController.h"
 #include "puzzle/tiles/StartPoint.h"
@@ -94,6 +95,7 @@ void AddCar(engine::Assets& assets, const std::string& key, PlayableCarType type
     car.bottomToTopSprite = Picture(key + "_BottomToTop");
     car.isObjective = objective;
     car.objectiveType = objectiveType;
+    ObstacleTemplates::AddCarMarks(o, car);
     AddIntro(o);
   });
   AddSprite(assets, IconOf(key));
@@ -202,6 +204,7 @@ void Register(engine::Assets& assets) {
   AddCar(assets, kAmbulance, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::Ambulance);
   AddCar(assets, kFireTruck, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::FireTruck);
 
+  ObstacleTemplates::Register(assets);
   for (int size = 1; size <= 3; ++size)
     for (int colour = 0; colour < kConeColours; ++colour) AddObstacle(assets, ConeOf(size, colour));
   for (const std::string* key :
