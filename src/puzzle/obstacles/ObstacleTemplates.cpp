@@ -27,8 +27,6 @@
 
 namespace ObstacleTemplates {
 
-std::string TarpOf(int colourIndex) { return fmt::format("Tarp_{}", colourIndex); }
-
 namespace {
 
 using engine::Object;
@@ -137,7 +135,7 @@ void AddWreck(engine::Assets& assets) {
 }
 
 void AddTarp(engine::Assets& assets, int colourIndex) {
-  const std::string key = TarpOf(colourIndex);
+  const std::string key = PuzzleTemplates::TarpOf(colourIndex);
   Add(assets, key, [key, colourIndex](Object& o) {
     AddBreaking(o, key, "Cars", static_cast<CarColor>(colourIndex), 1, 0, kTarpScore);
     auto& mark = o.AddComponent<CarDeactivation>();
@@ -181,25 +179,19 @@ void Register(engine::Assets& assets) {
 
   AddGate(assets);
   AddWreck(assets);
-  for (int colour = 0; colour < kTarpColours; ++colour) AddTarp(assets, colour);
+  for (int colour = 0; colour < PuzzleTemplates::kTarpColours; ++colour) AddTarp(assets, colour);
 }
 
-void AddCarMarks(Object& carObject, CarController& car) {
-  car.tarpTemplates.clear();
-  for (int colour = 0; colour < kTarpColours; ++colour) car.tarpTemplates.push_back(TarpOf(colour));
-
-  Object& sleep = carObject.engine().CreateObject("Sleeping", &carObject);
-  AddPicture(sleep, "SleepMark", "Cars");
-  sleep.AddComponent<NearbyDestruction>();
-  auto& obstacle = sleep.AddComponent<DynamicObstacle>();
-  obstacle.sprites = {Picture("SleepMark")};
-  obstacle.obstacle = sleep.handle();
+void AddCarMarks(Object&, CarController& car) {
+  Object* sleep = car.sleeping.Get();
+  if (sleep == nullptr) return;
+  sleep->AddComponent<NearbyDestruction>();
+  auto& obstacle = sleep->AddComponent<DynamicObstacle>();
+  if (auto* picture = sleep->GetComponent<engine::SpriteRenderer>()) obstacle.sprites = {picture->sprite()};
+  obstacle.obstacle = sleep->handle();
   obstacle.disableObjectAtTheEnd = true;
   obstacle.destructionSoundName = kDestroySound;
-  auto& mark = sleep.AddComponent<CarDeactivation>();
-  mark.causedState = GridGameObjects::CarState::Sleeping;
-  sleep.SetActive(false);
-  car.sleeping = sleep.handle();
+  sleep->AddComponent<CarDeactivation>().causedState = GridGameObjects::CarState::Sleeping;
 }
 
 }  // namespace ObstacleTemplates

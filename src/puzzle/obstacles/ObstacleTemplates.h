@@ -1,8 +1,8 @@
 #pragma once
 // The templates of the board's blocking pieces: cones of three sizes in every colour (one stage
 // per size), crashed cars, the gate with its barrier, the garden bed, the wrecked car with its
-// smoke, the tarps a car can lie under (one per tarp colour index), and the sleep mark every car
-// carries. Registered before the plain pieces, so the keys already have their full behaviour.
+// smoke, the tarps a car can lie under (PuzzleTemplates::TarpOf; a tarp of index i breaks beside
+// runs of CarColor i, index 0 beside any run), and the sleep mark every car carries. Registered before the plain pieces, so the keys already have their full behaviour.
 //
 // Scores: a cone loses 25 at every stage and 25 more at its last, so cones of size 1, 2 and 3
 // give 25, 50 and 75; a crashed car gives 50, a tarp 25; a wrecked car 50 a stage and 500 at the
@@ -17,20 +17,16 @@ class CarController;
 
 namespace ObstacleTemplates {
 
-inline constexpr int kTarpColours = 10;  // tarp colour indexes: 0 any colour, then CarColor
 inline constexpr int kConeStageScore = 25;
 inline constexpr int kCrashedCarScore = 50;
 inline constexpr int kTarpScore = 25;
 inline constexpr int kWreckStageScore = 50;
 inline constexpr int kWreckScore = 500;
 
-// "Tarp_0" ... "Tarp_9".
-std::string TarpOf(int colourIndex);
-
 // Registers the templates above (keys already registered are left as they are).
 void Register(engine::Assets& assets);
 
-// Gives a car template its tarp templates and its (hidden) sleep mark.
+// Gives the (hidden) sleep mark of a car template its behaviour.
 void AddCarMarks(engine::Object& carObject, CarController& car);
 
 }  // namespace ObstacleTemplates

@@ -92,7 +92,7 @@ class CarMarks : public ObstacleFixture, public ::testing::WithParamInterface<Ma
   engine::ObjectHandle Cover(CarController& car, bool tarp, Vec2Int cell) {
     engine::Object* mark = nullptr;
     if (tarp) {
-      auto made = eng.assets().InstantiateAsync(ObstacleTemplates::TarpOf(static_cast<int>(CarColor::Red)),
+      auto made = eng.assets().InstantiateAsync(PuzzleTemplates::TarpOf(static_cast<int>(CarColor::Red)),
                                                 &car.gameObject());
       mark = made.WaitForCompletion();
     } else {
