@@ -7,6 +7,8 @@
 #include "puzzle/obstacles/SolidObstacle.h"
 #include "puzzle/obstacles/WreckedSmoke.h"
 
+#include "puzzle/board/ColorFunctions.h"
+
 #include "engine/AnimatorController.h"
 #include "engine/Log.h"
 
@@ -283,6 +285,7 @@ TEST_F(ObstacleFixture, ABarrierPastTheEdgeLogsEachMissingCell) {
 constexpr const char* kDestroyClip = R"({
   "parameters": [ {"name": "Destroy", "type": "trigger"}, {"name": "ChangeAnimation", "type": "trigger"} ],
   "states": [ {"name": "Idle", "length": 1.0, "loop": true},
+              {"name": "ChangeAnimation", "length": 0.3},
               {"name": "Destroy", "length": 0.5,
                "events": [ {"time": 0.2, "function": "DestroyInKeyFrame"} ]} ],
   "transitions": [ {"from": "AnyState", "to": "Destroy", "conditions": [ {"parameter": "Destroy", "mode": "if"} ]} ]
@@ -313,6 +316,52 @@ TEST_F(ObstacleFixture, TheDestructionClipHoldsOneEntryUntilItsKeyFrameOrTheObst
   EXPECT_FALSE(cones[1].IsValid());
   EXPECT_EQ(std::count(level().activeVFX.begin(), level().activeVFX.end(), "DestroyAnimation"), 1);
   EXPECT_FALSE(ObstacleAt({2, 0}).IsValid());
+}
+
+struct ChangeCase {
+  const char* name;
+  bool useAnimatorForChanging;
+  bool useTrigger;
+  bool pulses;
+  bool triggers;
+  bool plays;
+};
+
+class ChangeEffect : public ObstacleFixture, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangeEffect, ALostStagePulsesOrPlaysTheChangeClip) {
+  const ChangeCase& c = GetParam();
+  Build(5, 5, {Cone(2, 0, 0, CarColor::None)});
+  auto cone = ObstacleAt({0, 0});
+  auto controller = engine::AnimatorController::Parse(kDestroyClip, "ConeChange");
+  ASSERT_TRUE(controller.ok()) << controller.error;
+  auto& clip = cone->gameObject().AddComponent<engine::Animator>();
+  clip.SetController(controller.controller);
+  cone->animator = engine::MakeHandle(&clip);
+  cone->useAnimatorForChanging = c.useAnimatorForChanging;
+  cone->useTrigger = c.useTrigger;
+  cone->gameObject().GetComponent<NearbyDestruction>()->OnDestruction();
+  EXPECT_EQ(!effects.pulses.empty(), c.pulses);
+  EXPECT_EQ(clip.IsTriggerSet("ChangeAnimation"), c.triggers);
+  EXPECT_EQ(clip.currentStateName() == "ChangeAnimation", c.plays);
+  EXPECT_FALSE(cone->broken());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, ChangeEffect,
+                         ::testing::Values(ChangeCase{"Pulse", false, false, true, false, false},
+                                           ChangeCase{"PulseEvenWithTriggerSet", false, true, true, false, false},
+                                           ChangeCase{"PlayState", true, false, false, false, true},
+                                           ChangeCase{"SetTrigger", true, true, false, true, false}),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ObstacleFixture, AColouredObstacleCountsAsOnePieceOfItsColourWhileItStands) {
+  Build(5, 5, {Cone(1, 0, 0, CarColor::Yellow), Cone(1, 2, 0, CarColor::None)});
+  EXPECT_EQ(ColorFunctions::GetColorCount(level().board, CarColor::Yellow), 1);
+  EXPECT_EQ(ColorFunctions::GetColorCount(level().board, CarColor::None), 0);
+  ObstacleAt({0, 0})->gameObject().GetComponent<NearbyDestruction>()->OnDestruction();
+  eng.StepSeconds(0.35);
+  EXPECT_FALSE(ObstacleAt({0, 0}).IsValid());
+  EXPECT_EQ(ColorFunctions::GetColorCount(level().board, CarColor::Yellow), 0);
 }
 
 // ---- the wreck

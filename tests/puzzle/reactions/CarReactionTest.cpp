@@ -143,4 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
                       MarkCase{"SleepFlagAlreadyGone", false, State::Locked, State::Locked}),
     [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
 
+TEST_F(CarMarks, ACarThatFallsAsleepAgainGetsItsMarkBackAndARunWakesItAgain) {
+  Build(5, 5, {Piece(Kind::GreenCar, 1, 1), Piece(Kind::RedCar, 2, 0), Piece(Kind::RedCar, 2, 1),
+               Piece(Kind::RedCar, 2, 2)});
+  auto car = CarAt({1, 1});
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE(time);
+    car->carState = State::Sleeping;
+    engine::ObjectHandle mark = Cover(*car, false, {1, 1});
+    ASSERT_TRUE(mark.IsValid());
+    ASSERT_TRUE(ObstacleAt({1, 1}).IsValid());
+    Pass();
+    EXPECT_EQ(car->carState, State::None);
+    EXPECT_FALSE(mark->activeSelf());
+    EXPECT_FALSE(ObstacleAt({1, 1}).IsValid());
+  }
+}
+
 }  // namespace
