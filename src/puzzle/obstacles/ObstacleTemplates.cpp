@@ -8,6 +8,7 @@
 #include "puzzle/obstacles/SolidObstacle.h"
 #include "puzzle/obstacles/WreckedSmoke.h"
 #include "puzzle/reactions/CarDeactivation.h"
+#include "puzzle/reactions/EmojiScript.h"
 
 #include "puzzle/animation/ObjectFallDownAnimation.h"
 #include "puzzle/animation/ObjectiveAnimation.h"
@@ -15,6 +16,7 @@
 #include "foundation/data/LevelData.h"
 #include "foundation/data/SharedEnums.h"
 
+#include "engine/Animator.h"
 #include "engine/Engine.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
@@ -175,6 +177,13 @@ void Register(engine::Assets& assets) {
     AddPicture(o, garden, "Obstacles");
     o.AddComponent<SolidObstacle>();
     AddIntro(o);
+  });
+
+  Add(assets, kReactionBubble, [](Object& o) {
+    o.SetName(kReactionBubble);
+    AddPicture(o, kReactionBubble, "Cars");
+    o.AddComponent<engine::Animator>().SetController(kReactionBubble);
+    o.AddComponent<EmojiScript>();
   });
 
   AddGate(assets);

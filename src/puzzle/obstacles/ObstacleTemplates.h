@@ -7,6 +7,9 @@
 // Scores: a cone loses 25 at every stage and 25 more at its last, so cones of size 1, 2 and 3
 // give 25, 50 and 75; a crashed car gives 50, a tarp 25; a wrecked car 50 a stage and 500 at the
 // end. The gate post stays on the board after its gate opens; the garden never breaks.
+//
+// Also the reaction bubble the level screen makes where a reaction is asked for: a face sprite
+// and an animator (content/animators/ReactionBubble.json) with one state per face.
 
 #include "engine/Assets.h"
 #include "engine/Object.h"
@@ -17,6 +20,7 @@ class CarController;
 
 namespace ObstacleTemplates {
 
+inline const std::string kReactionBubble = "ReactionBubble";
 inline constexpr int kConeStageScore = 25;
 inline constexpr int kCrashedCarScore = 50;
 inline constexpr int kTarpScore = 25;

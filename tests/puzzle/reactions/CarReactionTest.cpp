@@ -77,6 +77,20 @@ TEST_F(Bubbles, AnUnknownFaceLeavesTheBubbleAndASpeechRequestHidesTheFace) {
   EXPECT_FALSE(odd->emojiSpriteRenderer->enabled());
 }
 
+TEST_F(Bubbles, TheLevelsBubbleTemplateShowsAFaceForItsClipsLength) {
+  Build(3, 3, {});
+  engine::Object* made = eng.assets().InstantiateAsync(ObstacleTemplates::kReactionBubble).WaitForCompletion();
+  ASSERT_NE(made, nullptr);
+  auto bubble = engine::MakeHandle(made->GetComponent<EmojiScript>());
+  Ask(*bubble, EmojiType::Satisfied);
+  EXPECT_EQ(bubble->emojiAnimator->currentStateName(), "Satisfied");
+  eng.StepSeconds(1.1);
+  EXPECT_TRUE(bubble.IsValid());
+  eng.StepSeconds(0.2);
+  EXPECT_FALSE(bubble.IsValid());
+  EXPECT_TRUE(level().activeReactions.empty());
+}
+
 // ---- tarps and sleep marks
 
 struct MarkCase {
