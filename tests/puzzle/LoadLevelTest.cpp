@@ -366,7 +366,8 @@ TEST_F(LoadLevelTest, EachPieceTakesItsSlotAndPiecesOnHolesAreNotMade) {
   record->removeGrids.push_back({{5, 5}});
   GridGameObjects cone = Placed(Kind::Cone3, 0, 0);
   cone.color = Ulvren::CarColor::Blue;
-  GridGameObjects gate = Placed(Kind::Gate, 1, 0, 0, BoardDirection::Left);
+  // Its barrier runs down over (1, 1) to (1, 3), clear of the other pieces.
+  GridGameObjects gate = Placed(Kind::Gate, 1, 0, 0, BoardDirection::Down);
   gate.size = 3;
   GridGameObjects lockedCar = Placed(Kind::YellowCar, 4, 4, 0, BoardDirection::Top);
   lockedCar.carState = CarStateFlags::Locked;
@@ -387,7 +388,7 @@ TEST_F(LoadLevelTest, EachPieceTakesItsSlotAndPiecesOnHolesAreNotMade) {
   ASSERT_TRUE(GridFunctions::TryGetObstacle(board, {0, 0}, obstacle));
   EXPECT_EQ(obstacle.As<DynamicObstacle>()->name(), PuzzleTemplates::ConeOf(3, static_cast<int>(Ulvren::CarColor::Blue)));
   ASSERT_TRUE(GridFunctions::TryGetObstacle(board, {1, 0}, obstacle));
-  EXPECT_EQ(obstacle.As<DynamicObstacle>()->Direction, BoardDirection::Left);
+  EXPECT_EQ(obstacle.As<DynamicObstacle>()->Direction, BoardDirection::Down);
   engine::Handle<BaseFunctionalGrid> arrow;
   EXPECT_TRUE(GridFunctions::TryGetFunctionalGrid(board, {2, 0}, arrow));
   engine::Handle<BaseFlatObject> road;

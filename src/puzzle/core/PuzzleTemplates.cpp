@@ -9,6 +9,7 @@
 #include "puzzle/cells/BaseFunctionalGrid.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
 #include "puzzle/obstacles/MissileController.h"
+#include "puzzle/obstacles/ObstacleTemplates.h"
 #include "puzzle/obstacles/SmogController.h"
 #include "puzzle/obstacles/TrafficLightController.h"
 #include "puzzle/tiles/StartPoint.h"
@@ -152,6 +153,7 @@ void AddCar(engine::Assets& assets, const std::string& key, PlayableCarType type
     car.bottomToTopSprite = Picture(key + "_BottomToTop");
     car.isObjective = objective;
     car.objectiveType = objectiveType;
+    ObstacleTemplates::AddCarMarks(o, car);
     AddIntro(o);
   });
   AddSprite(assets, IconOf(key));
@@ -251,6 +253,12 @@ void Register(engine::Assets& assets) {
     start.topToBottomSprite = Picture("StartPoint_TopToBottom");
     start.bottomToTopSprite = Picture("StartPoint_BottomToTop");
     start.rightToLeftSprite = Picture("StartPoint_RightToLeft");
+    start.shadowCar = kShadowCar;
+    start.shadowCarSpeed = 0.8f;
+  });
+  Add(assets, kShadowCar, [](Object& o) {
+    o.SetName(kShadowCar);
+    AddPicture(o, kShadowCar, "Cars").SetColor({1, 1, 1, 0.5f});
   });
 
   using Ulvren::CarColor;
@@ -269,6 +277,7 @@ void Register(engine::Assets& assets) {
   AddCar(assets, kAmbulance, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::Ambulance);
   AddCar(assets, kFireTruck, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::FireTruck);
 
+  ObstacleTemplates::Register(assets);
   for (int colour = 0; colour < kTarpColours; ++colour) AddTarp(assets, colour);
 
   for (int size = 1; size <= 3; ++size)

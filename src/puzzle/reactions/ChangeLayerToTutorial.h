@@ -1,0 +1,15 @@
+#pragma once
+// The sorting layers a board piece keeps for the tutorial highlight; data only.
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/SpriteRenderer.h"
+
+#include <string>
+
+class ChangeLayerToTutorial : public engine::Component {
+ public:
+  engine::Handle<engine::SpriteRenderer> spriteRenderer;
+  std::string DefaultLayer;
+  std::string TutorialLayer;
+};
