@@ -11,6 +11,8 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
+#include <algorithm>
+
 void TrainEngineScript::Awake() {
   if (!trainCarScript.IsValid()) trainCarScript = engine::MakeHandle(GetComponent<TrainCarScript>());
   LevelStateManager* level = LevelStateManager::Instance();
@@ -34,6 +36,12 @@ void TrainEngineScript::OnDestroy() {
   if (ownCheck_) OnTrainMovementCheck.Disconnect(ownCheck_);
   ownCheck_ = 0;
   ListenToBus(false);
+  // A train that goes while moving no longer holds up the turn.
+  if (LevelStateManager* level = LevelStateManager::Instance()) {
+    auto& moving = level->movingCars;
+    auto found = std::find(moving.begin(), moving.end(), gameObject().GetInstanceID());
+    if (found != moving.end()) moving.erase(found);
+  }
 }
 
 void TrainEngineScript::ListenToBus(bool on) {

@@ -8,6 +8,7 @@
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/car/CarController.h"
 #include "puzzle/core/PuzzleTemplates.h"
+#include "puzzle/trains/LastGridScript.h"
 #include "puzzle/trains/TrackDirections.h"
 #include "puzzle/trains/TrainCarScript.h"
 #include "puzzle/trains/TrainEngineScript.h"
@@ -164,8 +165,16 @@ TEST_P(TrainBlocked, ATrainWaitsForTheWayAheadThenKeepsMovingInTheSameTurn) {
     eng.StepFrames(30);
     EXPECT_EQ(WagonCells(), (std::vector<Vec2Int>{{1, 1}, {0, 1}}));
     CarAt({5, 1});
+    struct Groups {
+      std::vector<std::string> played;
+      void Play(const std::string& name) { played.push_back(name); }
+    } groups;
+    EventBroker::PlaySoundGroup.Subscribe(&groups, &Groups::Play);
     EventBroker::CallOnTrainMovementCheck();
     EXPECT_EQ(level().currentState, &level().transitionState);
+    // The flock's sound plays as a group, the metro's as a plain sound.
+    EXPECT_EQ(groups.played.size(), c.stopsSound ? 0u : 1u);
+    EXPECT_EQ(busLog.Of("play " + sound).size(), c.stopsSound ? 1u : 0u);
     // Step after step the train stays in movingCars, once, until the car at the end stops it.
     int frames = 0;
     while (Moving() && frames < 60 * 20) {
@@ -180,6 +189,10 @@ TEST_P(TrainBlocked, ATrainWaitsForTheWayAheadThenKeepsMovingInTheSameTurn) {
     for (int x : {0, 1, 2}) EXPECT_EQ(ObstacleAt({x, 1}), nullptr) << x;
     EXPECT_TRUE(GridFunctions::CheckIfIsMovable(level().board, {2, 1}));
     EXPECT_TRUE(Train()->listensToTurnStart());
+    EventBroker::PlaySoundGroup.Unsubscribe(&groups, &Groups::Play);
+    // Standing, each wagon draws in the order of the cell it stands on.
+    EXPECT_EQ(Wagons()[0]->WagonRenderer()->sortingOrder(), 4 + 1 * 6);
+    EXPECT_EQ(Wagons()[1]->WagonRenderer()->sortingOrder(), 3 + 1 * 6);
   }
 }
 
@@ -308,6 +321,43 @@ TEST_P(TrainArrivalOrder, EveryWagonStaysInTheBoardWhicheverArrivesFirst) {
 
 INSTANTIATE_TEST_SUITE_P(Trains, TrainArrivalOrder, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "TailFirst" : "HeadFirst"); });
+
+TEST_F(TrainTest, ATrainDestroyedOnItsWayNoLongerHoldsUpTheTurn) {
+  std::vector<GridGameObjects> pieces;
+  Row(pieces, Objective::Mertro, 0, 0, 3);
+  pieces.push_back(Placed(Kind::Objective, 1, 0));
+  Play(TrainLevel(5, 2, Objective::Mertro, 1, pieces));
+  eng.StepFrames(3);
+  EventBroker::CallOnTrainMovementCheck();
+  eng.StepFrames(3);
+  ASSERT_TRUE(Moving());
+  eng.Destroy(&Train()->gameObject());
+  eng.Step(kFrame);
+  EXPECT_TRUE(level().movingCars.empty());
+  eng.StepFrames(60);  // the wagon left behind finishes its step without its engine
+}
+
+TEST_F(TrainTest, TheRoadsEndHookCreditsTheFlockWithAReaction) {
+  Play(MakeLevel(3, 3));
+  engine::Object& end = eng.CreateObject("Road end");
+  auto& collider = end.AddComponent<engine::BoxCollider2D>();
+  collider.SetEnabled(false);
+  auto& hook = end.AddComponent<LastGridScript>();
+  struct Reactions {
+    std::vector<Ulvren::EmojiType> shown;
+    void Show(const bus::TransformRef&, Ulvren::EmojiType type, engine::Color, Ulvren::EmojiBackgroundType) {
+      shown.push_back(type);
+    }
+  } reactions;
+  EventBroker::OnShowReactionsAtLocation.Subscribe(&reactions, &Reactions::Show);
+  hook.TrainMovementEnd();
+  EXPECT_EQ(Count("MoveObjectAnimation " + std::to_string(static_cast<int>(Objective::FlockOfSheep))), 1);
+  EXPECT_EQ(Count("ShowScoreNumberAtLocation 1250"), 1);
+  EXPECT_EQ(reactions.shown, std::vector<Ulvren::EmojiType>{Ulvren::EmojiType::Satisfied});
+  hook.EnableBoxCollider();
+  EXPECT_TRUE(collider.enabled());
+  EventBroker::OnShowReactionsAtLocation.Unsubscribe(&reactions, &Reactions::Show);
+}
 
 TEST(TrainCarHeading, EachTrackValueSetsTheWayOutAndTheWayIn) {
   struct Case {
