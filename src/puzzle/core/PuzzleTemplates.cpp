@@ -14,6 +14,10 @@
 #include "puzzle/obstacles/TrafficLightController.h"
 #include "puzzle/tiles/StartPoint.h"
 #include "puzzle/tiles/Tiles.h"
+#include "puzzle/trains/MetroRailway.h"
+#include "puzzle/trains/SheepRoad.h"
+#include "puzzle/trains/TrainCarScript.h"
+#include "puzzle/trains/TrainEngineScript.h"
 
 #include "foundation/data/ColorGradient.h"
 #include "foundation/data/LevelData.h"
@@ -225,6 +229,80 @@ void AddTile(engine::Assets& assets, const std::string& key) {
   });
 }
 
+// ---- trains: the flock (sheepdog, sheep, sheep road) and the metro (locomotive, wagons, railway)
+
+void AddWagon(Object& o, const std::string& key, const std::string& wagon) {
+  o.SetName(key);
+  AddPicture(o, key, "Obstacles");
+  auto& car = o.AddComponent<TrainCarScript>();
+  car.Wagon = wagon;
+  car.speed = 5.0f;
+}
+
+void AddTrainEngine(engine::Assets& assets, const std::string& key, const std::string& wagon, Objective type,
+                    const std::string& moveSound, bool soundGroup, const std::string& finishSound) {
+  Add(assets, key, [=](Object& o) {
+    // The engine first: it takes the level's wagon count before its first wagon adds any.
+    auto& train = o.AddComponent<TrainEngineScript>();
+    train.type = type;
+    train.moveSound = moveSound;
+    train.playSoundGroup = soundGroup;
+    train.finishSound = finishSound;
+    AddWagon(o, key, wagon);
+  });
+}
+
+// The mask that hides a train running off a track's last piece.
+engine::ObjectHandle AddTrackMask(Object& o, const std::string& sprite) {
+  Object& mask = o.engine().CreateObject("Mask", &o);
+  mask.AddComponent<engine::SpriteMask>().SetSprite(Picture(sprite));
+  mask.SetActive(false);
+  return mask.handle();
+}
+
+void AddTrains(engine::Assets& assets) {
+  AddTrainEngine(assets, kDog, kSheep, Objective::FlockOfSheep, "SHEEP-MOVE-GROUP", true, "SHEEP-FINISH");
+  Add(assets, kSheep, [](Object& o) { AddWagon(o, kSheep, kSheep); });
+  AddTrainEngine(assets, kLocomotive, kMetroWagon, Objective::Mertro, "METRO-MOVE", false, "METRO-FINISH");
+  Add(assets, kMetroWagon, [](Object& o) { AddWagon(o, kMetroWagon, kMetroWagon); });
+
+  Add(assets, kSheepRoad, [](Object& o) {
+    o.SetName(kSheepRoad);
+    AddPicture(o, kSheepRoad + "_TopToBottom", "FlatObjects");
+    auto& road = o.AddComponent<SheepRoad>();
+    road.topToBottomRailway = Picture(kSheepRoad + "_TopToBottom");
+    road.leftToRightRailway = Picture(kSheepRoad + "_LeftToRight");
+    road.bottomToLeftRailway = Picture(kSheepRoad + "_BottomToLeft");
+    road.mask = AddTrackMask(o, kSheepRoad + "Mask");
+    AddIntro(o);
+  });
+
+  Add(assets, kMetroRailway, [](Object& o) {
+    o.SetName(kMetroRailway);
+    AddPicture(o, kMetroRailway + "_BaseLight", "FlatObjects");
+    Object& rails = o.engine().CreateObject("Rails", &o);
+    auto& railPicture = AddPicture(rails, kMetroRailway + "_TopToBottom", "FlatObjects");
+    railPicture.SetSortingOrder(1);
+    auto& railway = o.AddComponent<MetroRailway>();
+    railway.railwaySpriteRenderer = engine::MakeHandle(&railPicture);
+    railway.railwayBaseTileDark = Picture(kMetroRailway + "_BaseDark");
+    railway.railwayBaseTileLight = Picture(kMetroRailway + "_BaseLight");
+    railway.tileDarkEdge = kRailwayDarkEdge;
+    railway.tileLightEdge = kRailwayLightEdge;
+    railway.topToBottomRailway = Picture(kMetroRailway + "_TopToBottom");
+    railway.leftToRightRailway = Picture(kMetroRailway + "_LeftToRight");
+    railway.sideToDownRailway = Picture(kMetroRailway + "_SideToDown");
+    railway.sideToUpRailway = Picture(kMetroRailway + "_SideToUp");
+    railway.mask = AddTrackMask(o, kMetroRailway + "Mask");
+    AddIntro(o);
+  });
+  for (const std::string* key : {&kRailwayDarkEdge, &kRailwayLightEdge})
+    Add(assets, *key, [key](Object& o) {
+      o.SetName(*key);
+      AddPicture(o, *key, "TileShadows");
+    });
+}
+
 }  // namespace
 
 void Register(engine::Assets& assets) {
@@ -235,6 +313,9 @@ void Register(engine::Assets& assets) {
   for (const char* background : {"Background_Zone1_A", "Background_Zone1_B", "Background_Zone1_Boss_A",
                                  "Background_Zone1_Boss_B", "Background_Zone1_Boss_C"})
     AddSprite(assets, background);
+
+  // Before the generic pieces below, which leave keys already registered as they are.
+  AddTrains(assets);
 
   AddTile(assets, kLightGrid);
   AddTile(assets, kDarkGrid);

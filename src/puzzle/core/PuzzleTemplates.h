@@ -93,6 +93,9 @@ inline const std::string kTire = "Tire";
 inline const std::string kBalloon = "Balloon";
 inline const std::string kLocomotive = "Locomotive";
 inline const std::string kMetroRailway = "MetroRailway";
+inline const std::string kMetroWagon = "MetroWagon";
+inline const std::string kRailwayDarkEdge = "RailwayDarkEdge";
+inline const std::string kRailwayLightEdge = "RailwayLightEdge";
 inline const std::string kHydrant = "Hydrant";
 inline const std::string kTree = "Tree";
 
