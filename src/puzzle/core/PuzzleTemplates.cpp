@@ -5,6 +5,7 @@
 #include "puzzle/car/CarController.h"
 #include "puzzle/cells/BaseFlatObject.h"
 #include "puzzle/cells/BaseFunctionalGrid.h"
+#include "puzzle/core/CellTemplates.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
 #include "puzzle/obstacles/MissileController.h"
 #include "puzzle/obstacles/SmogController.h"
@@ -202,6 +203,7 @@ void Register(engine::Assets& assets) {
   AddCar(assets, kAmbulance, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::Ambulance);
   AddCar(assets, kFireTruck, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::FireTruck);
 
+  CellTemplates::Register(assets);
   for (int size = 1; size <= 3; ++size)
     for (int colour = 0; colour < kConeColours; ++colour) AddObstacle(assets, ConeOf(size, colour));
   for (const std::string* key :
