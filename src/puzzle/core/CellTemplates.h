@@ -9,7 +9,7 @@
 namespace CellTemplates {
 
 // Sound names the functional cells play when they act.
-inline const char* const kArrowSound = "CAR-CLICK";
+inline const char* const kArrowSound = "TAP";
 inline const char* const kLockSound = "CLICK-1";
 inline const char* const kSleeperSound = "CLICK-2";
 // Physics layers: the landed helipad's and the accident scene's.

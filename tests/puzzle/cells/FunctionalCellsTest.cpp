@@ -56,7 +56,7 @@ TEST_F(FunctionalCells, AnArrowShowsItsDirectionAndTakesItsCell) {
 
 TEST_F(FunctionalCells, AnArrowTurnsTheCarAndTheSweepGoesOnInItsDirection) {
   auto& arrow = Place<ArrowScript>({2, 3}, BoardDirection::Left);
-  arrow.functionSoundName = "CAR-CLICK";
+  arrow.functionSoundName = "TAP";
   CarController& car = Car({2, 3}, BoardDirection::Down, false, false);
   level->MovementCheckState.currentDirection = BoardDirection::Top;  // the sweep had moved on
   level->board.movableXs = level->board.movableYs = 0;
@@ -69,7 +69,7 @@ TEST_F(FunctionalCells, AnArrowTurnsTheCarAndTheSweepGoesOnInItsDirection) {
   EXPECT_EQ(level->MovementCheckState.currentDirection, BoardDirection::Left);
   EXPECT_EQ(level->board.movableXs, GridFunctions::LineBit(2));
   EXPECT_EQ(level->board.movableYs, GridFunctions::LineBit(3));
-  EXPECT_EQ(log.lines, std::vector<std::string>{"sound CAR-CLICK"});
+  EXPECT_EQ(log.lines, std::vector<std::string>{"sound TAP"});
   EXPECT_EQ(specialMoves, 0);  // a special car on an arrow only turns
 
   // The next look of the sweep, to the left along row 3, drives the car on off the board.
