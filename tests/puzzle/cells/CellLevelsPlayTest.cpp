@@ -111,3 +111,48 @@ INSTANTIATE_TEST_SUITE_P(Shipped, CellLevels,
                          });
 
 }  // namespace
+
+namespace {
+
+// Level 16: the four taps spread grass up both columns, which completes the Grass objective; both
+// runs stand beside the wrecked car. Whether those two hits break the wrecked car is the wrecked
+// car's own business: once it breaks on them the level is won, and until then it is the only
+// objective left open.
+class GrassLevel : public LevelFixture {};
+
+TEST_F(GrassLevel, GrassSpreadsUpBothColumnsBesideTheWreckedCar) {
+  constexpr int kIndex = 16;
+  auto record = ShippedLevel(kIndex);
+  ASSERT_NE(record, nullptr);
+  Play(record, kIndex);
+  ASSERT_TRUE(RunUntilState(&level().waitForInputState));
+  EXPECT_EQ(level().numberOfCompletedObjectives, 2);  // the grass placed at load
+  for (Vec2Int tap : {Vec2Int(1, 5), Vec2Int(1, 5), Vec2Int(3, 5), Vec2Int(3, 5)}) {
+    if (level().currentState != &level().waitForInputState) break;
+    Tap(tap);
+    ASSERT_TRUE(eng.RunUntil([&] { return level().currentState != &level().waitForInputState; }, 5 * 60));
+    ASSERT_TRUE(eng.RunUntil(
+        [&] {
+          return level().currentState == &level().waitForInputState || level().currentState == &level().finishState;
+        },
+        30 * 60));
+  }
+  EXPECT_EQ(level().numberOfCompletedObjectives, 6);
+  for (int x : {1, 3})
+    for (int y = 0; y < 3; ++y) {
+      engine::Handle<BaseFlatObject> flat;
+      ASSERT_TRUE(GridFunctions::TryGetFlatObject(level().board, {x, y}, flat)) << x << "," << y;
+      EXPECT_EQ(flat->gameObject().name(), PuzzleTemplates::kGrass);
+    }
+  EXPECT_EQ(screen->CallsStartingWith("MoveObjectAnimation 2").size(), 4u);
+  if (level().currentState == &level().finishState) {
+    EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
+    EXPECT_EQ(level().numberOfCompletedSecondObjectives, 1);
+  } else {
+    EXPECT_EQ(level().numberOfCompletedSecondObjectives, 0);
+    ObstacleHandle wreck;
+    EXPECT_TRUE(GridFunctions::TryGetObstacle(level().board, {2, 1}, wreck));
+  }
+}
+
+}  // namespace
