@@ -4,6 +4,7 @@
 
 #include "puzzle/CarBoardFixture.h"
 #include "puzzle/board/ColorFunctions.h"
+#include "puzzle/cells/BaseFlatObject.h"
 
 #include "engine/Animator.h"
 
@@ -29,6 +30,19 @@ class CarRemovalTest : public CarBoardFixture {
       GridFunctions::MarkAsMatching(level().board, c);
     }
     return laid;
+  }
+  // A flat piece of template `key` lying in `cell`.
+  engine::ObjectHandle Lay(const std::string& key, Vec2Int cell) {
+    engine::Object* piece = eng.assets().InstantiateAsync(key).WaitForCompletion();
+    EXPECT_NE(piece, nullptr);
+    if (piece == nullptr) return {};
+    piece->transform().SetPosition(WorldOf(cell));
+    EventBroker::CallOnSetDefaultValuesOnLoad(piece->GetInstanceID(), Direction::Top, cell, 0);
+    return piece->handle();
+  }
+  std::string FlatAt(Vec2Int cell) {
+    engine::Handle<BaseFlatObject> flat;
+    return GridFunctions::TryGetFlatObject(level().board, cell, flat) ? flat->gameObject().name() : "";
   }
   int Entries(const std::string& effect) {
     return static_cast<int>(std::count(level().activeVFX.begin(), level().activeVFX.end(), effect));
@@ -204,6 +218,12 @@ TEST_F(CarRemovalTest, ATowTruckEliminatingBlueSendsALaserToEveryUncoveredBlueCa
   EXPECT_FALSE(covered->tarpSpriteRenderer->enabled());
   eng.Step(kFrame);
 
+  const engine::ObjectHandle snow = Lay(PuzzleTemplates::kSnow, {0, 0});  // melts with the car on it
+  struct Melted {
+    std::vector<int> ids;
+    void On(int id) { ids.push_back(id); }
+  } melted;
+  EventBroker::OnDestroSnow.Subscribe(&melted, &Melted::On);
   engine::Object& effect = eng.CreateObject("Laser");
   EventBroker::CallOnElimainateAColor(CarColor::Blue, {5, 5}, effect.handle());
   EXPECT_EQ(Entries("TowTruckLaser"), 3);
@@ -215,11 +235,70 @@ TEST_F(CarRemovalTest, ATowTruckEliminatingBlueSendsALaserToEveryUncoveredBlueCa
   for (Vec2Int cell : {Vec2Int(0, 0), Vec2Int(1, 1), Vec2Int(2, 2)}) EXPECT_FALSE(CarAt(cell).IsValid());
   EXPECT_EQ(CarAt({3, 3}), covered);
   EXPECT_EQ(CarAt({0, 3}), red);
+  EXPECT_EQ(melted.ids, std::vector<int>{snow.instanceId()});
+  EventBroker::OnDestroSnow.Unsubscribe(&melted, &Melted::On);
   EXPECT_EQ(level().currentState, &level().vfxState);
   EXPECT_EQ(level().nextState, &level().MovementCheckState);
   EXPECT_EQ(level().MovementCheckState.currentDirection, Direction::Down);
   ASSERT_TRUE(eng.RunUntil([&] { return level().currentState == &level().waitForInputState; }, 600));
   EXPECT_TRUE(covered.IsValid());
+}
+
+TEST_F(CarRemovalTest, ARunTouchingGrassSpreadsItToEveryBareCellOfTheRun) {
+  Open(5, 5);
+  level().currentLevelObjective = Ulvren::LevelData::Objective::Grass;
+  Lay(PuzzleTemplates::kGrass, {0, 4});
+  Lay(PuzzleTemplates::kSnow, {3, 4});
+  Reds({{0, 4}, {1, 4}, {2, 4}, {3, 4}});
+  Reds({{0, 1}, {1, 1}, {2, 1}});  // touches no grass
+  level().GoToState(&level().processState, nullptr);
+  eng.Step(kFrame);
+  EXPECT_EQ(FlatAt({1, 4}), PuzzleTemplates::kGrass);
+  EXPECT_EQ(FlatAt({2, 4}), PuzzleTemplates::kGrass);
+  EXPECT_EQ(FlatAt({3, 4}), PuzzleTemplates::kSnow);
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(FlatAt({x, 1}), "") << x;
+  // Row 1 scores first, then row 4 (g = 2), then the two grass cells.
+  EXPECT_EQ(cars.scores, (std::vector<int>{150, 2 * 240, 25, 25}));
+  EXPECT_EQ(screen->CallsStartingWith("MoveObjectAnimation").size(), 2u);
+}
+
+TEST_F(CarRemovalTest, SnowUnderARunMeltsWhenIceIsAnObjectiveOfTheLevel) {
+  using Objective = Ulvren::LevelData::Objective;
+  struct Case {
+    Objective first, second;
+    int numberOfSecond;
+    bool melts;
+  };
+  const Case cases[] = {{Objective::Ice, Objective::None, 0, true},
+                        {Objective::Ambulance, Objective::Ice, 1, true},
+                        {Objective::Ambulance, Objective::Ice, 0, false},
+                        {Objective::Grass, Objective::None, 0, false}};
+  Open(4, 4);
+  struct Melted {
+    std::vector<int> ids;
+    void On(int id) { ids.push_back(id); }
+  } melted;
+  EventBroker::OnDestroSnow.Subscribe(&melted, &Melted::On);
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(row);
+    melted.ids.clear();
+    level().currentLevelObjective = c.first;
+    level().currentLevelSecondObjective = c.second;
+    level().numberOfSecondObjectives = c.numberOfSecond;
+    const engine::ObjectHandle a = Lay(PuzzleTemplates::kSnow, {0, row});
+    const engine::ObjectHandle b = Lay(PuzzleTemplates::kSnow, {2, row});
+    Reds({{0, row}, {1, row}, {2, row}});
+    level().GoToState(&level().processState, nullptr);
+    eng.Step(kFrame);
+    if (c.melts)
+      EXPECT_EQ(melted.ids, (std::vector<int>{a.instanceId(), b.instanceId()}));
+    else
+      EXPECT_TRUE(melted.ids.empty());
+    ASSERT_TRUE(eng.RunUntil([&] { return level().currentState == &level().waitForInputState; }, 600));
+    ++row;
+  }
+  EventBroker::OnDestroSnow.Unsubscribe(&melted, &Melted::On);
 }
 
 }  // namespace
