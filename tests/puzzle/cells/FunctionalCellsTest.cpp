@@ -31,7 +31,8 @@ TEST_F(FunctionalCells, AnArrowShowsItsDirectionAndTakesItsCell) {
   const Case cases[] = {{BoardDirection::Down, "Arrow_TopToBottom", false},
                         {BoardDirection::Left, "Arrow_RightToLeft", false},
                         {BoardDirection::Top, "Arrow_BottomToTop", false},
-                        {BoardDirection::Right, "Arrow_RightToLeft", true}};
+                        {BoardDirection::Right, "Arrow_RightToLeft", true},
+                        {BoardDirection::topToRight, "", false}};  // a track bend: the picture stays
   int x = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sprite);
@@ -45,9 +46,14 @@ TEST_F(FunctionalCells, AnArrowShowsItsDirectionAndTakesItsCell) {
     EventBroker::CallOnSetDefaultValuesOnLoad(o.GetInstanceID(), c.direction, Vec2Int(x, 1), 11);
     EXPECT_EQ(arrow.Direction, c.direction);
     EXPECT_EQ(arrow.posInArray, Vec2Int(x, 1));
-    ASSERT_NE(picture.sprite(), nullptr);
-    EXPECT_EQ(picture.sprite()->name, c.sprite);
-    EXPECT_EQ(picture.flipX(), c.mirrored);
+    if (c.sprite.empty()) {
+      EXPECT_EQ(picture.sprite(), nullptr);
+      EXPECT_EQ(picture.flipX(), !c.mirrored);
+    } else {
+      ASSERT_NE(picture.sprite(), nullptr);
+      EXPECT_EQ(picture.sprite()->name, c.sprite);
+      EXPECT_EQ(picture.flipX(), c.mirrored);
+    }
     EXPECT_EQ(picture.sortingOrder(), 11);
     EXPECT_EQ(At(x, 1).functionalGrid.Get(), &arrow);
     ++x;
