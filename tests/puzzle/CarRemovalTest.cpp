@@ -286,6 +286,7 @@ TEST_F(CarRemovalTest, SnowUnderARunMeltsWhenIceIsAnObjectiveOfTheLevel) {
     level().currentLevelObjective = c.first;
     level().currentLevelSecondObjective = c.second;
     level().numberOfSecondObjectives = c.numberOfSecond;
+    level().numberOfObjectives = 99;  // melted snow counts toward Ice: keep the level from being won
     const engine::ObjectHandle a = Lay(PuzzleTemplates::kSnow, {0, row});
     const engine::ObjectHandle b = Lay(PuzzleTemplates::kSnow, {2, row});
     Reds({{0, row}, {1, row}, {2, row}});

@@ -401,8 +401,9 @@ TEST_F(LoadLevelTest, EachPieceTakesItsSlotAndPiecesOnHolesAreNotMade) {
   EXPECT_EQ(car->carState, CarStateFlags::Locked);
   EXPECT_EQ(car->numberOfLocks, 2);
   EXPECT_EQ(car->carSpriteRenderer->sortingOrder(), 4 + 6 * 4);
-  ASSERT_TRUE(GridFunctions::TryGetObstacle(board, {2, 2}, obstacle));
-  EXPECT_EQ(obstacle.As<DynamicObstacle>()->name(), PuzzleTemplates::kGreyCrashedCar);
+  // A crashed car is made but never takes a slot of the board.
+  EXPECT_FALSE(GridFunctions::TryGetObstacle(board, {2, 2}, obstacle));
+  EXPECT_EQ(eng.assets().liveInstanceCount(PuzzleTemplates::kGreyCrashedCar), 1u);
   EXPECT_EQ(eng.assets().liveInstanceCount(PuzzleTemplates::kRedCar), 0u);
 
   // The gate's own values follow its placement at once.

@@ -10,11 +10,20 @@
 
 void BaseFunctionalGrid::Awake() {
   if (!spriteRenderer.IsValid()) spriteRenderer = engine::MakeHandle(GetComponent<engine::SpriteRenderer>());
+  EventBroker::OnFunctionalGrid.Subscribe(this, &BaseFunctionalGrid::GridFunction);
   EventBroker::OnSetDefaultValuesOnLoad.Subscribe(this, &BaseFunctionalGrid::SetDefaultValuesOnLoad);
 }
 
 void BaseFunctionalGrid::OnDestroy() {
+  EventBroker::OnFunctionalGrid.Unsubscribe(this, &BaseFunctionalGrid::GridFunction);
   EventBroker::OnSetDefaultValuesOnLoad.Unsubscribe(this, &BaseFunctionalGrid::SetDefaultValuesOnLoad);
+}
+
+void BaseFunctionalGrid::GridFunction(int, int, const engine::Handle<CarController>&,
+                                      const engine::Handle<CarMovement>&) {}
+
+void BaseFunctionalGrid::PlayFunctionSound() const {
+  if (!functionSoundName.empty()) EventBroker::CallPlaySound(functionSoundName);
 }
 
 void BaseFunctionalGrid::SetDefaultValuesOnLoad(int, BoardDirection, engine::Vec2Int position, int spriteOrder) {

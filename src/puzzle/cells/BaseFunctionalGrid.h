@@ -2,8 +2,9 @@
 // A cell that acts on a car stopping on it: an arrow, a lock or a sleeper cell.
 //
 // A new one takes the next OnSetDefaultValuesOnLoad without looking at the id, writes itself into
-// its cell's functionalGrid, takes its sorting order and stops listening. What each kind does to
-// a car comes with the cells' own behaviour.
+// its cell's functionalGrid, takes its sorting order and stops listening. Every cell hears every
+// OnFunctionalGrid (a car came to rest on a functional cell) and only the addressed one acts on
+// the car (GridFunction). Destroying a cell leaves its board slot as it is.
 
 #include "foundation/events/EventBrokerTypes.h"
 
@@ -14,6 +15,9 @@
 
 #include <string>
 
+class CarController;
+class CarMovement;
+
 class BaseFunctionalGrid : public engine::Component {
  public:
   std::string functionSoundName;  // played when it acts
@@ -23,12 +27,20 @@ class BaseFunctionalGrid : public engine::Component {
   std::string TutorialLayer;
   engine::Vec2Int posInArray;
 
+  // What the cell does to the car that stopped on it; `gridInstanceID` names the cell's object,
+  // and only that cell acts. `carMovementScript` is always empty. A plain cell does nothing.
+  virtual void GridFunction(int gridInstanceID, int carInstanceID, const engine::Handle<CarController>& carControllerScript,
+                            const engine::Handle<CarMovement>& carMovementScript);
   virtual void SetDefaultValuesOnLoad(int instanceID, BoardDirection direction, engine::Vec2Int positionInArray,
                                       int spriteOrder);
   void SetLayerToTutorial();
   void SetLayerToNormal();
 
  protected:
+  // True when a raise is addressed to this cell's object.
+  bool IsAddressed(int gridInstanceID) const { return gridInstanceID == gameObject().GetInstanceID(); }
+  void PlayFunctionSound() const;
+
   void Awake() override;
   void OnDestroy() override;
 };

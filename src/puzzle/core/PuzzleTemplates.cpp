@@ -7,6 +7,7 @@
 #include "puzzle/car/Movement.h"
 #include "puzzle/cells/BaseFlatObject.h"
 #include "puzzle/cells/BaseFunctionalGrid.h"
+#include "puzzle/core/CellTemplates.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
 #include "puzzle/obstacles/MissileController.h"
 #include "puzzle/obstacles/ObstacleTemplates.h"
@@ -361,6 +362,7 @@ void Register(engine::Assets& assets) {
   ObstacleTemplates::Register(assets);
   for (int colour = 0; colour < kTarpColours; ++colour) AddTarp(assets, colour);
 
+  CellTemplates::Register(assets);
   for (int size = 1; size <= 3; ++size)
     for (int colour = 0; colour < kConeColours; ++colour) AddObstacle(assets, ConeOf(size, colour));
   for (const std::string* key :

@@ -1,0 +1,1 @@
+#include "puzzle/objectives/ObjectivePoliceCar.h"
