@@ -217,4 +217,43 @@ TEST_F(LevelPlayTest, ALevelWhoseTurnStartChecksAllFire) {
   EXPECT_EQ(level().carLimit, 2);
 }
 
+// ---- the shipped levels, each won from its first tap
+
+struct ShippedCase {
+  int index;
+  std::vector<Vec2Int> taps;  // start points, one a turn
+};
+
+class ShippedLevelTest : public LevelPlayTest, public ::testing::WithParamInterface<ShippedCase> {};
+
+TEST_P(ShippedLevelTest, IsWonWithTheseTaps) {
+  const ShippedCase& c = GetParam();
+  EventBroker::CallSetOpenLevelAtIndex(c.index);  // the player's newest level
+  Play(ShippedLevel(c.index), c.index);
+  ASSERT_TRUE(RunUntilState(&level().waitForInputState));
+  const int moves = level().carLimit;
+  for (size_t i = 0; i < c.taps.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(level().currentState, &level().waitForInputState);
+    Turn(c.taps[i]);
+  }
+  ASSERT_EQ(level().currentState, &level().finishState);
+  EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
+  EXPECT_EQ(level().carLimit, moves - static_cast<int>(c.taps.size()));
+  eng.StepSeconds(2.0);
+  EXPECT_EQ(Told("WinOrLosePanels"), std::vector<std::string>{"WinOrLosePanels true 3"});
+  EXPECT_EQ(EventBroker::CallReturnLevelCompilation(c.index), Compilation::StarX3);
+  EXPECT_EQ(EventBroker::CallReturnOpenLevel(), c.index + 1);
+  eng.Quit();
+  EXPECT_EQ(hearts.spent, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelPlayTest, ShippedLevelTest,
+                         ::testing::Values(
+                             // Two colours: two reds beside the red that holds the ambulance.
+                             ShippedCase{1, {{1, 5}, {3, 5}}},
+                             // Several colours: a green row frees the left ambulance, a red row the right one.
+                             ShippedCase{2, {{0, 5}, {2, 5}, {3, 5}, {5, 5}}}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.index); });
+
 }  // namespace
