@@ -6,8 +6,12 @@
 #include "puzzle/cells/BaseFlatObject.h"
 #include "puzzle/cells/BaseFunctionalGrid.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
+#include "puzzle/obstacles/Missile.h"
 #include "puzzle/obstacles/MissileController.h"
+#include "puzzle/obstacles/NearbyDestruction.h"
+#include "puzzle/obstacles/Smog.h"
 #include "puzzle/obstacles/SmogController.h"
+#include "puzzle/obstacles/TrafficLight.h"
 #include "puzzle/obstacles/TrafficLightController.h"
 #include "puzzle/tiles/StartPoint.h"
 #include "puzzle/tiles/Tiles.h"
@@ -21,6 +25,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/TrailRenderer.h"
 
 #include <fmt/format.h>
 
@@ -156,6 +161,45 @@ void AddTile(engine::Assets& assets, const std::string& key) {
   });
 }
 
+// Smog, missiles and traffic lights: registered before the plain obstacles, which then leave
+// their keys alone.
+void AddHazards(engine::Assets& assets) {
+  // Smog: one stage, broken by a run of any colour; the piece itself goes at the end.
+  Add(assets, kSmog, [](Object& o) {
+    o.SetName(kSmog);
+    AddPicture(o, kSmog, "Obstacles");
+    o.AddComponent<NearbyDestruction>();
+    auto& obstacle = o.AddComponent<DynamicObstacle>();
+    obstacle.obstacle = o.handle();
+    o.AddComponent<Smog>().dynamicObstacle = engine::MakeHandle(&obstacle);
+    AddIntro(o);
+  });
+  // A missile: armed by a run of any colour and left on the board until the launch, when it shrinks
+  // away above the board with its trail.
+  Add(assets, kMissile, [](Object& o) {
+    o.SetName(kMissile);
+    AddPicture(o, kMissile, "Obstacles");
+    o.AddComponent<NearbyDestruction>();
+    o.AddComponent<DynamicObstacle>().destructionSoundName = "Line-Clear";
+    Object& trail = o.engine().CreateObject("Trail", &o);
+    auto& trailRenderer = trail.AddComponent<engine::TrailRenderer>();
+    trailRenderer.SetSortingLayerName("Obstacles");
+    trailRenderer.SetTime(0.4f);
+    o.AddComponent<Missile>();
+    AddIntro(o);
+  });
+  Add(assets, kTrafficLight, [](Object& o) {
+    o.SetName(kTrafficLight);
+    AddPicture(o, kTrafficLight + "_Red", "Obstacles");
+    o.AddComponent<NearbyDestruction>();
+    auto& light = o.AddComponent<TrafficLight>();
+    light.redLight = Picture(kTrafficLight + "_Red");
+    light.greenLight = Picture(kTrafficLight + "_Green");
+    light.ChangingSoundName = "CAR-CLICK";
+    AddIntro(o);
+  });
+}
+
 }  // namespace
 
 void Register(engine::Assets& assets) {
@@ -202,6 +246,7 @@ void Register(engine::Assets& assets) {
   AddCar(assets, kAmbulance, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::Ambulance);
   AddCar(assets, kFireTruck, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::FireTruck);
 
+  AddHazards(assets);
   for (int size = 1; size <= 3; ++size)
     for (int colour = 0; colour < kConeColours; ++colour) AddObstacle(assets, ConeOf(size, colour));
   for (const std::string* key :

@@ -1,11 +1,13 @@
 #include "puzzle/obstacles/DynamicObstacle.h"
 
 #include "puzzle/board/GridFunctions.h"
+#include "puzzle/obstacles/NearbyDestruction.h"
 #include "puzzle/board/TutorialLayers.h"
 #include "puzzle/states/LevelStateManager.h"
 
 #include "foundation/events/EventBroker.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 
 void DynamicObstacle::Awake() {
@@ -19,7 +21,14 @@ void DynamicObstacle::OnEnable() {
 // A disabled obstacle waits for nothing: it would take the values meant for the next object made.
 void DynamicObstacle::OnDisable() { Listen(false); }
 
-void DynamicObstacle::OnDestroy() { Listen(false); }
+void DynamicObstacle::OnDestroy() {
+  Listen(false);
+  // A piece gone before its clip's key frame ends its own entry, so the effects wait can end.
+  if (destroyAnimationPending_) {
+    destroyAnimationPending_ = false;
+    if (LevelStateManager* level = LevelStateManager::Instance()) level->OnEffectEnd("DestroyAnimation");
+  }
+}
 
 void DynamicObstacle::Listen(bool on) {
   EventBroker::OnSetDefaultValuesOnLoad.Unsubscribe(this, &DynamicObstacle::SetDefaultValuesOnLoad);
@@ -28,6 +37,7 @@ void DynamicObstacle::Listen(bool on) {
 
 void DynamicObstacle::SetDefaultValuesOnLoad(int, BoardDirection direction, engine::Vec2Int position, int spriteOrder) {
   obstaclePositionInArray = position;
+  if (NearbyDestruction* watch = GetComponent<NearbyDestruction>()) watch->currenPossitionInArray = position;
   LevelStateManager* level = LevelStateManager::Instance();
   if (GridData* cell = level ? GridFunctions::GetCell(level->board, position) : nullptr)
     cell->obstacle = ObstacleHandle(*this);
@@ -44,3 +54,36 @@ void DynamicObstacle::SetLayerToTutorial() {
 }
 
 void DynamicObstacle::SetLayerToNormal() { TutorialLayers::ToNormal(spriteRenderer.Get(), DefaultLayer); }
+
+void DynamicObstacle::DestroyWithEffect() {
+  EventBroker::CallPlaySound(destructionSoundName);
+  if (useAnimatorForDestruction) {
+    if (LevelStateManager* level = LevelStateManager::Instance(); level && !destroyAnimationPending_) {
+      level->OnEffectStart("DestroyAnimation");
+      destroyAnimationPending_ = true;
+    }
+    if (engine::Animator* clip = animator.Get()) clip->SetTrigger("Destroy");
+    return;
+  }
+  if (disableObjectAtTheEnd) {
+    if (engine::Object* piece = obstacle.Get()) piece->SetActive(false);
+    return;
+  }
+  EventBroker::CallDestroyAnimation(gameObject().handle());
+}
+
+void DynamicObstacle::DestroyInKeyFrame() {
+  if (moveObjectAnimationInKeyFrame && isObjecttive)
+    EventBroker::CallMoveObjectAnimation(transform().position(), typeOfObjective, 1);
+  if (destroyAnimationPending_) {
+    destroyAnimationPending_ = false;
+    if (LevelStateManager* level = LevelStateManager::Instance()) level->OnEffectEnd("DestroyAnimation");
+  }
+  engine::Object* piece = obstacle.Get();
+  if (piece == nullptr) return;
+  if (disableObjectAtTheEnd) {
+    piece->SetActive(false);
+  } else if (!engine().assets().ReleaseInstance(piece)) {
+    engine().Destroy(piece);
+  }
+}

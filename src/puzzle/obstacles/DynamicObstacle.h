@@ -10,6 +10,9 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
+#include "foundation/data/LevelData.h"
+
+#include "engine/Animator.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
@@ -31,6 +34,26 @@ class DynamicObstacle : public engine::Component, public IObstacle {
   virtual void SetDefaultValuesOnLoad(int instanceID, BoardDirection direction, engine::Vec2Int positionInArray,
                                       int spriteOrder);
 
+ // ---- the end of the piece
+  bool isObjecttive = false;
+  Ulvren::LevelData::Objective typeOfObjective = Ulvren::LevelData::Objective::None;
+  bool moveObjectAnimationInKeyFrame = false;  // the objective icon flies at the clip's key frame
+  bool disableObjectAtTheEnd = false;           // switch `obstacle` off instead of releasing it
+  bool useAnimatorForDestruction = false;       // the end is the animator's "Destroy" clip
+  engine::ObjectHandle obstacle;                // what is taken away at the end; none: the piece stays
+  engine::Handle<engine::Animator> animator;
+  std::string destructionSoundName;
+
+  // Plays the end sound, then takes the piece away: switches `obstacle` off, or shrinks and
+  // releases its own object, or (with the animator) plays "Destroy", holding the turn with one
+  // "DestroyAnimation" entry until the clip's key frame.
+  void DestroyWithEffect();
+  // The destruction clip's key frame: ends this piece's "DestroyAnimation" entry and takes the
+  // piece away.
+  void DestroyInKeyFrame();
+  // True while this piece's destruction clip holds a "DestroyAnimation" entry.
+  bool destroyAnimationPending() const { return destroyAnimationPending_; }
+
  protected:
   void Awake() override;
   void OnEnable() override;
@@ -40,4 +63,5 @@ class DynamicObstacle : public engine::Component, public IObstacle {
  private:
   void Listen(bool on);
   bool placed_ = false;
+  bool destroyAnimationPending_ = false;
 };
