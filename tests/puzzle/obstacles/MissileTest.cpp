@@ -17,11 +17,12 @@ using engine::Vec2Int;
 class MissileTest : public HazardFixture {
  protected:
   // Three missiles on the top row, each with a red car below it, the first one with one more to
-  // its right.
+  // its right; the cars face the missiles.
   void StartThree() {
+    const BoardDirection up = BoardDirection::Top;
     Start(Board(6, 3, {Placed(Kind::Missile, 0, 0), Placed(Kind::Missile, 3, 0), Placed(Kind::Missile, 5, 0),
-                       Placed(Kind::RedCar, 0, 1), Placed(Kind::RedCar, 3, 1), Placed(Kind::RedCar, 5, 1),
-                       Placed(Kind::RedCar, 1, 0)}));
+                       Placed(Kind::RedCar, 0, 1, 0, up), Placed(Kind::RedCar, 3, 1, 0, up),
+                       Placed(Kind::RedCar, 5, 1, 0, up), Placed(Kind::RedCar, 1, 0, 0, BoardDirection::Left)}));
     controller = MissileController::instance();
     ASSERT_NE(controller, nullptr);
     ASSERT_EQ(controller->missileScripts.size(), 3u);

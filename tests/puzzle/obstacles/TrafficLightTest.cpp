@@ -28,7 +28,7 @@ class TrafficLightTest : public HazardFixture {
 };
 
 TEST_F(TrafficLightTest, ASingleLightTurnsGreenAtTheFirstRunAndGoesAtOnce) {
-  Start(Board(3, 3, {Placed(Kind::TrafficLight, 1, 1), Placed(Kind::BlueCar, 1, 2)}));
+  Start(Board(3, 3, {Placed(Kind::TrafficLight, 1, 1), Placed(Kind::BlueCar, 1, 2, 0, BoardDirection::Top)}));
   engine::Handle<TrafficLight> light = LightAt({1, 1});
   ASSERT_TRUE(light.IsValid());
   EXPECT_EQ(light->currentState(), State::RedLight);
@@ -54,8 +54,9 @@ TEST_F(TrafficLightTest, ASingleLightTurnsGreenAtTheFirstRunAndGoesAtOnce) {
 
 TEST_F(TrafficLightTest, LightsGoOnlyWhenAllAreGreenAtOnceWhicheverRunGaveTheLastChange) {
   // A at (0,0) with a car below, B at (3,0) with a car below.
-  Start(Board(4, 2, {Placed(Kind::TrafficLight, 0, 0), Placed(Kind::TrafficLight, 3, 0), Placed(Kind::RedCar, 0, 1),
-                     Placed(Kind::GreenCar, 3, 1)}));
+  Start(Board(4, 2, {Placed(Kind::TrafficLight, 0, 0), Placed(Kind::TrafficLight, 3, 0),
+                     Placed(Kind::RedCar, 0, 1, 0, BoardDirection::Top),
+                     Placed(Kind::GreenCar, 3, 1, 0, BoardDirection::Top)}));
   engine::Handle<TrafficLight> a = LightAt({0, 0}), b = LightAt({3, 0});
   ASSERT_TRUE(a.IsValid() && b.IsValid());
   TrafficLightController& controller = *TrafficLightController::instance();
@@ -90,7 +91,8 @@ TEST_F(TrafficLightTest, LightsGoOnlyWhenAllAreGreenAtOnceWhicheverRunGaveTheLas
 }
 
 TEST_F(TrafficLightTest, EveryChangeAndEveryNewLightPulsesAndSounds) {
-  Start(Board(3, 2, {Placed(Kind::TrafficLight, 0, 0), Placed(Kind::TrafficLight, 2, 0), Placed(Kind::RedCar, 0, 1)}));
+  Start(Board(3, 2, {Placed(Kind::TrafficLight, 0, 0), Placed(Kind::TrafficLight, 2, 0),
+                     Placed(Kind::RedCar, 0, 1, 0, BoardDirection::Top)}));
   engine::Handle<TrafficLight> a = LightAt({0, 0}), b = LightAt({2, 0});
   ASSERT_TRUE(a.IsValid() && b.IsValid());
   // Both were made red: one pulse and one sound each.
