@@ -51,8 +51,6 @@ class DynamicObstacle : public engine::Component, public IObstacle {
   // The destruction clip's key frame: ends this piece's "DestroyAnimation" entry and takes the
   // piece away.
   void DestroyInKeyFrame();
-  // True while this piece's destruction clip holds a "DestroyAnimation" entry.
-  bool destroyAnimationPending() const { return destroyAnimationPending_; }
 
  protected:
   void Awake() override;

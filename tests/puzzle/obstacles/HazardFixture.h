@@ -53,13 +53,16 @@ class HazardFixture : public LevelFixture {
     GridFunctions::TryGetCar(level().board, cell, car);
     return car;
   }
-  // The car in `cell` stands in a run of `count` across.
+  // The car in `cell` stands in a run of `count` across found by this turn's match pass.
   void InRun(engine::Vec2Int cell, int count = 3) {
     engine::Handle<CarController> car = CarAt(cell);
     ASSERT_TRUE(car.IsValid()) << "no car at " << cell.x << "," << cell.y;
     car->horizontalListCount = count;
+    level().horizontalList.push_back({car});
   }
   void ClearRuns() {
+    level().horizontalList.clear();
+    level().verticalList.clear();
     for (int x = 0; x < level().board.numberOfColumns(); ++x)
       for (int y = 0; y < level().board.numberOfRows(); ++y)
         if (engine::Handle<CarController> car = CarAt({x, y}); car.IsValid())

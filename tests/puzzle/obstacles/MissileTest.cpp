@@ -122,16 +122,16 @@ TEST_F(MissileTest, ALaunchedMissileEndsOnlyTheEffectEntriesItsOwnPieceStarted) 
   Arm({0, 1});
   Arm({3, 1});
   Arm({5, 1});
-  ASSERT_TRUE(eng.RunUntil([&] { return !MissileNo(1)->armed() || MissileNo(1)->dynamicObstacleScript->destroyAnimationPending(); }, 120));
-  EXPECT_EQ(Entries("DestroyAnimation"), 2);
+  ASSERT_TRUE(eng.RunUntil([&] { return Entries("DestroyAnimation") == 2; }, 120));
+  EXPECT_EQ(MissileNo(1)->missileSpriteRenderer->sortingLayerName(), "UI");
   MissileNo(1)->dynamicObstacleScript->DestroyInKeyFrame();  // no obstacle set: the piece stays
   EXPECT_EQ(Entries("DestroyAnimation"), 1);
   eng.Destroy(&MissileNo(1)->gameObject());
   eng.Step(kFrame);
   EXPECT_EQ(Entries("DestroyAnimation"), 1);
 
-  ASSERT_TRUE(eng.RunUntil([&] { return MissileNo(2)->dynamicObstacleScript->destroyAnimationPending(); }, 120));
-  EXPECT_EQ(Entries("DestroyAnimation"), 2);
+  ASSERT_TRUE(eng.RunUntil([&] { return Entries("DestroyAnimation") == 2; }, 120));
+  EXPECT_EQ(MissileNo(2)->missileSpriteRenderer->sortingLayerName(), "UI");
   eng.Destroy(&MissileNo(2)->gameObject());  // gone before its key frame
   eng.Step(kFrame);
   EXPECT_EQ(Entries("DestroyAnimation"), 1);

@@ -29,9 +29,11 @@ class SmogTest : public HazardFixture {
     engine::Handle<DynamicObstacle> obstacle = slot.As<DynamicObstacle>();
     return obstacle.IsValid() ? engine::MakeHandle(obstacle->GetComponent<Smog>()) : engine::Handle<Smog>{};
   }
-  // Raises the turn start's check and lets the new piece have its first frame.
+  // From here on only the test runs the turn start's check, whatever the turn loop does meanwhile.
+  void TakeOverChecks() { EventBroker::OnSmogCheck.Unsubscribe(&Controller(), &SmogController::CheckForEmptySpace); }
+  // One turn start's check; then the new piece has its first frame.
   void Check() {
-    EventBroker::CallOnSmogCheck();
+    Controller().CheckForEmptySpace();
     eng.Step(kFrame);
   }
   std::set<std::pair<int, int>> SmogCells() {
@@ -69,7 +71,8 @@ TEST_F(SmogTest, OnePieceGrowsPerTurnNextToTheFirstPieceThatHasRoom) {
   EXPECT_EQ(Controller().smogsInTheGame.size(), 3u);
 
   // A piece made in a check joins the list only on its first frame.
-  EventBroker::CallOnSmogCheck();
+  TakeOverChecks();
+  Controller().CheckForEmptySpace();
   EXPECT_EQ(Pieces(), 4u);
   EXPECT_EQ(Controller().smogsInTheGame.size(), 3u);
   eng.Step(kFrame);
@@ -79,6 +82,7 @@ TEST_F(SmogTest, OnePieceGrowsPerTurnNextToTheFirstPieceThatHasRoom) {
 
 TEST_F(SmogTest, DestroyedSmogStopsTheNextCheckOnlyHoweverManyPiecesWent) {
   Start(Board(7, 7, {Placed(Kind::Smog, 3, 3)}));
+  TakeOverChecks();
   ASSERT_EQ(Pieces(), 2u);
   struct Case {
     int destroyed;
@@ -108,6 +112,7 @@ TEST_F(SmogTest, EdgesAndHolesCloseADirectionForGood) {
   auto record = Board(3, 2, {Placed(Kind::Smog, 0, 0), Placed(Kind::RedCar, 0, 1, 0, kUp)});
   record->removeGrids.push_back({{1, 0}});
   Start(record);
+  TakeOverChecks();
   engine::Handle<Smog> corner = SmogAt({0, 0});
   ASSERT_TRUE(corner.IsValid());
   EXPECT_EQ(corner->activeDirections, std::vector<Vec2Int>{Vec2Int(0, 1)});
@@ -126,6 +131,7 @@ TEST_F(SmogTest, ACellWithACarAnObstacleOrBothLinesMovableIsPassedOver) {
   // One piece in the middle; three sides hold cars facing it, the right side is the cell tried.
   Start(Board(3, 3, {Placed(Kind::Smog, 1, 1), Placed(Kind::RedCar, 1, 0, 0, kDown), Placed(Kind::RedCar, 0, 1, 0, kRight),
                      Placed(Kind::RedCar, 1, 2, 0, kUp), Placed(Kind::BlueCar, 2, 1, 0, kLeft)}));
+  TakeOverChecks();
   ASSERT_EQ(Pieces(), 1u);
   GridData& tried = *level().board.gridData[2][1];
   const engine::Handle<CarController> car = tried.car;
@@ -168,6 +174,7 @@ TEST_F(SmogTest, ACellWithACarAnObstacleOrBothLinesMovableIsPassedOver) {
 TEST_F(SmogTest, OneControllerPerLevelAndNoPiecesMeansNothingGrows) {
   Start(Board(3, 3, {Placed(Kind::Smog, 0, 0), Placed(Kind::RedCar, 1, 0, 0, kLeft),
                      Placed(Kind::RedCar, 0, 1, 0, kUp)}));
+  TakeOverChecks();
   SmogController* first = SmogController::Instance();
   engine::Object& second = eng.Instantiate([](engine::Object& o) { o.AddComponent<SmogController>(); });
   const engine::ObjectHandle secondHandle = second.handle();
