@@ -58,11 +58,18 @@ void DynamicObstacle::SetLayerToNormal() { TutorialLayers::ToNormal(spriteRender
 void DynamicObstacle::DestroyWithEffect() {
   EventBroker::CallPlaySound(destructionSoundName);
   if (useAnimatorForDestruction) {
+    engine::Animator* clip = animator.Get();
+    if (clip == nullptr) {
+      // No clip would ever reach the key frame: end at once.
+      engine::Log::Warning("the obstacle {} has no destruction clip", name());
+      DestroyInKeyFrame();
+      return;
+    }
     if (LevelStateManager* level = LevelStateManager::Instance(); level && !destroyAnimationPending_) {
       level->OnEffectStart("DestroyAnimation");
       destroyAnimationPending_ = true;
     }
-    if (engine::Animator* clip = animator.Get()) clip->SetTrigger("Destroy");
+    clip->SetTrigger("Destroy");
     return;
   }
   if (disableObjectAtTheEnd) {

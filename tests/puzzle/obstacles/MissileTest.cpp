@@ -8,6 +8,7 @@
 #include "puzzle/obstacles/Missile.h"
 #include "puzzle/obstacles/MissileController.h"
 
+#include "engine/Animator.h"
 #include "engine/SpriteRenderer.h"
 
 namespace {
@@ -116,9 +117,12 @@ TEST_F(MissileTest, ALaunchedMissileEndsOnlyTheEffectEntriesItsOwnPieceStarted) 
   // Another piece's destruction clip is running meanwhile.
   level().OnEffectStart("DestroyAnimation");
   // The second missile leaves through its animator's clip; its key frame comes before it goes.
-  MissileNo(1)->dynamicObstacleScript->useAnimatorForDestruction = true;
   // The third leaves through its clip too, but is taken away before the key frame.
-  MissileNo(2)->dynamicObstacleScript->useAnimatorForDestruction = true;
+  for (size_t i : {1u, 2u}) {
+    DynamicObstacle& obstacle = *MissileNo(i)->dynamicObstacleScript;
+    obstacle.useAnimatorForDestruction = true;
+    obstacle.animator = engine::MakeHandle(&obstacle.gameObject().AddComponent<engine::Animator>());
+  }
   Arm({0, 1});
   Arm({3, 1});
   Arm({5, 1});
