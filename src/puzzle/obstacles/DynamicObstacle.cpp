@@ -23,6 +23,7 @@ void DynamicObstacle::OnDisable() { Listen(false); }
 
 void DynamicObstacle::OnDestroy() {
   Listen(false);
+  FreeCell();
   // A piece gone before its clip's key frame ends its own entry, so the effects wait can end.
   if (destroyAnimationPending_) {
     destroyAnimationPending_ = false;
@@ -93,4 +94,20 @@ void DynamicObstacle::DestroyInKeyFrame() {
   } else if (!engine().assets().ReleaseInstance(piece)) {
     engine().Destroy(piece);
   }
+}
+
+// A placed piece that goes frees its cell (unless another piece has taken it since) and lets the
+// cars slide into it, starting with the Down sweep, once the running effects end.
+void DynamicObstacle::FreeCell() {
+  if (!placed_) return;
+  placed_ = false;
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr) return;
+  if (GridData* cell = GridFunctions::GetCell(level->board, obstaclePositionInArray);
+      cell != nullptr && cell->obstacle.instanceId() == GetInstanceID())
+    cell->obstacle.Reset();
+  GridFunctions::MarkAsMovable(level->board, obstaclePositionInArray);
+  level->MovementCheckState.currentDirection = BoardDirection::Down;
+  // A finished level is not pulled back into the turn loop.
+  if (level->currentState != &level->finishState) level->GoToState(&level->vfxState, &level->MovementCheckState);
 }

@@ -60,6 +60,7 @@ class DynamicObstacle : public engine::Component, public IObstacle {
 
  private:
   void Listen(bool on);
+  void FreeCell();
   bool placed_ = false;
   bool destroyAnimationPending_ = false;
 };

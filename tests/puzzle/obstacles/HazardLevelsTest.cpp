@@ -4,7 +4,9 @@
 #include "puzzle/obstacles/HazardFixture.h"
 
 #include "puzzle/core/PuzzleTemplates.h"
+#include "puzzle/obstacles/DynamicObstacle.h"
 #include "puzzle/obstacles/MissileController.h"
+#include "puzzle/obstacles/Smog.h"
 #include "puzzle/obstacles/SmogController.h"
 #include "puzzle/obstacles/TrafficLight.h"
 #include "puzzle/obstacles/TrafficLightController.h"
@@ -21,6 +23,30 @@ class HazardLevelsTest : public HazardFixture {
     Prepare(record, index);
     level().SetRandom(&random);
     ASSERT_TRUE(eng.RunUntil([&] { return level().currentState == &level().waitForInputState; }, 60 * 20));
+  }
+  // Taps the start point and plays the turn out, up to the next wait for a tap or the finish.
+  void PlayTurn(Vec2Int startPoint) {
+    Tap(startPoint);
+    // The car flies in along its trail; the turn starts when it is placed.
+    ASSERT_TRUE(eng.RunUntil([&] { return level().currentState != &level().waitForInputState; }, 60 * 10))
+        << "the tap at " << startPoint.x << "," << startPoint.y << " brought no car";
+    ASSERT_TRUE(eng.RunUntil(
+        [&] {
+          return level().currentState == &level().finishState ||
+                 (level().currentState == &level().waitForInputState && level().activeVFX.empty());
+        },
+        60 * 30))
+        << "the turn after the tap at " << startPoint.x << "," << startPoint.y << " did not end";
+  }
+  bool Won() {
+    return level().currentState == &level().finishState &&
+           level().finishState.finishState == FinishState::FinishStates::Win;
+  }
+  // What the level screen is told of the win: the objective done, then the win ribbon.
+  void ShowsTheWin() {
+    EXPECT_EQ(screen->CallsStartingWith("SetlevelObjectiveValue").back(), "SetlevelObjectiveValue 1 0");
+    EXPECT_EQ(screen->CallsStartingWith("MoveObjectAnimation").size(), 1u);
+    EXPECT_EQ(screen->CallsStartingWith("ShowLevelIntroAndOutro").back(), "ShowLevelIntroAndOutro Win");
   }
   bool Blocked(Vec2Int cell) {
     ObstacleHandle slot;
@@ -52,6 +78,48 @@ TEST_F(HazardLevelsTest, TheMissileLevelHoldsTheAmbulanceBehindAMissileAndGrowsI
   // The first turn start has grown the smog by one piece inside its pocket beyond the holes.
   EXPECT_EQ(eng.assets().liveInstanceCount(kSmog), 2u);
   EXPECT_TRUE(Blocked({4, 0}) || Blocked({5, 1}));
+}
+
+TEST_F(HazardLevelsTest, TheTrafficLightLevelIsWonByTurningBothLightsGreen) {
+  StartShipped(11);
+  // Three red cars under the left light: it turns green, the other stays red.
+  for (int i = 0; i < 3; ++i) PlayTurn({0, 5});
+  ASSERT_EQ(TrafficLightController::instance()->redLights.size(), 1u);
+  EXPECT_TRUE(Blocked({2, 1}));
+  // Three blue cars beside the light in front of the ambulance: both are green, both go, and the
+  // ambulance drives out.
+  for (int i = 0; i < 3 && !Won(); ++i) PlayTurn({1, 5});
+  ASSERT_TRUE(eng.RunUntil([&] { return Won(); }, 60 * 30));
+  EXPECT_EQ(eng.assets().liveInstanceCount(PuzzleTemplates::kTrafficLight), 0u);
+  EXPECT_EQ(level().numberOfCompletedObjectives, 1);
+  EXPECT_EQ(level().carLimit, 12 - 6);
+  ShowsTheWin();
+}
+
+TEST_F(HazardLevelsTest, TheMissileLevelIsWonWhenBothMissilesAreArmedAndLaunched) {
+  StartShipped(13);
+  for (int i = 0; i < 3; ++i) PlayTurn({0, 5});
+  EXPECT_EQ(MissileController::instance()->numberOfActivatedMissiles(), 1);
+  for (int i = 0; i < 3 && !Won(); ++i) PlayTurn({1, 5});
+  EXPECT_EQ(MissileController::instance()->numberOfActivatedMissiles(), 2);
+  // The launch comes a moment after the last arming and frees the ambulance's way out.
+  ASSERT_TRUE(eng.RunUntil([&] { return eng.assets().liveInstanceCount(PuzzleTemplates::kMissile) == 0; }, 60 * 5));
+  // The freed cell lets the cars slide at once: the ambulance drives out with no further tap.
+  const int movesLeft = level().carLimit;
+  ASSERT_TRUE(eng.RunUntil([&] { return Won(); }, 60 * 30));
+  EXPECT_EQ(level().carLimit, movesLeft);
+  EXPECT_EQ(eng.assets().liveInstanceCount(PuzzleTemplates::kMissile), 0u);
+  EXPECT_EQ(level().numberOfCompletedObjectives, 1);
+  // The smog grew in its pocket at every turn start and never left it.
+  EXPECT_GE(eng.assets().liveInstanceCount(PuzzleTemplates::kSmog), 2u);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 3; ++x) {
+      ObstacleHandle slot;
+      if (!GridFunctions::TryGetObstacle(level().board, {x, y}, slot)) continue;
+      const engine::Handle<DynamicObstacle> piece = slot.As<DynamicObstacle>();
+      EXPECT_FALSE(piece.IsValid() && piece->GetComponent<Smog>() != nullptr) << "smog at " << x << "," << y;
+    }
+  ShowsTheWin();
 }
 
 }  // namespace
