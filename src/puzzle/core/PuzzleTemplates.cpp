@@ -9,9 +9,13 @@
 #include "puzzle/cells/BaseFunctionalGrid.h"
 #include "puzzle/core/CellTemplates.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
+#include "puzzle/obstacles/Missile.h"
 #include "puzzle/obstacles/MissileController.h"
 #include "puzzle/obstacles/ObstacleTemplates.h"
+#include "puzzle/obstacles/NearbyDestruction.h"
+#include "puzzle/obstacles/Smog.h"
 #include "puzzle/obstacles/SmogController.h"
+#include "puzzle/obstacles/TrafficLight.h"
 #include "puzzle/obstacles/TrafficLightController.h"
 #include "puzzle/tiles/StartPoint.h"
 #include "puzzle/tiles/Tiles.h"
@@ -31,6 +35,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/TrailRenderer.h"
 
 #include <fmt/format.h>
 
@@ -304,6 +309,45 @@ void AddTrains(engine::Assets& assets) {
     });
 }
 
+// Smog, missiles and traffic lights: registered before the plain obstacles, which then leave
+// their keys alone.
+void AddHazards(engine::Assets& assets) {
+  // Smog: one stage, broken by a run of any colour; the piece itself goes at the end.
+  Add(assets, kSmog, [](Object& o) {
+    o.SetName(kSmog);
+    AddPicture(o, kSmog, "Obstacles");
+    o.AddComponent<NearbyDestruction>();
+    auto& obstacle = o.AddComponent<DynamicObstacle>();
+    obstacle.obstacle = o.handle();
+    o.AddComponent<Smog>().dynamicObstacle = engine::MakeHandle(&obstacle);
+    AddIntro(o);
+  });
+  // A missile: armed by a run of any colour and left on the board until the launch, when it shrinks
+  // away above the board with its trail.
+  Add(assets, kMissile, [](Object& o) {
+    o.SetName(kMissile);
+    AddPicture(o, kMissile, "Obstacles");
+    o.AddComponent<NearbyDestruction>();
+    o.AddComponent<DynamicObstacle>().destructionSoundName = "Line-Clear";
+    Object& trail = o.engine().CreateObject("Trail", &o);
+    auto& trailRenderer = trail.AddComponent<engine::TrailRenderer>();
+    trailRenderer.SetSortingLayerName("Obstacles");
+    trailRenderer.SetTime(0.4f);
+    o.AddComponent<Missile>();
+    AddIntro(o);
+  });
+  Add(assets, kTrafficLight, [](Object& o) {
+    o.SetName(kTrafficLight);
+    AddPicture(o, kTrafficLight + "_Red", "Obstacles");
+    o.AddComponent<NearbyDestruction>();
+    auto& light = o.AddComponent<TrafficLight>();
+    light.redLight = Picture(kTrafficLight + "_Red");
+    light.greenLight = Picture(kTrafficLight + "_Green");
+    light.ChangingSoundName = "CAR-CLICK";
+    AddIntro(o);
+  });
+}
+
 }  // namespace
 
 void Register(engine::Assets& assets) {
@@ -360,6 +404,7 @@ void Register(engine::Assets& assets) {
   AddCar(assets, kFireTruck, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::FireTruck);
 
   ObstacleTemplates::Register(assets);
+  AddHazards(assets);
   for (int colour = 0; colour < kTarpColours; ++colour) AddTarp(assets, colour);
 
   CellTemplates::Register(assets);
