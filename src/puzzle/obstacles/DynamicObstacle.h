@@ -8,6 +8,7 @@
 
 #include "puzzle/obstacles/IObstacle.h"
 
+#include "foundation/data/SharedEnums.h"
 #include "foundation/events/EventBrokerTypes.h"
 
 #include "engine/Component.h"
@@ -21,6 +22,8 @@ class DynamicObstacle : public engine::Component, public IObstacle {
  public:
   BoardDirection Direction = BoardDirection::Down;
   engine::Vec2Int obstaclePositionInArray;
+  // The colour whose runs break it; None for an obstacle that waits for no colour.
+  Ulvren::CarColor targetColor = Ulvren::CarColor::None;
   // The picture: the object's own sprite renderer unless set.
   engine::Handle<engine::SpriteRenderer> spriteRenderer;
   std::string DefaultLayer;
