@@ -19,6 +19,13 @@
 
 namespace {
 
+// Where the effects wait hands over once the effects end; it stays there.
+struct Parked : BaseState {
+  void StateEnter(LevelStateManager&) override {}
+  void StateUpdate(LevelStateManager&) override {}
+  void StateExit(LevelStateManager&) override {}
+};
+
 struct Heard {
   std::vector<std::string> events;
   std::vector<double> moveTimes;
@@ -68,7 +75,8 @@ class GameAnimationManagerTest : public ::testing::Test {
 TEST_F(GameAnimationManagerTest, EveryRemovedPieceHoldsTheTurnUntilItIsReleasedAThirdOfASecondLater) {
   std::vector<engine::ObjectHandle> pieces;
   for (int i = 0; i < 3; ++i) pieces.push_back(MakePiece()->handle());
-  level->GoToState(&level->vfxState, &level->processState);
+  Parked parked;
+  level->GoToState(&level->vfxState, &parked);
   EventBroker::CallDestroyAnimation(pieces[0]);
   EventBroker::CallDestroyAnimation(pieces[1]);
   EXPECT_EQ(Entries("CarDestroyAnimation"), 2u);
@@ -89,7 +97,8 @@ TEST_F(GameAnimationManagerTest, EveryRemovedPieceHoldsTheTurnUntilItIsReleasedA
   EXPECT_FALSE(pieces[2].IsValid());
   EXPECT_EQ(eng.assets().liveInstanceCount("Piece"), 0u);
   eng.Step(kFrame);
-  EXPECT_EQ(level->currentState, &level->processState);
+  EXPECT_EQ(level->currentState, &parked);
+  level->currentState = nullptr;
 }
 
 TEST_F(GameAnimationManagerTest, APieceGoneBeforeItsAnimationEndsStillFreesTheTurn) {

@@ -130,4 +130,5 @@ class CarController : public engine::Component {
 
  private:
   MovementCheckState::MovementDetails movementDetails_;
+  int firstMoveEnd_ = 0;  // OnCarFirstMoveEnd's connection in OnCarFristMove, 0 when not connected
 };

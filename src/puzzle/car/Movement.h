@@ -9,6 +9,7 @@
 #include "engine/AnimationCurve.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Math.h"
 
 class CarController;
 
@@ -18,6 +19,10 @@ class Movement : public engine::Component {
   engine::AnimationCurve MovementCurve;         // ease of a step onto a functional cell or to a blocker
   float MovementSpeed = 0.25f;                  // seconds of such a step, whatever its length
   float linearMovementSpeed = 0.08f;            // seconds per cell of a move off the board
+
+  // One board cell in world units: twice the half-extents of the level's reference cell, (1, 1, 0)
+  // without a level or reference cell.
+  static engine::Vec3 CellSize();
 
   void RegisterCarASMovables();
   void Move(BoardDirection direction);

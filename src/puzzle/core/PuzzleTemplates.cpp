@@ -3,6 +3,8 @@
 #include "puzzle/animation/ObjectFallDownAnimation.h"
 #include "puzzle/animation/ObjectiveAnimation.h"
 #include "puzzle/car/CarController.h"
+#include "puzzle/car/CarDestruction.h"
+#include "puzzle/car/Movement.h"
 #include "puzzle/cells/BaseFlatObject.h"
 #include "puzzle/cells/BaseFunctionalGrid.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
@@ -16,7 +18,9 @@
 #include "foundation/data/LevelData.h"
 #include "foundation/data/SharedEnums.h"
 
+#include "engine/Animator.h"
 #include "engine/Engine.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SortingLayers.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteMask.h"
@@ -33,6 +37,8 @@ namespace PuzzleTemplates {
 std::string IconOf(const std::string& carTemplate) { return carTemplate + "Icon"; }
 
 std::string ConeOf(int size, int colourIndex) { return fmt::format("Cone{}_{}", size, colourIndex); }
+
+std::string TarpOf(int colourIndex) { return fmt::format("CarTarp_{}", colourIndex); }
 
 namespace {
 
@@ -79,12 +85,64 @@ Ulvren::ColorGradient Trail(engine::Color colour) {
   return Ulvren::ColorGradient({{0.0f, engine::Color::white()}, {1.0f, colour}});
 }
 
+// The tag the queue matches a colour's templates by: the six colours share theirs with the
+// rainbow car wearing that colour; other cars carry their key.
+std::string TagOf(const std::string& key, Ulvren::CarColor matching) {
+  switch (matching) {
+    case Ulvren::CarColor::Red: return "RedCar";
+    case Ulvren::CarColor::Blue: return "BlueCar";
+    case Ulvren::CarColor::Orange: return "OrangeCar";
+    case Ulvren::CarColor::Yellow: return "YellowCar";
+    case Ulvren::CarColor::Green: return "GreenCar";
+    case Ulvren::CarColor::Gray: return "GrayCar";
+    default: return key;
+  }
+}
+
+// Seconds of a step onto a functional cell or up to a blocker, and seconds per cell off the board.
+constexpr float kCarStepSeconds = 0.25f;
+constexpr float kCarExitSecondsPerCell = 0.08f;
+
+// The exhaust, the lock (hidden until the car is locked), the sleep mark (hidden until it sleeps).
+void AddCarParts(Object& o, CarController& car) {
+  Object& smoke = o.engine().CreateObject("Smoke", &o);
+  auto& particles = smoke.AddComponent<engine::ParticleSystem>();
+  particles.SetPlayOnAwake(false);
+  particles.SetLoop(true);
+  particles.SetStartLifetime(0.4f);
+  particles.SetStartSize(0.2f);
+  particles.SetEmissionRate(20.0f);
+  car.smokeParticle = engine::MakeHandle(&particles);
+
+  Object& lock = o.engine().CreateObject("Lock", &o);
+  car.carLockSpriteRenderer = engine::MakeHandle(&AddPicture(lock, kCarLock, "Cars"));
+  auto& animator = lock.AddComponent<engine::Animator>();
+  animator.SetController(kCarLockAnimator);
+  car.carLockAnimator = engine::MakeHandle(&animator);
+  car.carLock = lock.handle();
+  lock.SetActive(false);
+
+  Object& mark = o.engine().CreateObject("SleepMark", &o);
+  AddPicture(mark, kSleepMark, "Obstacles");
+  car.sleeping = mark.handle();
+  mark.SetActive(false);
+
+  for (int colour = 0; colour < kTarpColours; ++colour) car.tarpTemplates.push_back(TarpOf(colour));
+}
+
 void AddCar(engine::Assets& assets, const std::string& key, PlayableCarType type, Ulvren::CarColor matching,
             engine::Color tint, bool objective = false, Objective objectiveType = Objective::None) {
   Add(assets, key, [=](Object& o) {
     o.SetName(key);
+    o.SetTag(TagOf(key, matching));
     AddPicture(o, key + "_TopToBottom", "Cars");
     auto& car = o.AddComponent<CarController>();
+    AddCarParts(o, car);
+    auto& movement = o.AddComponent<Movement>();
+    movement.MovementSpeed = kCarStepSeconds;
+    movement.linearMovementSpeed = kCarExitSecondsPerCell;
+    movement.MovementCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    o.AddComponent<CarDestruction>();
     car.Color.carType = type;
     car.Color.colorEnum = matching;
     car.Color.color = tint;
@@ -97,6 +155,15 @@ void AddCar(engine::Assets& assets, const std::string& key, PlayableCarType type
     AddIntro(o);
   });
   AddSprite(assets, IconOf(key));
+}
+
+// A tarp over a car: a child of the car that takes the car's cell as an obstacle.
+void AddTarp(engine::Assets& assets, int colour) {
+  const std::string key = TarpOf(colour);
+  Add(assets, key, [key](Object& o) {
+    o.SetName(key);
+    AddPicture(o, key, "Obstacles");
+  });
 }
 
 void AddObstacle(engine::Assets& assets, const std::string& key) {
@@ -201,6 +268,8 @@ void Register(engine::Assets& assets) {
   AddCar(assets, kObjectivePoliceCar, PlayableCarType::none, CarColor::None, engine::Color::white());
   AddCar(assets, kAmbulance, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::Ambulance);
   AddCar(assets, kFireTruck, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::FireTruck);
+
+  for (int colour = 0; colour < kTarpColours; ++colour) AddTarp(assets, colour);
 
   for (int size = 1; size <= 3; ++size)
     for (int colour = 0; colour < kConeColours; ++colour) AddObstacle(assets, ConeOf(size, colour));

@@ -41,6 +41,14 @@ inline const std::string kTowTruck = "TowTruck";
 // The icon of a car template: its key followed by "Icon".
 std::string IconOf(const std::string& carTemplate);
 
+// Parts of every car: the lock picture and its animator (content/animators), the sleep mark, and
+// the tarps, one per tarp index of the level record: "CarTarp_0" ... "CarTarp_5".
+inline const std::string kCarLock = "CarLock";
+inline const std::string kCarLockAnimator = "CarLock";
+inline const std::string kSleepMark = "SleepMark";
+inline constexpr int kTarpColours = 6;
+std::string TarpOf(int colourIndex);
+
 // ---- other pieces
 inline const std::string kRollerCar = "RollerCar";
 inline const std::string kGarbageTruck = "GarbageTruck";

@@ -2,10 +2,14 @@
 
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/car/CarController.h"
+#include "puzzle/car/CarDestruction.h"
+#include "puzzle/cells/BaseFlatObject.h"
+#include "puzzle/core/PuzzleTemplates.h"
 #include "puzzle/states/LevelStateManager.h"
 
 #include "foundation/events/EventBroker.h"
 
+#include "engine/Log.h"
 #include "engine/Object.h"
 
 namespace {
@@ -41,7 +45,94 @@ void ScanLine(const BoardState& board, int count, CellAt&& cellAt, Close&& close
 
 void ProcessState::StateEnter(LevelStateManager&) { carsMatched = false; }
 
-void ProcessState::StateUpdate(LevelStateManager&) {}
+void ProcessState::StateUpdate(LevelStateManager& manager) {
+  manager.horizontalList.clear();
+  manager.verticalList.clear();
+  ColorMatchCheck(manager);
+  // The obstacles read this pass's counts before any car goes.
+  EventBroker::CallOnHealthCheck();
+  DestroyCarsInARow(manager);
+  if (carsMatched) {
+    ++manager.numberOfconsecutiveMatches;
+    manager.GoToState(&manager.vfxState, &manager.MovementCheckState);
+  } else {
+    manager.GoToState(&manager.vfxState, nullptr);
+  }
+}
+
+void ProcessState::DestroyCarsInARow(LevelStateManager& manager) {
+  using Objective = Ulvren::LevelData::Objective;
+  auto objectiveStep = [&](Objective objective, const Run& run) {
+    if (objective == Objective::Ice) SnowCheck(manager, run);
+    else if (objective == Objective::Grass) GrassCheck(manager, run);
+  };
+  // Copies: removal and the objective steps may change the lists.
+  const std::vector<Run> horizontal = manager.horizontalList;
+  const std::vector<Run> vertical = manager.verticalList;
+  for (const std::vector<Run>* runs : {&horizontal, &vertical}) {
+    for (const Run& run : *runs) {
+      ShowMatchScore(manager, run);
+      PlayMatchSound(manager, run);
+      objectiveStep(manager.currentLevelObjective, run);
+      if (manager.numberOfSecondObjectives != 0) objectiveStep(manager.currentLevelSecondObjective, run);
+    }
+  }
+  for (const std::vector<Run>* runs : {&horizontal, &vertical}) {
+    for (const Run& run : *runs) {
+      for (const engine::Handle<CarController>& handle : run) {
+        CarController* car = handle.Get();
+        if (car == nullptr) continue;
+        if (CarDestruction* removal = car->carDestructionScript.Get()) removal->DestoryCarOnColorMatch(0);
+      }
+      carsMatched = true;
+    }
+  }
+}
+
+void ProcessState::SnowCheck(LevelStateManager& manager, const Run& run) {
+  for (const engine::Handle<CarController>& handle : run) {
+    const CarController* car = handle.Get();
+    if (car == nullptr) continue;
+    engine::Handle<BaseFlatObject> flat;
+    if (!GridFunctions::TryGetFlatObject(manager.board, car->currentPositionInArray, flat)) continue;
+    if (flat->gameObject().name() != PuzzleTemplates::kSnow) continue;
+    engine::Log::Info("snow melts under a run at {},{}", car->currentPositionInArray.x, car->currentPositionInArray.y);
+    EventBroker::CallOnDestroySnow(flat->gameObject().GetInstanceID());
+  }
+}
+
+void ProcessState::GrassCheck(LevelStateManager& manager, const Run& run) {
+  bool touchesGrass = false;
+  for (const engine::Handle<CarController>& handle : run) {
+    const CarController* car = handle.Get();
+    engine::Handle<BaseFlatObject> flat;
+    if (car != nullptr && GridFunctions::TryGetFlatObject(manager.board, car->currentPositionInArray, flat) &&
+        flat->gameObject().name() == PuzzleTemplates::kGrass)
+      touchesGrass = true;
+  }
+  if (!touchesGrass) return;
+  const int columns = manager.board.numberOfColumns();
+  for (const engine::Handle<CarController>& handle : run) {
+    const CarController* car = handle.Get();
+    if (car == nullptr) continue;
+    const engine::Vec2Int cell = car->currentPositionInArray;
+    engine::Handle<BaseFlatObject> flat;
+    if (GridFunctions::TryGetFlatObject(manager.board, cell, flat)) continue;
+    engine::ObjectHandle tile;
+    engine::Vec3 at = car->gameObject().transform().position();
+    if (GridFunctions::TryGetTile(manager.board, cell, tile)) at = tile->transform().position();
+    engine::ObjectHandle grass = manager.Instantiation(manager.grass, at, engine::Vec3());
+    if (!grass.IsValid()) {
+      engine::Log::Warning("grass could not spread to {},{}", cell.x, cell.y);
+      continue;
+    }
+    EventBroker::CallOnSetDefaultValuesOnLoad(grass->GetInstanceID(), BoardDirection::Top, cell,
+                                              cell.x + cell.y * columns);
+    const engine::Vec3 carAt = car->gameObject().transform().position();
+    EventBroker::CallShowScoreNumberAtLocation(25, carAt, engine::Color::white());
+    EventBroker::CallMoveObjectAnimation(carAt, Ulvren::LevelData::Objective::Grass, 1);
+  }
+}
 
 void ProcessState::StateExit(LevelStateManager&) {}
 

@@ -39,6 +39,14 @@ class ProcessState : public BaseState {
   // grants five moves.
   static void PlayMatchSound(LevelStateManager& manager, const Run& run);
 
+  // Scores, sounds and objective steps of every run (rows first, then columns), then the removal
+  // of every car of every run, in the same order; a car in two runs is handled twice.
+  void DestroyCarsInARow(LevelStateManager& manager);
+  // Ice levels: melts the snow under each car of the run.
+  static void SnowCheck(LevelStateManager& manager, const Run& run);
+  // Grass levels: a run touching grass spreads it to each of its cells with no flat piece.
+  static void GrassCheck(LevelStateManager& manager, const Run& run);
+
   // At least one run was removed in this pass.
   bool carsMatched = false;
 };
