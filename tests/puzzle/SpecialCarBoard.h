@@ -68,16 +68,26 @@ class SpecialCarBoard : public ::testing::Test {
 
   // A board of `columns` × `rows` laid tiles; every cell is free.
   void MakeBoard(int columns, int rows) {
+    // Pieces of an earlier board go first.
+    for (const engine::ObjectHandle& piece : pieces)
+      if (engine::Object* o = piece.Get()) eng.Destroy(o);
+    pieces.clear();
+    eng.Step(kFrame);
     board() = BoardState{};
     board().CreateGrid(columns, rows);
     for (int x = 0; x < columns; ++x)
       for (int y = 0; y < rows; ++y) {
         auto cell = std::make_shared<GridData>();
-        engine::Object& tile = eng.CreateObject("tile");
+        engine::Object& tile = Track(eng.CreateObject("tile"));
         tile.transform().SetPosition(World({x, y}));
         cell->baseTile = engine::MakeHandle(&tile.AddComponent<Tiles>());
         board().gridData[x][y] = cell;
       }
+  }
+  // A piece that goes with the board.
+  engine::Object& Track(engine::Object& piece) {
+    pieces.push_back(piece.handle());
+    return piece;
   }
   void Hole(Vec2Int cell) { board().gridData[cell.x][cell.y]->baseTile.Reset(); }
 
@@ -89,7 +99,7 @@ class SpecialCarBoard : public ::testing::Test {
   // A car of a colour at rest in its cell: controller, removal and body.
   engine::Handle<CarController> AddCar(Vec2Int cell, CarColor colour, Direction direction = Direction::Down,
                                        CarState state = CarState::None) {
-    engine::Object& object = eng.CreateObject("car");
+    engine::Object& object = Track(eng.CreateObject("car"));
     object.transform().SetPosition(World(cell));
     object.AddComponent<engine::SpriteRenderer>();
     auto& car = object.AddComponent<CarController>();
@@ -109,7 +119,7 @@ class SpecialCarBoard : public ::testing::Test {
   }
   // A breaking obstacle; a cone when tagged so.
   engine::Handle<DynamicObstacle> AddObstacle(Vec2Int cell, bool cone, CarColor target = CarColor::None) {
-    engine::Object& object = eng.CreateObject(cone ? "Cone1_0" : "WreckedCar");
+    engine::Object& object = Track(eng.CreateObject(cone ? "Cone1_0" : "WreckedCar"));
     if (cone) object.SetTag(SpecialCarFunctions::kConeTag);
     object.transform().SetPosition(World(cell));
     auto& obstacle = object.AddComponent<DynamicObstacle>();
@@ -118,7 +128,7 @@ class SpecialCarBoard : public ::testing::Test {
     return engine::MakeHandle(&obstacle);
   }
   engine::Handle<TestSnow> AddSnow(Vec2Int cell) {
-    engine::Object& object = eng.CreateObject(PuzzleTemplates::kSnow);
+    engine::Object& object = Track(eng.CreateObject(PuzzleTemplates::kSnow));
     object.transform().SetPosition(World(cell));
     auto& snow = object.AddComponent<TestSnow>();
     snow.SetDefaultValuesOnLoad(object.GetInstanceID(), Direction::Top, cell, 0);
@@ -152,4 +162,5 @@ class SpecialCarBoard : public ::testing::Test {
   LevelStateManager* manager = nullptr;
   std::vector<int> destroyAnimations;  // ids of the objects handed to the destroy animation
   std::vector<std::string> sounds;
+  std::vector<engine::ObjectHandle> pieces;
 };
