@@ -28,10 +28,10 @@
 // Snow on the road: melts once when its id is raised, then stops listening and goes.
 class TestSnow : public BaseFlatObject {
  public:
-  int melted = 0;
+  static inline std::vector<int> meltedIds;  // every melt, by the snow's id
   void Melt(int id) {
     if (id != gameObject().GetInstanceID()) return;
-    ++melted;
+    meltedIds.push_back(id);
     EventBroker::OnDestroSnow.Unsubscribe(this, &TestSnow::Melt);
     engine().Destroy(&gameObject());
   }
@@ -57,6 +57,7 @@ class SpecialCarBoard : public ::testing::Test {
 
   SpecialCarBoard() {
     EventBroker::ResetAllForTests();
+    TestSnow::meltedIds.clear();
     PuzzleTemplates::Register(eng.assets());
     manager = &eng.CreateObject("Level State Manager").AddComponent<LevelStateManager>();
     manager->SetRandom(&random);
@@ -146,6 +147,7 @@ class SpecialCarBoard : public ::testing::Test {
   int Count(const std::string& effect) const {
     return static_cast<int>(std::count(manager->activeVFX.begin(), manager->activeVFX.end(), effect));
   }
+  int Melts(int snowId) const { return static_cast<int>(std::count(TestSnow::meltedIds.begin(), TestSnow::meltedIds.end(), snowId)); }
   bool Played(const std::string& sound) const {
     return std::find(sounds.begin(), sounds.end(), sound) != sounds.end();
   }
