@@ -41,6 +41,7 @@ class CarBoardFixture : public LevelFixture {
     EventBroker::ShowScoreNumberAtLocation.Subscribe(&cars, &CarBusLog::Score);
     EventBroker::PlaySound.Subscribe(&cars, &CarBusLog::Sound);
     EventBroker::PlaySoundGroup.Subscribe(&cars, &CarBusLog::Sound);
+    EventBroker::PlayPositiveGroup.Subscribe(&cars, &CarBusLog::Sound);
     EventBroker::MoveCounterTrail.Subscribe(&cars, &CarBusLog::Trail);
   }
 

@@ -164,6 +164,53 @@ TEST_F(CarMovementTest, ACarArrivingOnAFunctionalCellHandsItselfToTheCellBeforeT
   EventBroker::OnFunctionalGrid.Unsubscribe(&listener, &Listener::On);
 }
 
+TEST_F(CarMovementTest, AHappyReactionComesOnlyWithAnOrdinaryCarLeavingWhileNoBubbleIsUp) {
+  struct Case {
+    const char* name;
+    bool entering;
+    bool bubbleUp;
+    bool leaves;
+    bool anyReaction;
+  };
+  const Case cases[] = {
+      {"an ordinary exit", false, false, true, true},
+      {"a bubble already up", false, true, true, false},
+      {"an entering car's first move", true, false, true, false},
+      {"a move that ends on the board", false, false, false, false},
+  };
+  Open(4, 4);
+  struct Reactions {
+    int happy = 0;
+    void On(const bus::TransformRef&, Ulvren::EmojiType emoji, engine::Color background, Ulvren::EmojiBackgroundType) {
+      if (emoji == Ulvren::EmojiType::Happy && background.a == 0.8f) ++happy;
+    }
+  } reactions;
+  EventBroker::OnShowReactionsAtLocation.Subscribe(&reactions, &Reactions::On);
+  using Type = MovementCheckState::MovenmentType;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reactions.happy = 0;
+    cars.sounds.clear();
+    level().activeReactions = c.bubbleUp ? std::vector<int>{1} : std::vector<int>{};
+    for (int i = 0; i < 40; ++i) {
+      const int x = i % 4;
+      engine::Handle<CarController> car = Place(PuzzleTemplates::kRedCar, {x, 0}, Direction::Down, c.entering);
+      if (c.leaves)
+        car->SetMovementDetails({{x, 4}, {0, 4}, Type::moveToEnd});
+      else
+        car->SetMovementDetails({{x, 4}, {0, 1}, Type::moveTowardsObstacle});
+      EventBroker::CallMoveCars(Direction::Down);
+      ASSERT_TRUE(eng.RunUntil([&] { return level().movingCars.empty(); }, 120));
+      if (car.IsValid()) eng.assets().ReleaseInstance(car->gameObject().handle());
+      eng.StepFrames(2);
+    }
+    EXPECT_EQ(reactions.happy > 0, c.anyReaction) << reactions.happy;
+    EXPECT_LT(reactions.happy, 20);
+    EXPECT_EQ(cars.Count("POSITIVE-GROUP"), reactions.happy);
+  }
+  EventBroker::OnShowReactionsAtLocation.Unsubscribe(&reactions, &Reactions::On);
+}
+
 TEST_F(CarMovementTest, ACarDestroyedWhileItDrivesLetsTheTurnGoOn) {
   Open(4, 4);
   engine::Handle<CarController> car = Place(PuzzleTemplates::kRedCar, {1, 0}, Direction::Down, true);
