@@ -17,7 +17,9 @@
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,35 @@ class LevelFixture : public ::testing::Test {
   bool Holds(const std::string& effect) {
     const auto& list = level().activeVFX;
     return std::find(list.begin(), list.end(), effect) != list.end();
+  }
+
+  // Steps frames until `state` is current; false when it is not within `seconds`.
+  bool RunUntilState(BaseState* state, double seconds = 15) {
+    return eng.RunUntil([&] { return level().currentState == state; }, static_cast<int>(seconds * 60));
+  }
+  // The screen point (pixels) of a board cell's centre, through the level's camera.
+  engine::Vec2 ScreenOf(engine::Vec2Int cellAt) {
+    const engine::Vec2 size = cell();
+    const engine::Vec3 world{size.x * static_cast<float>(cellAt.x), -size.y * static_cast<float>(cellAt.y), 0.0f};
+    const engine::Vec3 screen = level().mainCamera->WorldToScreenPoint(world);
+    return {screen.x, screen.y};
+  }
+  // One finger on the touch screen, a frame for each change.
+  void Press(engine::Vec2Int at, int finger = 0) {
+    engine::Input::Get().InjectTouchDown(finger, ScreenOf(at));
+    eng.Step(kFrame);
+  }
+  void Slide(engine::Vec2Int to, int finger = 0) {
+    engine::Input::Get().InjectTouchMove(finger, ScreenOf(to));
+    eng.Step(kFrame);
+  }
+  void Release(engine::Vec2Int at, int finger = 0) {
+    engine::Input::Get().InjectTouchUp(finger, ScreenOf(at));
+    eng.Step(kFrame);
+  }
+  void Tap(engine::Vec2Int at, int finger = 0) {
+    Press(at, finger);
+    Release(at, finger);
   }
 
   engine::Engine eng;

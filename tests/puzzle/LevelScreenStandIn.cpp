@@ -1,8 +1,12 @@
 #include "puzzle/LevelScreenStandIn.h"
 
 #include "puzzle/states/LevelStateManager.h"
+#include "puzzle/board/GridFunctions.h"
+#include "puzzle/tiles/StartPoint.h"
 
 #include "foundation/events/EventBroker.h"
+
+#include "engine/Engine.h"
 
 #include <fmt/format.h>
 
@@ -43,6 +47,11 @@ void LevelScreenStandIn::Listen(bool on) {
   STAND_IN_MEMBER(SetSpecialCarSettingsAtStart, SetSpecialCarSettingsAtStart);
   STAND_IN_MEMBER(ShowLevelIntroAndOutro, ShowLevelIntroAndOutro);
   STAND_IN_MEMBER(ApplyTutorialSettings, ApplyTutorialSettings);
+  STAND_IN_MEMBER(ResetTutorialSettings, ResetTutorialSettings);
+  STAND_IN_MEMBER(PlayGarageAnimation, PlayGarageAnimation);
+  STAND_IN_MEMBER(getScoreStars, GetScoreStars);
+  STAND_IN_MEMBER(WinOrLosePanels, WinOrLosePanels);
+  STAND_IN_MEMBER(ShowNoMoreMovesPanel, ShowNoMoreMovesPanel);
 }
 
 #undef STAND_IN_MEMBER
@@ -146,5 +155,63 @@ void LevelScreenStandIn::DisplaySpecialCars() { Note("DisplaySpecialCars"); }
 void LevelScreenStandIn::SetSpecialCarSettingsAtStart(Ulvren::SpecialCarType carType) {
   Note(fmt::format("SetSpecialCarSettingsAtStart {}", static_cast<int>(carType)));
 }
-void LevelScreenStandIn::ShowLevelIntroAndOutro(const std::string& trigger) { Note("ShowLevelIntroAndOutro " + trigger); }
-void LevelScreenStandIn::ApplyTutorialSettings() { Note("ApplyTutorialSettings"); }
+// The win ribbon's clip starts the conversion of the moves left into score.
+void LevelScreenStandIn::ShowLevelIntroAndOutro(const std::string& trigger) {
+  Note("ShowLevelIntroAndOutro " + trigger);
+  if (trigger == "Win") Invoke(NextInvokeName(), winOutro, [] { EventBroker::CallPlayCarToScoreAnimation(); });
+}
+
+namespace {
+
+// The step of the level's current tutorial count and its hand-pointer start point, if any.
+const TutorialSettings* CurrentStep(LevelStateManager& level, engine::Handle<StartPoint>& start) {
+  for (const TutorialSettings& step : level.tutorialSettings)
+    if (step.useAtMoveNumbers == level.numberOftoturialMovesDone) {
+      if (step.handPointerAt == TutorialSettings::HandPointerAt::StartPoint)
+        GridFunctions::TryGetStartPoint(level.board, step.startPointPos, start);
+      return &step;
+    }
+  return nullptr;
+}
+
+}  // namespace
+
+void LevelScreenStandIn::ApplyTutorialSettings() {
+  Note("ApplyTutorialSettings");
+  LevelStateManager* level = LevelStateManager::Instance();
+  engine::Handle<StartPoint> start;
+  const TutorialSettings* step = level != nullptr ? CurrentStep(*level, start) : nullptr;
+  if (step == nullptr || !start.IsValid()) return;
+  start->useForTutorial = true;
+  if (step->enableSadowCar) EventBroker::CallShowSadowCar(start->gameObject().GetInstanceID());
+}
+
+void LevelScreenStandIn::ResetTutorialSettings() {
+  Note("ResetTutorialSettings");
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr) return;
+  engine::Handle<StartPoint> start;
+  CurrentStep(*level, start);
+  if (start.IsValid()) {
+    start->useForTutorial = false;
+    if (engine::SpriteRenderer* shadow = start->lastShadowCar.Get()) engine().Destroy(&shadow->gameObject());
+    start->lastShadowCar = {};
+  }
+  if (++level->numberOftoturialMovesDone > level->totalNumberOftoturialMoves) level->isTutorial = false;
+}
+
+void LevelScreenStandIn::PlayGarageAnimation() {
+  Note("PlayGarageAnimation");
+  if (LevelStateManager* level = LevelStateManager::Instance()) level->OnEffectStart("GarageAnimation");
+  Invoke(NextInvokeName(), garageAnimation, [] {
+    if (LevelStateManager* level = LevelStateManager::Instance()) level->OnEffectEnd("GarageAnimation");
+  });
+}
+
+int LevelScreenStandIn::GetScoreStars() { return scoreStars; }
+
+void LevelScreenStandIn::WinOrLosePanels(bool result, Ulvren::LevelDoneAction doneAction) {
+  Note(fmt::format("WinOrLosePanels {} {}", result, static_cast<int>(doneAction)));
+}
+
+void LevelScreenStandIn::ShowNoMoreMovesPanel() { Note("ShowNoMoreMovesPanel"); }

@@ -24,6 +24,9 @@ class LevelScreenStandIn : public engine::Component {
   float scorePopup = 0.7f;
   float addedMovesAnimation = 1.0f;
   bool garageUnlocked = true;  // the saved flag "GarageUnlocked"
+  float garageAnimation = 0.8f;
+  float winOutro = 0.5f;  // from the "Win" ribbon to its clip that starts the moves-left conversion
+  int scoreStars = 3;     // what the score bar answers
 
   std::vector<std::string> calls;  // "SetGameBackground Background_Zone1_A", ...
   int score = 0;
@@ -52,6 +55,14 @@ class LevelScreenStandIn : public engine::Component {
   void SetSpecialCarSettingsAtStart(Ulvren::SpecialCarType carType);
   void ShowLevelIntroAndOutro(const std::string& trigger);
   void ApplyTutorialSettings();
+  // The tutorial step of the current count: its hand-pointer start point takes the tutorial mark
+  // (and the shadow car when the step asks for it); the reset clears the mark, destroys the
+  // shadow car and moves the count on, and the last step ends the tutorial.
+  void ResetTutorialSettings();
+  void PlayGarageAnimation();
+  int GetScoreStars();
+  void WinOrLosePanels(bool result, Ulvren::LevelDoneAction doneAction);
+  void ShowNoMoreMovesPanel();
 
  protected:
   void Awake() override;

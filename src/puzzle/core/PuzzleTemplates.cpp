@@ -363,6 +363,12 @@ void Register(engine::Assets& assets) {
     start.topToBottomSprite = Picture("StartPoint_TopToBottom");
     start.bottomToTopSprite = Picture("StartPoint_BottomToTop");
     start.rightToLeftSprite = Picture("StartPoint_RightToLeft");
+    start.shadowCar = kShadowCar;
+    start.shadowCarSpeed = 0.8f;
+  });
+  Add(assets, kShadowCar, [](Object& o) {
+    o.SetName(kShadowCar);
+    AddPicture(o, kShadowCar, "Cars").SetColor({1, 1, 1, 0.5f});
   });
 
   using Ulvren::CarColor;

@@ -26,6 +26,8 @@ inline const std::string kBottomLeftShadow = "BottomLeftShadow";
 inline const std::string kBottomRightShadow = "BottomRightShadow";
 inline const std::string kTileEdge = "TileEdge";
 inline const std::string kStartPoint = "StartPoint";
+// The tutorial hint's see-through car that slides from a start point.
+inline const std::string kShadowCar = "ShadowCar";
 
 // ---- cars, with their next-car icons (sprites)
 inline const std::string kRedCar = "RedCar";
