@@ -43,10 +43,11 @@ class SpecialLevelsTest : public LevelFixture {
     EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
     EXPECT_TRUE(level().activeVFX.empty() || level().currentState == &level().finishState);
     EXPECT_EQ(level().numberOfCompletedObjectives, level().numberOfObjectives);
+    // The screen is told: the win ribbon, and no losing panel.
     eng.StepSeconds(5);
-    const auto panels = screen->CallsStartingWith("WinOrLosePanels");
-    ASSERT_FALSE(panels.empty());
-    EXPECT_EQ(panels.front().rfind("WinOrLosePanels true", 0), 0u) << panels.front();
+    EXPECT_EQ(screen->CallsStartingWith("ShowLevelIntroAndOutro Win").size(), 1u);
+    EXPECT_TRUE(screen->CallsStartingWith("WinOrLosePanels false").empty());
+    EXPECT_TRUE(screen->CallsStartingWith("ShowNoMoreMovesPanel").empty());
   }
 };
 
@@ -58,6 +59,31 @@ TEST_F(SpecialLevelsTest, Level7ARunOfFourEarnsTheRainbowCarThatFreesTheAmbulanc
   Turn({0, 4});  // the rainbow car turns blue under the blue pair; the ambulance drives out
   EXPECT_EQ(CarKeyAt({0, 1}), "");
   EXPECT_EQ(CarKeyAt({1, 1}), "");
+  ExpectWon();
+  // An early level turns the moves left into score at once and shows the win panel.
+  EXPECT_EQ(screen->CallsStartingWith("WinOrLosePanels true").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpecialLevelsTest, Level12TheGarageSendsAClownAPoliceCarAndATowTruckToFreeThreeAmbulances) {
+  Start(12);
+  Turn({1, 5});  // a red car parks under the first ambulance; the garage fills
+  EXPECT_EQ(level().reward, PuzzleTemplates::kClownCar);
+  EXPECT_EQ(CarKeyAt({1, 2}), PuzzleTemplates::kRedCar);
+  Turn({0, 5});  // the clown clears its cross: the red car and the blue car holding the ambulance
+  EXPECT_EQ(level().numberOfCompletedObjectives, 1);
+  EXPECT_EQ(CarKeyAt({1, 2}), "");
+  EXPECT_EQ(level().reward, PuzzleTemplates::kPoliceCar);
+  Turn({3, 5});  // the police car clears column 3 to the edge; the second ambulance drives right
+  EXPECT_EQ(level().numberOfCompletedObjectives, 2);
+  for (int row = 0; row < 6; ++row) EXPECT_EQ(CarKeyAt({3, row}), "") << row;
+  EXPECT_EQ(level().reward, PuzzleTemplates::kTowTruck);
+  Turn({5, 5});  // the tow truck takes every green car; the last ambulance drives up
+  EXPECT_EQ(CarKeyAt({2, 1}), "");
+  EXPECT_EQ(CarKeyAt({5, 1}), "");
   ExpectWon();
 }
 
