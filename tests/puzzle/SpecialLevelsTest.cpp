@@ -88,3 +88,24 @@ TEST_F(SpecialLevelsTest, Level12TheGarageSendsAClownAPoliceCarAndATowTruckToFre
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpecialLevelsTest, Level15TheRollerCrushesItsWayDownAndLetsTheAmbulanceOut) {
+  Start(15);
+  const std::pair<Vec2Int, int> turns[] = {{{4, 5}, 1}, {{0, 5}, 2}, {{4, 5}, 3}};
+  for (const auto& [startPoint, row] : turns) {
+    SCOPED_TRACE(row);
+    Turn(startPoint);  // the car drives off the top; then the roller rolls and crushes one car
+    ObstacleHandle roller;
+    ASSERT_TRUE(GridFunctions::TryGetObstacle(level().board, {2, row}, roller));
+    EXPECT_EQ(roller.component()->gameObject().name(), PuzzleTemplates::kRollerCar);
+    EXPECT_EQ(CarKeyAt({2, row}), "");
+    EXPECT_EQ(level().numberOfCompletedObjectives, 0);
+  }
+  Turn({4, 5});  // the roller moves on, and the ambulance drives out where it stood
+  EXPECT_EQ(CarKeyAt({3, 3}), "");
+  ExpectWon();
+}
+
+}  // namespace
