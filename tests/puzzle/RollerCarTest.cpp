@@ -123,3 +123,18 @@ TEST_F(RollerCarTest, CrushesOneCellPerTurnDownALine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RollerCarTest, ARollerRemovedMidRollLetsGoOfTheTurnOnce) {
+  auto roller = AddRoller({0, 0}, Direction::Down);
+  manager->OnEffectStart("RollerCar");  // another roller on its way
+  EventBroker::CallOnRollerCarMove();
+  EXPECT_EQ(Count("RollerCar"), 2);
+  eng.Destroy(&roller->gameObject());
+  StepSeconds(0.5);
+  EXPECT_EQ(Count("RollerCar"), 1);
+  EXPECT_TRUE(manager->movingCars.empty());
+}
+
+}  // namespace

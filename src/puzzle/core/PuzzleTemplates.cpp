@@ -8,6 +8,7 @@
 #include "puzzle/car/RainbowCar.h"
 #include "puzzle/car/RollerCar.h"
 #include "puzzle/car/SelfRelease.h"
+#include "puzzle/car/SpecialCarFunctions.h"
 #include "puzzle/car/TowTruckScript.h"
 #include "puzzle/car/CarDestruction.h"
 #include "puzzle/car/Movement.h"
@@ -287,6 +288,17 @@ void AddObstacle(engine::Assets& assets, const std::string& key) {
   });
 }
 
+// A cone: a breaking obstacle tagged so that the clearing cars (clown, police car) break it.
+void AddCone(engine::Assets& assets, const std::string& key) {
+  Add(assets, key, [key](Object& o) {
+    o.SetName(key);
+    o.SetTag(SpecialCarFunctions::kConeTag);
+    AddPicture(o, key, "Obstacles");
+    o.AddComponent<DynamicObstacle>();
+    AddIntro(o);
+  });
+}
+
 void AddFlat(engine::Assets& assets, const std::string& key) {
   Add(assets, key, [key](Object& o) {
     o.SetName(key);
@@ -395,7 +407,7 @@ void Register(engine::Assets& assets) {
   for (int colour = 0; colour < kTarpColours; ++colour) AddTarp(assets, colour);
 
   for (int size = 1; size <= 3; ++size)
-    for (int colour = 0; colour < kConeColours; ++colour) AddObstacle(assets, ConeOf(size, colour));
+    for (int colour = 0; colour < kConeColours; ++colour) AddCone(assets, ConeOf(size, colour));
   for (const std::string* key :
        {&kGarden, &kGate, &kSmog, &kMissile, &kTrafficLight, &kRedCrashedCar, &kBlueCrashedCar,
         &kGreenCrashedCar, &kYellowCrashedCar, &kWhiteCrashedCar, &kGreyCrashedCar, &kWreckedCar, &kDog, &kSheep,
