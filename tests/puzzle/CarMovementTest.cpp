@@ -1,5 +1,6 @@
 // Car movement: the exit's length and its edge mask, the stop before a blocker, the arrival on a
-// functional cell, a car destroyed while it drives, and whole sweeps through the turn loop.
+// functional cell, the happy reaction, a car destroyed while it drives, and whole sweeps through
+// the turn loop, with a chained second run.
 
 #include "puzzle/CarBoardFixture.h"
 #include "puzzle/board/ColorFunctions.h"
@@ -21,13 +22,6 @@ using Direction = BoardDirection;
 class CarMovementTest : public CarBoardFixture {
  public:
   engine::Handle<CarController> CarAtPublic(Vec2Int cell) { return CarAt(cell); }
-
- protected:
-  bool Moving(const engine::Handle<CarController>& car) {
-    const auto& moving = level().movingCars;
-    return std::find(moving.begin(), moving.end(), car.instanceId() == 0 ? -1 : car->gameObject().GetInstanceID()) !=
-           moving.end();
-  }
 };
 
 TEST_F(CarMovementTest, AnExitLastsOneStepPerCellToThePointPastTheEdgeAndShowsTheEdgeMaskOfTheLastTile) {
@@ -257,6 +251,31 @@ TEST_F(CarMovementTest, WholeSweepsSlideStopAndTakeCarsOutThenRemoveTheRunThatFo
     if (mask.IsValid()) {
       EXPECT_FALSE(mask->activeSelf());
     }
+}
+
+TEST_F(CarMovementTest, CarsFallingIntoTheGapOfARunFormTheNextRunInTheSameTurn) {
+  Open(3, 6);
+  // Column 0 from the top: two blues over three reds over a yellow; row 4 holds two more blues.
+  Place(PuzzleTemplates::kBlueCar, {0, 0}, Direction::Down);
+  Place(PuzzleTemplates::kBlueCar, {0, 1}, Direction::Down);
+  for (int y = 2; y <= 4; ++y) Place(PuzzleTemplates::kRedCar, {0, y}, Direction::Down);
+  Place(PuzzleTemplates::kYellowCar, {0, 5}, Direction::Down);
+  Place(PuzzleTemplates::kBlueCar, {1, 4}, Direction::Down);
+  Place(PuzzleTemplates::kBlueCar, {2, 4}, Direction::Down);
+  Place(PuzzleTemplates::kGreenCar, {1, 5}, Direction::Down);
+  Place(PuzzleTemplates::kYellowCar, {2, 5}, Direction::Down);
+  for (int x = 0; x < 3; ++x) GridFunctions::MarkAsMovable(level().board, {x, 0});
+  eng.Step(kFrame);
+
+  ASSERT_TRUE(SweepToWait());
+  // The red column scores first; the blues that fell in make a row with the two waiting ones.
+  EXPECT_EQ(cars.scores, (std::vector<int>{150, 300}));
+  EXPECT_EQ(cars.Count("KOOBBOOD-GROUP"), 1);  // two chained passes, praised at the turn start
+  EXPECT_EQ(CarAt({0, 4})->Color.colorEnum, Ulvren::CarColor::Blue);
+  for (int y = 0; y < 4; ++y) EXPECT_FALSE(CarAt({0, y}).IsValid()) << y;
+  EXPECT_FALSE(CarAt({1, 4}).IsValid());
+  EXPECT_FALSE(CarAt({2, 4}).IsValid());
+  EXPECT_EQ(ColorFunctions::GetColorCount(level().board, Ulvren::CarColor::Blue), 1);
 }
 
 }  // namespace

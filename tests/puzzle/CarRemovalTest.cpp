@@ -218,6 +218,12 @@ TEST_F(CarRemovalTest, ATowTruckEliminatingBlueSendsALaserToEveryUncoveredBlueCa
   EXPECT_FALSE(covered->tarpSpriteRenderer->enabled());
   eng.Step(kFrame);
 
+  const engine::ObjectHandle snow = Lay(PuzzleTemplates::kSnow, {0, 0});  // melts with the car on it
+  struct Melted {
+    std::vector<int> ids;
+    void On(int id) { ids.push_back(id); }
+  } melted;
+  EventBroker::OnDestroSnow.Subscribe(&melted, &Melted::On);
   engine::Object& effect = eng.CreateObject("Laser");
   EventBroker::CallOnElimainateAColor(CarColor::Blue, {5, 5}, effect.handle());
   EXPECT_EQ(Entries("TowTruckLaser"), 3);
@@ -229,6 +235,8 @@ TEST_F(CarRemovalTest, ATowTruckEliminatingBlueSendsALaserToEveryUncoveredBlueCa
   for (Vec2Int cell : {Vec2Int(0, 0), Vec2Int(1, 1), Vec2Int(2, 2)}) EXPECT_FALSE(CarAt(cell).IsValid());
   EXPECT_EQ(CarAt({3, 3}), covered);
   EXPECT_EQ(CarAt({0, 3}), red);
+  EXPECT_EQ(melted.ids, std::vector<int>{snow.instanceId()});
+  EventBroker::OnDestroSnow.Unsubscribe(&melted, &Melted::On);
   EXPECT_EQ(level().currentState, &level().vfxState);
   EXPECT_EQ(level().nextState, &level().MovementCheckState);
   EXPECT_EQ(level().MovementCheckState.currentDirection, Direction::Down);
