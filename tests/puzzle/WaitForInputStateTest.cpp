@@ -1,11 +1,14 @@
 // The turn start: the once-a-turn board checks, the background for the objectives done, the praise
-// for chained matches and the per-turn counters.
+// for chained matches, the per-turn counters, the garage reward and the next-car preview; and the
+// wait state's exit.
 
+#include "puzzle/core/PuzzleTemplates.h"
 #include "puzzle/states/LevelStateManager.h"
 
 #include "foundation/events/EventBroker.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +21,20 @@ namespace {
 
 struct Heard {
   std::vector<std::string> lines;
-  void Roller() { lines.push_back("roller"); }
+  std::vector<std::string> flow;  // the roller, checks, rewards, previews and the first move
+  void Roller() {
+    lines.push_back("roller");
+    flow.push_back("roller");
+  }
   void Background(const bus::SpriteRef& sprite) { lines.push_back("background " + sprite); }
   void Banner(Ulvren::AnnouncingTextType type) { lines.push_back("banner " + std::to_string(static_cast<int>(type))); }
   void Group(const std::string& name) { lines.push_back("group " + name); }
+  void Helipad() { flow.push_back("helipad"); }
+  void Sound(const std::string& name) { flow.push_back("sound " + name); }
+  void Garage() { flow.push_back("garage animation"); }
+  void NextCar(PlayableCarType type) { flow.push_back("next car " + std::to_string(static_cast<int>(type))); }
+  void FirstMove() { flow.push_back("first move"); }
+  size_t Count(const std::string& line) const { return static_cast<size_t>(std::count(flow.begin(), flow.end(), line)); }
 };
 
 class WaitForInputStateTest : public ::testing::Test {
@@ -32,6 +45,12 @@ class WaitForInputStateTest : public ::testing::Test {
     EventBroker::SetGameBackground.Subscribe(&heard, &Heard::Background);
     EventBroker::ShowAnnouncingTexts.Subscribe(&heard, &Heard::Banner);
     EventBroker::PlaySoundGroup.Subscribe(&heard, &Heard::Group);
+    EventBroker::OnHelipadCheck.Subscribe(&heard, &Heard::Helipad);
+    EventBroker::PlaySound.Subscribe(&heard, &Heard::Sound);
+    EventBroker::PlayGarageAnimation.Subscribe(&heard, &Heard::Garage);
+    EventBroker::SetNextCarMove.Subscribe(&heard, &Heard::NextCar);
+    EventBroker::onFirstMoveDone.Subscribe(&heard, &Heard::FirstMove);
+    PuzzleTemplates::Register(eng.assets());
     manager = &eng.CreateObject("Level State Manager").AddComponent<LevelStateManager>();
     manager->SetRandom(&random);
     eng.Step(1.0f / 60.0f);
@@ -44,7 +63,16 @@ class WaitForInputStateTest : public ::testing::Test {
 
   void Enter() {
     heard.lines.clear();
+    heard.flow.clear();
     manager->GoToState(&manager->waitForInputState, nullptr);
+  }
+  // Only the lines of the checks, rewards and previews.
+  std::vector<std::string> Only(std::initializer_list<std::string> prefixes) const {
+    std::vector<std::string> kept;
+    for (const std::string& line : heard.flow)
+      for (const std::string& prefix : prefixes)
+        if (line.rfind(prefix, 0) == 0) kept.push_back(line);
+    return kept;
   }
 
   engine::Engine eng;
@@ -152,6 +180,76 @@ TEST_F(WaitForInputStateTest, AnEmptyQueueIsRefilledOrTheBoardIsCleared) {
   Enter();
   EXPECT_EQ(manager->currentState, &manager->finishState);
   EXPECT_EQ(manager->finishState.finishState, FinishState::FinishStates::Win);
+}
+
+TEST_F(WaitForInputStateTest, AFullGarageMeterRunsTheTurnStartTwiceWithOneRollerStepAndShowsTheRewardNext) {
+  manager->tempCarList = {PuzzleTemplates::kGreenCar};
+  manager->availableCarsList = {PuzzleTemplates::kGreenCar};
+  manager->rewardList = {PuzzleTemplates::kRainbowCar, PuzzleTemplates::kClownCar};
+  manager->requiredMovesToGetReward = 3;
+  manager->SetNumberOfMoves(3);
+  manager->timesInWaitForInputEnter = 0;  // a tap was taken
+  Enter();
+  EXPECT_EQ(manager->currentState, &manager->vfxState);
+  EXPECT_EQ(manager->reward, PuzzleTemplates::kRainbowCar);
+  EXPECT_EQ(manager->rewardListIndex, 1);
+  EXPECT_EQ(manager->numberOfMoves(), 0);
+  EXPECT_EQ(Only({"roller", "helipad", "sound GARAGE", "garage", "next car"}),
+            (std::vector<std::string>{"roller", "helipad", "sound GARAGE-OPEN", "garage animation"}));
+
+  // The garage animation ends (nothing holds the effects wait here): the turn starts again.
+  eng.Step(1.0f / 60.0f);
+  EXPECT_EQ(manager->currentState, &manager->waitForInputState);
+  EXPECT_EQ(Only({"roller", "helipad", "sound GARAGE", "garage", "next car"}),
+            (std::vector<std::string>{"roller", "helipad", "sound GARAGE-OPEN", "garage animation", "helipad",
+                                      "next car " + std::to_string(static_cast<int>(PlayableCarType::RainbowCar))}));
+
+  // Without a reward the queue head is shown; the reward list goes round.
+  manager->reward.clear();
+  Enter();
+  EXPECT_EQ(Only({"next car"}), std::vector<std::string>{"next car " + std::to_string(static_cast<int>(PlayableCarType::GreenCar))});
+  manager->SetNumberOfMoves(3);
+  Enter();
+  EXPECT_EQ(manager->reward, PuzzleTemplates::kClownCar);
+  EXPECT_EQ(manager->rewardListIndex, 0);
+}
+
+TEST_F(WaitForInputStateTest, AHiddenGarageOrAMeterThatNeedsNoMoveGivesNoReward) {
+  manager->rewardList = {PuzzleTemplates::kRainbowCar};
+  manager->requiredMovesToGetReward = 0;  // a level without a garage
+  Enter();
+  EXPECT_EQ(manager->currentState, &manager->waitForInputState);
+  manager->requiredMovesToGetReward = 2;
+  manager->SetNumberOfMoves(2);
+  manager->garageIsHidden = true;
+  Enter();
+  EXPECT_EQ(manager->currentState, &manager->waitForInputState);
+  EXPECT_EQ(manager->reward, "");
+}
+
+TEST_F(WaitForInputStateTest, TheFirstExitOfANormalLevelReportsTheFirstMoveOnceAndARewardSetAsideComesBack) {
+  engine::ScopedLogCapture log;
+  Enter();
+  manager->lastReward = PuzzleTemplates::kRainbowCar;  // a special-car button holds the slot
+  manager->reward = PuzzleTemplates::kPoliceCar;
+  manager->GoToState(&manager->vfxState, nullptr);
+  EXPECT_EQ(heard.Count("first move"), 1u);
+  EXPECT_TRUE(log->Contains("fist move done"));
+  EXPECT_TRUE(manager->fistMoveDone);
+  EXPECT_EQ(manager->reward, PuzzleTemplates::kRainbowCar);
+  EXPECT_EQ(manager->lastReward, "");
+
+  Enter();
+  manager->GoToState(&manager->vfxState, nullptr);
+  EXPECT_EQ(heard.Count("first move"), 0u);
+
+  // A tutorial level reports no first move.
+  manager->fistMoveDone = false;
+  manager->isTutorial = true;
+  manager->GoToState(&manager->tutorialWaitForInputState, nullptr);
+  manager->GoToState(&manager->vfxState, nullptr);
+  EXPECT_EQ(heard.Count("first move"), 0u);
+  EXPECT_FALSE(manager->fistMoveDone);
 }
 
 }  // namespace
