@@ -3,6 +3,7 @@
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/car/CarController.h"
 #include "puzzle/car/CarDestruction.h"
+#include "puzzle/car/Movement.h"
 #include "puzzle/car/SpecialCarFunctions.h"
 #include "puzzle/cells/BaseFlatObject.h"
 #include "puzzle/states/LevelStateManager.h"
@@ -37,7 +38,7 @@ engine::Routine ClownCar::CrossCheck() {
 
   EventBroker::CallPlaySound("MULLAH-WORK-SPECIAL");
   if (!particle.empty()) {
-    const engine::Vec2 size = SpecialCarFunctions::CellSize(*level);
+    const engine::Vec3 size = Movement::CellSize();
     const engine::Vec3 here = transform().position();
     const engine::Vec3 offsets[] = {{0, 0, 0}, {size.x, 0, 0}, {-size.x, 0, 0}, {0, size.y, 0}, {0, -size.y, 0}};
     for (const engine::Vec3& offset : offsets) level->Instantiation(particle, here + offset, {0, 0, 0});

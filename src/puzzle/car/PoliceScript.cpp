@@ -3,6 +3,7 @@
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/car/CarController.h"
 #include "puzzle/car/CarDestruction.h"
+#include "puzzle/car/Movement.h"
 #include "puzzle/car/SpecialCarFunctions.h"
 #include "puzzle/cells/BaseFlatObject.h"
 #include "puzzle/states/LevelStateManager.h"
@@ -95,8 +96,8 @@ void PoliceScript::MoveCar() {
     if (SpecialCarFunctions::TryGetSnow(board, cell, snow)) StartRoutine(DestroySnow(snow->gameObject().GetInstanceID()));
   }
 
-  const engine::Vec2 size = SpecialCarFunctions::CellSize(*level);
-  const engine::Vec3 end = GridFunctions::CellToWorld(target, size);
+  const engine::Vec3 size = Movement::CellSize();
+  const engine::Vec3 end = GridFunctions::CellToWorld(target, {size.x, size.y});
   const float dx = static_cast<float>(target.x - currentPositionInArray.x);
   const float dy = static_cast<float>(target.y - currentPositionInArray.y);
   const float cells = std::trunc(std::sqrt(dx * dx + dy * dy));

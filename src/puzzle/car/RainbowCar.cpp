@@ -98,7 +98,7 @@ bool RainbowCar::ChooseCarColor() {
   }
 
   if (!level->tempCarList.empty()) {
-    car->Color.colorEnum = SpecialCarFunctions::ColorOfCarTemplate(engine(), level->tempCarList.back());
+    car->Color.colorEnum = SpecialCarFunctions::ColorOfCarTemplate(level->tempCarList.back());
     ChangeCarColor();
     level->tempCarList.pop_back();
     return true;

@@ -2,24 +2,12 @@
 
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/car/CarController.h"
+#include "puzzle/car/CarTemplateRecord.h"
 #include "puzzle/cells/BaseFlatObject.h"
 #include "puzzle/core/PuzzleTemplates.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
-#include "puzzle/states/LevelStateManager.h"
-
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
 
 #include <cmath>
-
-engine::Vec2 SpecialCarFunctions::CellSize(const LevelStateManager& level) {
-  if (const engine::SpriteRenderer* grid = level.baseGrid.Get()) {
-    const engine::Vec3 size = grid->bounds().extents * 2.0f;
-    if (size.x > 0 && size.y > 0) return {size.x, size.y};
-  }
-  return {PuzzleTemplates::kCellPixels / 100.0f, PuzzleTemplates::kCellPixels / 100.0f};
-}
 
 bool SpecialCarFunctions::IsSnow(const engine::Handle<BaseFlatObject>& flatObject) {
   const BaseFlatObject* flat = flatObject.Get();
@@ -67,22 +55,7 @@ Ulvren::CarColor SpecialCarFunctions::ColorOfCell(const BoardState& board, engin
   return CarColor::None;
 }
 
-Ulvren::CarColor SpecialCarFunctions::ColorOfCarTemplate(engine::Engine& eng, const std::string& templateKey) {
-  engine::Assets& assets = eng.assets();
-  engine::AssetHandle<engine::ObjectTemplate> loaded = assets.LoadAsync<engine::ObjectTemplate>(templateKey);
-  Ulvren::CarColor colour = Ulvren::CarColor::None;
-  if (loaded.WaitForCompletion() != nullptr) {
-    // A hidden holder keeps the copy asleep: it subscribes to nothing and counts no colour.
-    engine::Object& holder = eng.CreateObject("Template Reader");
-    holder.SetActive(false);
-    if (engine::Object* copy = assets.Instantiate(loaded, &holder)) {
-      if (const CarController* car = copy->GetComponentInChildren<CarController>(true)) colour = car->Color.colorEnum;
-      else engine::Log::Warning("the template {} has no car", templateKey);
-    }
-    eng.Destroy(&holder);
-  } else {
-    engine::Log::Warning("the car template {} could not be loaded", templateKey);
-  }
-  if (loaded.IsValid()) assets.Release(loaded);
-  return colour;
+Ulvren::CarColor SpecialCarFunctions::ColorOfCarTemplate(const std::string& templateKey) {
+  CarTemplateRecord record;
+  return CarTemplateRecord::Read(templateKey, record) ? record.color.colorEnum : Ulvren::CarColor::None;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Board look-ups the special cars and the roller share: the cell size, what kind of piece a cell
-// holds (snow underfoot, a cone), the colour a neighbour cell offers, and the colour of a car
-// template read without bringing the car to life.
+// Board look-ups the special cars and the roller share: what kind of piece a cell holds (snow underfoot, a cone), the colour a neighbour cell offers, and the colour of a car
+// template.
 
 #include "puzzle/board/BoardState.h"
 #include "puzzle/board/ObstacleHandle.h"
@@ -15,11 +14,6 @@
 
 class BaseFlatObject;
 class CarController;
-class LevelStateManager;
-
-namespace engine {
-class Engine;
-}
 
 class SpecialCarFunctions {
  public:
@@ -28,9 +22,6 @@ class SpecialCarFunctions {
   // The tag cone obstacles carry; the clearing cars break only these.
   static inline const std::string kConeTag = "Cone";
 
-  // One cell's size in world units: twice the reference cell's half-extents (1.28 × 1.28 when the
-  // level has no reference cell).
-  static engine::Vec2 CellSize(const LevelStateManager& level);
   // True when the flat object is a snow piece.
   static bool IsSnow(const engine::Handle<BaseFlatObject>& flatObject);
   // The snow piece lying in a cell, if any.
@@ -43,7 +34,6 @@ class SpecialCarFunctions {
   // The colour a cell offers: its car's colour unless None (and, with `tarpCounts`, unless the car
   // is under a tarp); with no car, the target colour of a breaking obstacle there. None otherwise.
   static Ulvren::CarColor ColorOfCell(const BoardState& board, engine::Vec2Int cell, bool tarpCounts);
-  // The matching colour of a car template, read from a copy built under a hidden holder so that
-  // none of its components wakes; None (logged) when the template cannot be read.
-  static Ulvren::CarColor ColorOfCarTemplate(engine::Engine& eng, const std::string& templateKey);
+  // The matching colour of a car template; None (logged) when the template cannot be read.
+  static Ulvren::CarColor ColorOfCarTemplate(const std::string& templateKey);
 };

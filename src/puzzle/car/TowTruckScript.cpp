@@ -83,7 +83,7 @@ Ulvren::CarColor TowTruckScript::EliminateTheColor() {
     if (colour != CarColor::None) break;
   }
   if (colour == CarColor::None && !level->tempCarList.empty())
-    colour = SpecialCarFunctions::ColorOfCarTemplate(engine(), level->tempCarList.back());
+    colour = SpecialCarFunctions::ColorOfCarTemplate(level->tempCarList.back());
   if (colour == CarColor::None) {
     engine::Log::Info("the tow truck found no colour to take");
     return colour;
