@@ -188,3 +188,19 @@ TEST_F(RainbowCarTest, ARunFormedEarlierInTheSweepIsStillFoundByTheMatchPass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RainbowCarTest, TheMatchPassAfterTheRainbowCarRemovesTheEarlierRunToo) {
+  Lay(CarColor::Red, {{0, 0}, {1, 0}, {2, 0}});
+  auto rainbow = AddRainbow({2, 3});
+  Lay(CarColor::Blue, {{3, 3}, {4, 3}});
+  Car(rainbow).CallOnSpecialMove();
+  manager->GoToState(&manager->processState, nullptr);
+  eng.Step(kFrame);
+  for (Vec2Int cell : {Vec2Int(0, 0), Vec2Int(1, 0), Vec2Int(2, 0), Vec2Int(2, 3), Vec2Int(3, 3), Vec2Int(4, 3)})
+    EXPECT_FALSE(HasCar(cell)) << cell.x << "," << cell.y;
+  EXPECT_EQ(destroyAnimations.size(), 6u);
+}
+
+}  // namespace

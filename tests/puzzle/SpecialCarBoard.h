@@ -104,7 +104,7 @@ class SpecialCarBoard : public ::testing::Test {
     object.transform().SetPosition(World(cell));
     object.AddComponent<engine::SpriteRenderer>();
     auto& car = object.AddComponent<CarController>();
-    object.AddComponent<CarDestruction>();
+    car.carDestructionScript = engine::MakeHandle(&object.AddComponent<CarDestruction>());
     return Place(car, cell, colour, direction, state);
   }
   // Puts a car made elsewhere into its cell, facing its direction.
