@@ -149,7 +149,9 @@ void CarDestruction::DestroyCar(float) {
   EventBroker::CallInstantiateDestructionParticleAtLocation(transform().position().xy());
   EventBroker::CallDestroyAnimation(gameObject().handle());
   level->MovementCheckState.currentDirection = BoardDirection::Down;
-  level->GoToState(&level->vfxState, &level->MovementCheckState);
+  // A removal that comes after the level has finished (a late laser or clearing) must not pull
+  // the level out of its finish.
+  if (level->currentState != &level->finishState) level->GoToState(&level->vfxState, &level->MovementCheckState);
 }
 
 void CarDestruction::RemoveCarFromCurrenPossition() {

@@ -3,6 +3,13 @@
 #include "puzzle/animation/ObjectFallDownAnimation.h"
 #include "puzzle/animation/ObjectiveAnimation.h"
 #include "puzzle/car/CarController.h"
+#include "puzzle/car/ClownCar.h"
+#include "puzzle/car/PoliceScript.h"
+#include "puzzle/car/RainbowCar.h"
+#include "puzzle/car/RollerCar.h"
+#include "puzzle/car/SelfRelease.h"
+#include "puzzle/car/SpecialCarFunctions.h"
+#include "puzzle/car/TowTruckScript.h"
 #include "puzzle/car/CarDestruction.h"
 #include "puzzle/car/Movement.h"
 #include "puzzle/cells/BaseFlatObject.h"
@@ -141,18 +148,28 @@ void AddCarParts(Object& o, CarController& car) {
   for (int colour = 0; colour < kTarpColours; ++colour) car.tarpTemplates.push_back(TarpOf(colour));
 }
 
+// What a special car adds to a car: its behaviour, and whether the sweep drives it (the police
+// car drives itself and has no Movement).
+struct SpecialParts {
+  std::function<void(Object&, CarController&)> add;
+  bool sweepDriven = true;
+};
+
 void AddCar(engine::Assets& assets, const std::string& key, PlayableCarType type, Ulvren::CarColor matching,
-            engine::Color tint, bool objective = false, Objective objectiveType = Objective::None) {
+            engine::Color tint, bool objective = false, Objective objectiveType = Objective::None,
+            SpecialParts special = {}) {
   Add(assets, key, [=](Object& o) {
     o.SetName(key);
     o.SetTag(TagOf(key, matching));
     AddPicture(o, key + "_TopToBottom", "Cars");
     auto& car = o.AddComponent<CarController>();
     AddCarParts(o, car);
-    auto& movement = o.AddComponent<Movement>();
-    movement.MovementSpeed = kCarStepSeconds;
-    movement.linearMovementSpeed = kCarExitSecondsPerCell;
-    movement.MovementCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    if (special.sweepDriven) {
+      auto& movement = o.AddComponent<Movement>();
+      movement.MovementSpeed = kCarStepSeconds;
+      movement.linearMovementSpeed = kCarExitSecondsPerCell;
+      movement.MovementCurve = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    }
     o.AddComponent<CarDestruction>();
     car.Color.carType = type;
     car.Color.colorEnum = matching;
@@ -165,8 +182,104 @@ void AddCar(engine::Assets& assets, const std::string& key, PlayableCarType type
     car.objectiveType = objectiveType;
     ObstacleTemplates::AddCarMarks(o, car);
     AddIntro(o);
+    if (special.add) special.add(o, car);
   });
   AddSprite(assets, IconOf(key));
+}
+
+// ---- special cars and the roller
+
+// The colours a rainbow car can take, with the tints of the coloured cars.
+struct CarPaint {
+  const std::string* key;
+  PlayableCarType type;
+  Ulvren::CarColor colour;
+  engine::Color tint;
+};
+const CarPaint kPaints[] = {
+    {&kRedCar, PlayableCarType::RedCar, Ulvren::CarColor::Red, {0.91f, 0.26f, 0.24f, 1}},
+    {&kBlueCar, PlayableCarType::BlueCar, Ulvren::CarColor::Blue, {0.2f, 0.45f, 0.9f, 1}},
+    {&kGreenCar, PlayableCarType::GreenCar, Ulvren::CarColor::Green, {0.3f, 0.75f, 0.35f, 1}},
+    {&kYellowCar, PlayableCarType::YellowCar, Ulvren::CarColor::Yellow, {0.98f, 0.82f, 0.2f, 1}},
+    {&kGreyCar, PlayableCarType::GreyCar, Ulvren::CarColor::Gray, {0.55f, 0.55f, 0.58f, 1}},
+    {&kOrangeCar, PlayableCarType::OrangeCar, Ulvren::CarColor::Orange, {0.98f, 0.55f, 0.15f, 1}},
+};
+
+RainbowCar::ColorSet PaintSet(const CarPaint& paint) {
+  RainbowCar::ColorSet set;
+  set.color.carType = paint.type;
+  set.color.colorEnum = paint.colour;
+  set.color.color = paint.tint;
+  set.color.gradientColor = Trail(paint.tint);
+  set.topToBottomSprite = Picture(*paint.key + "_TopToBottom");
+  set.rightToLeftSprite = Picture(*paint.key + "_RightToLeft");
+  set.bottomToTopSprite = Picture(*paint.key + "_BottomToTop");
+  return set;
+}
+
+SpecialParts RainbowParts() {
+  return {[](Object& o, CarController&) {
+            auto& rainbow = o.AddComponent<RainbowCar>();
+            RainbowCar::ColorSet* sets[] = {&rainbow.red, &rainbow.blue, &rainbow.green,
+                                            &rainbow.yellow, &rainbow.gray, &rainbow.orange};
+            for (size_t i = 0; i < std::size(kPaints); ++i) *sets[i] = PaintSet(kPaints[i]);
+            Object& glow = o.engine().CreateObject(kRainbowGlow, &o);
+            AddPicture(glow, kRainbowGlow, "Cars");
+            glow.SetActive(false);
+            rainbow.jokerEffect = glow.handle();
+          },
+          true};
+}
+
+SpecialParts ClownParts() {
+  return {[](Object& o, CarController&) { o.AddComponent<ClownCar>().particle = kClownBurst; }, true};
+}
+
+SpecialParts PoliceParts() {
+  return {[](Object& o, CarController&) {
+            auto& animator = o.AddComponent<engine::Animator>();
+            animator.SetController(kPoliceCarAnimator);
+            auto& police = o.AddComponent<PoliceScript>();
+            police.animator = engine::MakeHandle(&animator);
+            police.speed = 0.08f;
+            police.destroySpeed = 0.06f;
+          },
+          false};
+}
+
+SpecialParts TowTruckParts() {
+  return {[](Object& o, CarController&) {
+            auto& animator = o.AddComponent<engine::Animator>();
+            animator.SetController(kTowTruckAnimator);
+            animator.SetEnabled(false);  // the work starts when the truck acts
+            auto& truck = o.AddComponent<TowTruckScript>();
+            truck.animator = engine::MakeHandle(&animator);
+            truck.specialMoveEffect = kTowTruckLaser;
+          },
+          true};
+}
+
+// A short-lived picture: the laser, the burst and the trail mark leave by themselves.
+void AddMark(engine::Assets& assets, const std::string& key, const std::string& layer, float seconds) {
+  Add(assets, key, [key, layer, seconds](Object& o) {
+    o.SetName(key);
+    AddPicture(o, key, layer);
+    o.AddComponent<SelfRelease>().seconds = seconds;
+  });
+}
+
+void AddRoller(engine::Assets& assets) {
+  Add(assets, kRollerCar, [](Object& o) {
+    o.SetName(kRollerCar);
+    AddPicture(o, "RollerCar_TopToBottom", "Obstacles");
+    auto& roller = o.AddComponent<RollerCar>();
+    roller.downSprite = Picture("RollerCar_TopToBottom");
+    roller.sideSprite = Picture("RollerCar_RightToLeft");
+    roller.upSprite = Picture("RollerCar_BottomToTop");
+    roller.rollerTrail = kRollerTrail;
+    roller.speed = 0.3f;
+    AddIntro(o);
+  });
 }
 
 // A tarp over a car: a child of the car that takes the car's cell as an obstacle.
@@ -181,6 +294,17 @@ void AddTarp(engine::Assets& assets, int colour) {
 void AddObstacle(engine::Assets& assets, const std::string& key) {
   Add(assets, key, [key](Object& o) {
     o.SetName(key);
+    AddPicture(o, key, "Obstacles");
+    o.AddComponent<DynamicObstacle>();
+    AddIntro(o);
+  });
+}
+
+// A cone: a breaking obstacle tagged so that the clearing cars (clown, police car) break it.
+void AddCone(engine::Assets& assets, const std::string& key) {
+  Add(assets, key, [key](Object& o) {
+    o.SetName(key);
+    o.SetTag(SpecialCarFunctions::kConeTag);
     AddPicture(o, key, "Obstacles");
     o.AddComponent<DynamicObstacle>();
     AddIntro(o);
@@ -394,10 +518,15 @@ void Register(engine::Assets& assets) {
   AddCar(assets, kYellowCar, PlayableCarType::YellowCar, CarColor::Yellow, {0.98f, 0.82f, 0.2f, 1});
   AddCar(assets, kGreyCar, PlayableCarType::GreyCar, CarColor::Gray, {0.55f, 0.55f, 0.58f, 1});
   AddCar(assets, kOrangeCar, PlayableCarType::OrangeCar, CarColor::Orange, {0.98f, 0.55f, 0.15f, 1});
-  AddCar(assets, kRainbowCar, PlayableCarType::RainbowCar, CarColor::None, engine::Color::white());
-  AddCar(assets, kClownCar, PlayableCarType::ClownCar, CarColor::None, engine::Color::white());
-  AddCar(assets, kPoliceCar, PlayableCarType::PoliceCar, CarColor::None, engine::Color::white());
-  AddCar(assets, kTowTruck, PlayableCarType::TowTruck, CarColor::None, engine::Color::white());
+  const engine::Color white = engine::Color::white();
+  AddCar(assets, kRainbowCar, PlayableCarType::RainbowCar, CarColor::None, white, false, Objective::None, RainbowParts());
+  AddCar(assets, kClownCar, PlayableCarType::ClownCar, CarColor::None, white, false, Objective::None, ClownParts());
+  AddCar(assets, kPoliceCar, PlayableCarType::PoliceCar, CarColor::None, white, false, Objective::None, PoliceParts());
+  AddCar(assets, kTowTruck, PlayableCarType::TowTruck, CarColor::None, white, false, Objective::None, TowTruckParts());
+  AddMark(assets, kTowTruckLaser, "Cars", 0.6f);
+  AddMark(assets, kClownBurst, "Cars", 0.5f);
+  AddMark(assets, kRollerTrail, "FlatObjects", 1.5f);
+  AddRoller(assets);
   AddCar(assets, kGarbageTruck, PlayableCarType::none, CarColor::None, engine::Color::white());
   AddCar(assets, kObjectivePoliceCar, PlayableCarType::none, CarColor::None, engine::Color::white());
   AddCar(assets, kAmbulance, PlayableCarType::none, CarColor::None, engine::Color::white(), true, Objective::Ambulance);
@@ -409,9 +538,9 @@ void Register(engine::Assets& assets) {
 
   CellTemplates::Register(assets);
   for (int size = 1; size <= 3; ++size)
-    for (int colour = 0; colour < kConeColours; ++colour) AddObstacle(assets, ConeOf(size, colour));
+    for (int colour = 0; colour < kConeColours; ++colour) AddCone(assets, ConeOf(size, colour));
   for (const std::string* key :
-       {&kRollerCar, &kGarden, &kGate, &kSmog, &kMissile, &kTrafficLight, &kRedCrashedCar, &kBlueCrashedCar,
+       {&kGarden, &kGate, &kSmog, &kMissile, &kTrafficLight, &kRedCrashedCar, &kBlueCrashedCar,
         &kGreenCrashedCar, &kYellowCrashedCar, &kWhiteCrashedCar, &kGreyCrashedCar, &kWreckedCar, &kDog, &kSheep,
         &kConstructionWorker, &kAccident, &kGarbage, &kTire, &kBalloon, &kLocomotive, &kHydrant, &kTree})
     AddObstacle(assets, *key);

@@ -40,6 +40,15 @@ inline const std::string kRainbowCar = "RainbowCar";
 inline const std::string kClownCar = "ClownCar";
 inline const std::string kPoliceCar = "PoliceCar";
 inline const std::string kTowTruck = "TowTruck";
+// Parts of the special cars: the tow truck's laser, the clown's burst, the rainbow car's glow, the
+// roller's trail mark, and the animators of the tow truck's work and the police car's drive
+// (content/animators).
+inline const std::string kTowTruckLaser = "TowTruckLaser";
+inline const std::string kClownBurst = "ClownBurst";
+inline const std::string kRainbowGlow = "RainbowGlow";
+inline const std::string kRollerTrail = "RollerTrail";
+inline const std::string kTowTruckAnimator = "TowTruck";
+inline const std::string kPoliceCarAnimator = "PoliceCar";
 // The icon of a car template: its key followed by "Icon".
 std::string IconOf(const std::string& carTemplate);
 

@@ -1,6 +1,7 @@
 #include "puzzle/obstacles/ObstacleTemplates.h"
 
 #include "puzzle/car/CarController.h"
+#include "puzzle/car/SpecialCarFunctions.h"
 #include "puzzle/core/PuzzleTemplates.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
 #include "puzzle/obstacles/Gate.h"
@@ -155,6 +156,7 @@ void Register(engine::Assets& assets) {
       const std::string key = ConeOf(size, colour);
       Add(assets, key, [key, size, colour](Object& o) {
         AddBreaking(o, key, "Obstacles", static_cast<CarColor>(colour), size, kConeStageScore, kConeStageScore);
+        o.SetTag(SpecialCarFunctions::kConeTag);  // the clown and the police car break cones
         AddIntro(o);
       });
     }
