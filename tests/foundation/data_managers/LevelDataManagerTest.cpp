@@ -28,15 +28,16 @@ class LevelDataTest : public DataOwnersTest {
 
 TEST_F(LevelDataTest, LevelListIsContent) {
   StartLevels();
-  ASSERT_EQ(levels->levelData.size(), 15u);
-  for (int i = 0; i < 15; ++i) {
+  // The first zone of 15 closed by its boss, and the first levels of the second zone.
+  ASSERT_EQ(levels->levelData.size(), 18u);
+  for (int i = 0; i < 18; ++i) {
     std::optional<Ulvren::LevelData> level = EventBroker::CallReturnLevelDataAtIndex(i);
     ASSERT_TRUE(level.has_value());
     EXPECT_EQ(level->levelIndex, i);
     EXPECT_EQ(level->bossLevel, i == 14);
     EXPECT_EQ(level->hasUnlockEvent, i == 14);
   }
-  EXPECT_FALSE(EventBroker::CallReturnLevelDataAtIndex(15).has_value());
+  EXPECT_FALSE(EventBroker::CallReturnLevelDataAtIndex(18).has_value());
   EXPECT_FALSE(EventBroker::CallReturnLevelDataAtIndex(-1).has_value());
 }
 
