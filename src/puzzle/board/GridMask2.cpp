@@ -4,17 +4,22 @@
 #include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
 
-void GridMask2::Start() {
-  auto* mask = GetComponent<engine::SpriteMask>();
-  auto* own = GetComponent<engine::SpriteRenderer>();
-  engine::Object* parent = gameObject().parent();
+void ApplyCellMask(engine::Component& piece, CellMaskRange (*range)(int parentOrder)) {
+  auto* mask = piece.GetComponent<engine::SpriteMask>();
+  auto* own = piece.GetComponent<engine::SpriteRenderer>();
+  engine::Object* parent = piece.gameObject().parent();
   auto* above = parent ? parent->GetComponent<engine::SpriteRenderer>() : nullptr;
   if (mask == nullptr || own == nullptr || above == nullptr) {
-    engine::Log::Warning("a cell mask needs a sprite mask, a picture and a parent picture ({})", name());
+    engine::Log::Warning("a cell mask needs a sprite mask, a picture and a parent picture ({})", piece.name());
     return;
   }
+  const CellMaskRange r = range(above->sortingOrder());
   mask->SetSprite(own->sprite());
   mask->SetCustomRangeActive(true);
-  mask->SetFrontSortingOrder(kFrontSortingOrder);
-  mask->SetBackSortingOrder(above->sortingOrder());
+  mask->SetFrontSortingOrder(r.front);
+  mask->SetBackSortingOrder(r.back);
+}
+
+void GridMask2::Start() {
+  ApplyCellMask(*this, [](int parentOrder) { return CellMaskRange{kFrontSortingOrder, parentOrder}; });
 }

@@ -5,6 +5,15 @@
 
 #include "engine/Component.h"
 
+// What both cell masks do when they start: the sprite mask on the piece's object takes the
+// object's own sprite and masks the sorting range [back, front] that `range` gives for the
+// parent picture's sorting order. A missing mask, picture or parent picture is logged.
+struct CellMaskRange {
+  int front = 0;
+  int back = 0;
+};
+void ApplyCellMask(engine::Component& piece, CellMaskRange (*range)(int parentOrder));
+
 class GridMask2 : public engine::Component {
  public:
   static constexpr int kFrontSortingOrder = 500;

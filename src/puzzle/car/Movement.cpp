@@ -176,15 +176,22 @@ void Movement::OnMoveToEndFinish() {
   if (CarDestruction* removal = car->carDestructionScript.Get()) removal->DestroyCarOnExit();
 }
 
-void Movement::onMoveTowardsObstacleFinish() {
+CarController* Movement::ArriveOnBoard(LevelStateManager*& level) {
   CarController* car = carController.Get();
-  LevelStateManager* level = LevelStateManager::Instance();
-  if (car == nullptr || level == nullptr) return;
+  level = LevelStateManager::Instance();
+  if (car == nullptr || level == nullptr) return nullptr;
   if (engine::ParticleSystem* smoke = car->smokeParticle.Get()) smoke->Stop();
   car->isCurrentlyMoving = false;
   std::erase(level->movingCars, gameObject().GetInstanceID());
   car->currentPositionInArray = Plus(car->currentPositionInArray, car->movementDetails().deltaMovement);
   car->SetMovementDetails({});
+  return car;
+}
+
+void Movement::onMoveTowardsObstacleFinish() {
+  LevelStateManager* level = nullptr;
+  CarController* car = ArriveOnBoard(level);
+  if (car == nullptr) return;
   car->OnCarFristMove();
   GridFunctions::MarkAsMatching(level->board, car->currentPositionInArray);
   car->OnSpecialMove();
@@ -192,14 +199,9 @@ void Movement::onMoveTowardsObstacleFinish() {
 }
 
 void Movement::OnMoveTowardsFunctionalGridFinish() {
-  CarController* car = carController.Get();
-  LevelStateManager* level = LevelStateManager::Instance();
-  if (car == nullptr || level == nullptr) return;
-  if (engine::ParticleSystem* smoke = car->smokeParticle.Get()) smoke->Stop();
-  car->isCurrentlyMoving = false;
-  std::erase(level->movingCars, gameObject().GetInstanceID());
-  car->currentPositionInArray = Plus(car->currentPositionInArray, car->movementDetails().deltaMovement);
-  car->SetMovementDetails({});
+  LevelStateManager* level = nullptr;
+  CarController* car = ArriveOnBoard(level);
+  if (car == nullptr) return;
   GridFunctions::MarkAsMatching(level->board, car->currentPositionInArray);
   engine::Handle<BaseFunctionalGrid> cell;
   if (GridFunctions::TryGetFunctionalGrid(level->board, car->currentPositionInArray, cell))

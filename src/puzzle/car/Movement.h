@@ -12,6 +12,7 @@
 #include "engine/Math.h"
 
 class CarController;
+class LevelStateManager;
 
 class Movement : public engine::Component {
  public:
@@ -39,5 +40,10 @@ class Movement : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // The first steps of both arrivals on the board: smoke off, no longer moving, out of the moving
+  // list, the new cell, all-zero details (which raise OnCarFristMove). nullptr, and nothing done,
+  // without a car or a level.
+  CarController* ArriveOnBoard(LevelStateManager*& level);
+
   int registration_ = 0;  // the connection to the car's OnRegisterCarASMovables
 };
