@@ -159,18 +159,6 @@ void Register(engine::Assets& assets) {
       });
     }
 
-  const std::pair<const std::string*, CarColor> crashed[] = {
-      {&PuzzleTemplates::kRedCrashedCar, CarColor::Red},       {&PuzzleTemplates::kBlueCrashedCar, CarColor::Blue},
-      {&PuzzleTemplates::kGreenCrashedCar, CarColor::Green},   {&PuzzleTemplates::kYellowCrashedCar, CarColor::Yellow},
-      {&PuzzleTemplates::kWhiteCrashedCar, CarColor::White},   {&PuzzleTemplates::kGreyCrashedCar, CarColor::Gray}};
-  for (const auto& [keyOf, colour] : crashed) {
-    const std::string key = *keyOf;
-    Add(assets, key, [key, colour](Object& o) {
-      AddBreaking(o, key, "Obstacles", colour, 1, 0, kCrashedCarScore);
-      AddIntro(o);
-    });
-  }
-
   const std::string garden = PuzzleTemplates::kGarden;
   Add(assets, garden, [garden](Object& o) {
     o.SetName(garden);
