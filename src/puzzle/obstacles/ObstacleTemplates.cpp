@@ -183,12 +183,14 @@ void AddCarMarks(Object&, CarController& car) {
   Object* sleep = car.sleeping.Get();
   if (sleep == nullptr) return;
   sleep->AddComponent<NearbyDestruction>();
+  // The car is woken before the obstacle part hides the mark: hiding it in the same firing takes
+  // the mark's listeners off, so the one that wakes the car must be heard first.
+  sleep->AddComponent<CarDeactivation>().causedState = GridGameObjects::CarState::Sleeping;
   auto& obstacle = sleep->AddComponent<DynamicObstacle>();
   if (auto* picture = sleep->GetComponent<engine::SpriteRenderer>()) obstacle.sprites = {picture->sprite()};
   obstacle.obstacle = sleep->handle();
   obstacle.disableObjectAtTheEnd = true;
   obstacle.destructionSoundName = kDestroySound;
-  sleep->AddComponent<CarDeactivation>().causedState = GridGameObjects::CarState::Sleeping;
 }
 
 }  // namespace ObstacleTemplates
