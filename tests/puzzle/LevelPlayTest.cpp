@@ -59,11 +59,11 @@ class LevelPlayTest : public LevelFixture {
   // A tap on a start point, then frames until the turn is over: the wait state again, or the
   // level's end.
   void Turn(Vec2Int startPoint) {
+    BaseState* wait = level().WaitStateOfLevelType();
     Tap(startPoint);
-    ASSERT_TRUE(eng.RunUntil([&] { return level().currentState != &level().waitForInputState; }, 120));
+    ASSERT_TRUE(eng.RunUntil([&] { return level().currentState != wait; }, 120));
     ASSERT_TRUE(eng.RunUntil(
-        [&] { return level().currentState == &level().waitForInputState || level().currentState == &level().finishState; },
-        20 * 60));
+        [&] { return level().currentState == wait || level().currentState == &level().finishState; }, 20 * 60));
   }
   std::vector<std::string> Told(const std::string& prefix) const { return screen->CallsStartingWith(prefix); }
 
@@ -255,5 +255,32 @@ INSTANTIATE_TEST_SUITE_P(LevelPlayTest, ShippedLevelTest,
                              // Several colours: a green row frees the left ambulance, a red row the right one.
                              ShippedCase{2, {{0, 5}, {2, 5}, {3, 5}, {5, 5}}}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.index); });
+
+TEST_F(LevelPlayTest, TheTutorialLevelIsWonByTheTapItPointsAt) {
+  Play(ShippedLevel(0), 0);
+  ASSERT_TRUE(RunUntilState(&level().tutorialWaitForInputState));
+  engine::Handle<CarController> ambulance;
+  ASSERT_TRUE(GridFunctions::TryGetCar(level().board, {2, 1}, ambulance));
+  EXPECT_EQ(ambulance->currentDirection, BoardDirection::Top);
+  const int moves = level().carLimit;
+
+  // Only the start point the hand points at takes the first tap.
+  Tap({1, 5});
+  eng.StepSeconds(1.0);
+  EXPECT_EQ(level().carLimit, moves);
+  EXPECT_EQ(level().currentState, &level().tutorialWaitForInputState);
+
+  Turn({2, 5});
+  ASSERT_EQ(level().currentState, &level().finishState);
+  EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
+  EXPECT_FALSE(ambulance.IsValid()) << "the ambulance drove off the top edge";
+  EXPECT_EQ(level().numberOfCompletedObjectives, 1);
+  EXPECT_EQ(level().carLimit, moves - 1);
+  eng.StepSeconds(2.0);
+  EXPECT_EQ(Told("WinOrLosePanels"), std::vector<std::string>{"WinOrLosePanels true 3"});
+  EXPECT_EQ(EventBroker::CallReturnOpenLevel(), 1);
+  eng.Quit();
+  EXPECT_EQ(hearts.spent, 0);
+}
 
 }  // namespace
