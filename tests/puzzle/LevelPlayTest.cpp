@@ -13,6 +13,7 @@
 #include "menu/StatManager.h"
 #include "menu/WinStreakManager.h"
 
+#include "engine/Random.h"
 #include "engine/Storage.h"
 
 namespace {
@@ -282,5 +283,45 @@ TEST_F(LevelPlayTest, TheTutorialLevelIsWonByTheTapItPointsAt) {
   eng.Quit();
   EXPECT_EQ(hearts.spent, 0);
 }
+
+// The boss level draws one of its two boards and shuffles its cars: a seed fixes both.
+struct BossCase {
+  uint64_t seed;
+  int variant;
+  std::vector<Vec2Int> taps;
+};
+
+class BossLevelTest : public LevelPlayTest, public ::testing::WithParamInterface<BossCase> {};
+
+TEST_P(BossLevelTest, IsWonWhenItsFourIcePiecesMelt) {
+  const BossCase& c = GetParam();
+  constexpr int kBoss = 14;
+  EventBroker::CallSetOpenLevelAtIndex(kBoss);
+  engine::Random::Global().Seed(c.seed);
+  Play(ShippedLevel(kBoss), kBoss);
+  ASSERT_TRUE(RunUntilState(&level().waitForInputState));
+  ASSERT_EQ(builder().randomDifficultyNum, c.variant);
+  EXPECT_EQ(level().numberOfObjectives, 4);
+  for (size_t i = 0; i < c.taps.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(level().currentState, &level().waitForInputState);
+    Turn(c.taps[i]);
+  }
+  ASSERT_EQ(level().currentState, &level().finishState);
+  EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
+  EXPECT_EQ(level().numberOfCompletedObjectives, 4);
+  EXPECT_EQ(Told("ShowLevelIntroAndOutro").back(), "ShowLevelIntroAndOutro Win");
+  EXPECT_TRUE(InOrder(screen->calls, {"SetGameBackground Background_Zone1_Boss_A", "SetGameBackground Background_Zone1_Boss_B",
+                                      "SetGameBackground Background_Zone1_Boss_C", "ShowLevelIntroAndOutro Win"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelPlayTest, BossLevelTest,
+                         ::testing::Values(
+                             // Three of a colour on the ice under the red car, then under the green one.
+                             BossCase{1, 0, {{5, 7}, {1, 7}, {1, 7}, {1, 7}, {5, 7}}},
+                             // The same under the red car, then under the blue one, with a car sent along the
+                             // arrow's row between.
+                             BossCase{4, 1, {{4, 7}, {4, 7}, {4, 7}, {2, 7}, {6, 5}, {2, 7}}}),
+                         [](const auto& info) { return "Variant" + std::to_string(info.param.variant); });
 
 }  // namespace
