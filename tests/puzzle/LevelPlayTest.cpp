@@ -13,6 +13,7 @@
 #include "menu/StatManager.h"
 #include "menu/WinStreakManager.h"
 
+#include "engine/Random.h"
 #include "engine/Storage.h"
 
 namespace {
@@ -59,11 +60,11 @@ class LevelPlayTest : public LevelFixture {
   // A tap on a start point, then frames until the turn is over: the wait state again, or the
   // level's end.
   void Turn(Vec2Int startPoint) {
+    BaseState* wait = level().WaitStateOfLevelType();
     Tap(startPoint);
-    ASSERT_TRUE(eng.RunUntil([&] { return level().currentState != &level().waitForInputState; }, 120));
+    ASSERT_TRUE(eng.RunUntil([&] { return level().currentState != wait; }, 120));
     ASSERT_TRUE(eng.RunUntil(
-        [&] { return level().currentState == &level().waitForInputState || level().currentState == &level().finishState; },
-        20 * 60));
+        [&] { return level().currentState == wait || level().currentState == &level().finishState; }, 20 * 60));
   }
   std::vector<std::string> Told(const std::string& prefix) const { return screen->CallsStartingWith(prefix); }
 
@@ -255,5 +256,72 @@ INSTANTIATE_TEST_SUITE_P(LevelPlayTest, ShippedLevelTest,
                              // Several colours: a green row frees the left ambulance, a red row the right one.
                              ShippedCase{2, {{0, 5}, {2, 5}, {3, 5}, {5, 5}}}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.index); });
+
+TEST_F(LevelPlayTest, TheTutorialLevelIsWonByTheTapItPointsAt) {
+  Play(ShippedLevel(0), 0);
+  ASSERT_TRUE(RunUntilState(&level().tutorialWaitForInputState));
+  engine::Handle<CarController> ambulance;
+  ASSERT_TRUE(GridFunctions::TryGetCar(level().board, {2, 1}, ambulance));
+  EXPECT_EQ(ambulance->currentDirection, BoardDirection::Top);
+  const int moves = level().carLimit;
+
+  // Only the start point the hand points at takes the first tap.
+  Tap({1, 5});
+  eng.StepSeconds(1.0);
+  EXPECT_EQ(level().carLimit, moves);
+  EXPECT_EQ(level().currentState, &level().tutorialWaitForInputState);
+
+  Turn({2, 5});
+  ASSERT_EQ(level().currentState, &level().finishState);
+  EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
+  EXPECT_FALSE(ambulance.IsValid()) << "the ambulance drove off the top edge";
+  EXPECT_EQ(level().numberOfCompletedObjectives, 1);
+  EXPECT_EQ(level().carLimit, moves - 1);
+  eng.StepSeconds(2.0);
+  EXPECT_EQ(Told("WinOrLosePanels"), std::vector<std::string>{"WinOrLosePanels true 3"});
+  EXPECT_EQ(EventBroker::CallReturnOpenLevel(), 1);
+  eng.Quit();
+  EXPECT_EQ(hearts.spent, 0);
+}
+
+// The boss level draws one of its two boards and shuffles its cars: a seed fixes both.
+struct BossCase {
+  uint64_t seed;
+  int variant;
+  std::vector<Vec2Int> taps;
+};
+
+class BossLevelTest : public LevelPlayTest, public ::testing::WithParamInterface<BossCase> {};
+
+TEST_P(BossLevelTest, IsWonWhenItsFourIcePiecesMelt) {
+  const BossCase& c = GetParam();
+  constexpr int kBoss = 14;
+  EventBroker::CallSetOpenLevelAtIndex(kBoss);
+  engine::Random::Global().Seed(c.seed);
+  Play(ShippedLevel(kBoss), kBoss);
+  ASSERT_TRUE(RunUntilState(&level().waitForInputState));
+  ASSERT_EQ(builder().randomDifficultyNum, c.variant);
+  EXPECT_EQ(level().numberOfObjectives, 4);
+  for (size_t i = 0; i < c.taps.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(level().currentState, &level().waitForInputState);
+    Turn(c.taps[i]);
+  }
+  ASSERT_EQ(level().currentState, &level().finishState);
+  EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
+  EXPECT_EQ(level().numberOfCompletedObjectives, 4);
+  EXPECT_EQ(Told("ShowLevelIntroAndOutro").back(), "ShowLevelIntroAndOutro Win");
+  EXPECT_TRUE(InOrder(screen->calls, {"SetGameBackground Background_Zone1_Boss_A", "SetGameBackground Background_Zone1_Boss_B",
+                                      "SetGameBackground Background_Zone1_Boss_C", "ShowLevelIntroAndOutro Win"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelPlayTest, BossLevelTest,
+                         ::testing::Values(
+                             // Three of a colour on the ice under the red car, then under the green one.
+                             BossCase{1, 0, {{5, 7}, {1, 7}, {1, 7}, {1, 7}, {5, 7}}},
+                             // The same under the red car, then under the blue one, with a car sent along the
+                             // arrow's row between.
+                             BossCase{4, 1, {{4, 7}, {4, 7}, {4, 7}, {2, 7}, {6, 5}, {2, 7}}}),
+                         [](const auto& info) { return "Variant" + std::to_string(info.param.variant); });
 
 }  // namespace

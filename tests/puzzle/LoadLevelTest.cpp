@@ -66,7 +66,7 @@ TEST_F(LoadLevelTest, TheFirstLevelBuildsItsBoardInOneFrameAndHandsOverToTheEffe
   ASSERT_TRUE(GridFunctions::TryGetCar(board, {0, 2}, car));
   EXPECT_EQ(car->currentDirection, BoardDirection::Right);
   EXPECT_EQ(car->Color.colorEnum, Ulvren::CarColor::Blue);
-  ASSERT_TRUE(GridFunctions::TryGetCar(board, {2, 0}, car));  // the ambulance
+  ASSERT_TRUE(GridFunctions::TryGetCar(board, {2, 1}, car));  // the ambulance
   EXPECT_TRUE(car->isObjective);
 
   // The builder's switch ran the load state's exit and entry; the first frame's update moved on.

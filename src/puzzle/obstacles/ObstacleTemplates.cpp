@@ -161,18 +161,6 @@ void Register(engine::Assets& assets) {
       });
     }
 
-  const std::pair<const std::string*, CarColor> crashed[] = {
-      {&PuzzleTemplates::kRedCrashedCar, CarColor::Red},       {&PuzzleTemplates::kBlueCrashedCar, CarColor::Blue},
-      {&PuzzleTemplates::kGreenCrashedCar, CarColor::Green},   {&PuzzleTemplates::kYellowCrashedCar, CarColor::Yellow},
-      {&PuzzleTemplates::kWhiteCrashedCar, CarColor::White},   {&PuzzleTemplates::kGreyCrashedCar, CarColor::Gray}};
-  for (const auto& [keyOf, colour] : crashed) {
-    const std::string key = *keyOf;
-    Add(assets, key, [key, colour](Object& o) {
-      AddBreaking(o, key, "Obstacles", colour, 1, 0, kCrashedCarScore);
-      AddIntro(o);
-    });
-  }
-
   const std::string garden = PuzzleTemplates::kGarden;
   Add(assets, garden, [garden](Object& o) {
     o.SetName(garden);
@@ -197,12 +185,14 @@ void AddCarMarks(Object&, CarController& car) {
   Object* sleep = car.sleeping.Get();
   if (sleep == nullptr) return;
   sleep->AddComponent<NearbyDestruction>();
+  // The car is woken before the obstacle part hides the mark: hiding it in the same firing takes
+  // the mark's listeners off, so the one that wakes the car must be heard first.
+  sleep->AddComponent<CarDeactivation>().causedState = GridGameObjects::CarState::Sleeping;
   auto& obstacle = sleep->AddComponent<DynamicObstacle>();
   if (auto* picture = sleep->GetComponent<engine::SpriteRenderer>()) obstacle.sprites = {picture->sprite()};
   obstacle.obstacle = sleep->handle();
   obstacle.disableObjectAtTheEnd = true;
   obstacle.destructionSoundName = kDestroySound;
-  sleep->AddComponent<CarDeactivation>().causedState = GridGameObjects::CarState::Sleeping;
 }
 
 }  // namespace ObstacleTemplates

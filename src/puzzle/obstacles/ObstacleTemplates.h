@@ -1,11 +1,11 @@
 #pragma once
 // The templates of the board's blocking pieces: cones of three sizes in every colour (one stage
-// per size), crashed cars, the gate with its barrier, the garden bed, the wrecked car with its
+// per size), the gate with its barrier, the garden bed, the wrecked car with its
 // smoke, the tarps a car can lie under (PuzzleTemplates::TarpOf; a tarp of index i breaks beside
 // runs of CarColor i, index 0 beside any run), and the sleep mark every car carries. Registered before the plain pieces, so the keys already have their full behaviour.
 //
 // Scores: a cone loses 25 at every stage and 25 more at its last, so cones of size 1, 2 and 3
-// give 25, 50 and 75; a crashed car gives 50, a tarp 25; a wrecked car 50 a stage and 500 at the
+// give 25, 50 and 75; a tarp 25; a wrecked car 50 a stage and 500 at the
 // end. The gate post stays on the board after its gate opens; the garden never breaks.
 //
 // Also the reaction bubble the level screen makes where a reaction is asked for: a face sprite
@@ -22,7 +22,6 @@ namespace ObstacleTemplates {
 
 inline const std::string kReactionBubble = "ReactionBubble";
 inline constexpr int kConeStageScore = 25;
-inline constexpr int kCrashedCarScore = 50;
 inline constexpr int kTarpScore = 25;
 inline constexpr int kWreckStageScore = 50;
 inline constexpr int kWreckScore = 500;

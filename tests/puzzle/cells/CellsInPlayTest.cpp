@@ -5,6 +5,7 @@
 #include "puzzle/cells/ArrowScript.h"
 #include "puzzle/core/CellTemplates.h"
 #include "puzzle/core/PuzzleTemplates.h"
+#include "puzzle/obstacles/DynamicObstacle.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ TEST_P(KeepingCells, KeepTheCarThatStopsOnThem) {
     EXPECT_TRUE(car->carLock->activeSelf());
   } else {
     EXPECT_TRUE(car->sleeping->activeSelf());
+    // Its sleep mark holds the cell's obstacle slot, which keeps the car out of colour runs.
+    ObstacleHandle mark;
+    ASSERT_TRUE(GridFunctions::TryGetObstacle(level().board, {1, 3}, mark));
+    ASSERT_TRUE(mark.As<DynamicObstacle>().IsValid());
+    EXPECT_EQ(mark.As<DynamicObstacle>()->gameObject().GetInstanceID(), car->sleeping->GetInstanceID());
   }
   // The next sweep leaves it where it is.
   GridFunctions::MarkAsMovable(level().board, {1, 3});

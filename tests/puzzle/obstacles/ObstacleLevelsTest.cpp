@@ -34,6 +34,7 @@ TEST_F(ObstacleLevels, LevelSixBreaksTheRedConeWithThreeRedCarsAndLetsTheAmbulan
   for (int move = 0; move < 3; ++move) Move({1, 5});
   EXPECT_FALSE(ObstacleAt({2, 1}).IsValid()) << "the red cone broke";
   EXPECT_TRUE(ObstacleAt({1, 0}).IsValid()) << "the blue cone stands";
+  EXPECT_TRUE(ObstacleAt({3, 0}).IsValid()) << "the small blue cone stands";
   ASSERT_TRUE(Won());
   EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
   EXPECT_EQ(level().numberOfCompletedObjectives, 1);
