@@ -2,12 +2,12 @@
 // A list of callbacks raised together: the engine's notices (scene loaded, pause, focus) and the
 // callback lists that components of one object use to talk to each other.
 //
-// A raise calls every callback connected when the raise began, in connection order; one
-// disconnected during the raise (by itself or by another callback) is not called afterwards, one
-// connected during the raise waits for the next. Raising allocates nothing: each callback is
-// called from a copy of its function object (no allocation for a small capture such as `this`),
-// so connecting during a raise cannot pull it from under itself, and slots disconnected during a
-// raise are swept out when the outermost raise ends.
+// A raise calls every callback connected when the raise began, in connection order, even one
+// disconnected meanwhile (by itself or by another callback); one connected during the raise waits
+// for the next. Raising allocates nothing: each callback is called from a copy of its function
+// object (no allocation for a small capture such as `this`), so connecting during a raise cannot
+// pull it from under itself, and slots disconnected during a raise are swept out when the
+// outermost raise ends.
 
 #include <cstddef>
 #include <functional>
@@ -22,16 +22,17 @@ class Signal {
 
   // Returns an id for Disconnect.
   int Connect(Callback callback) {
-    slots_.push_back({++lastId_, std::move(callback), true});
+    slots_.push_back({++lastId_, std::move(callback), true, 0});
     return lastId_;
   }
   void Disconnect(int id) {
     for (Slot& s : slots_)
-      if (s.id == id) s.live = false;
+      if (s.id == id && s.live) Drop(s);
     Sweep();
   }
   void Clear() {
-    for (Slot& s : slots_) s.live = false;
+    for (Slot& s : slots_)
+      if (s.live) Drop(s);
     Sweep();
   }
   size_t size() const {
@@ -43,8 +44,10 @@ class Signal {
   void operator()(Args... args) const {
     const size_t count = slots_.size();
     RaiseScope scope(*this);
+    const unsigned raise = lastRaise_;
     for (size_t i = 0; i < count; ++i) {
-      if (!slots_[i].live) continue;
+      // Live, or dropped after this raise began.
+      if (!slots_[i].live && slots_[i].droppedAfter < raise) continue;
       Callback callback = slots_[i].callback;
       callback(args...);
     }
@@ -55,9 +58,17 @@ class Signal {
     int id;
     Callback callback;
     bool live;
+    unsigned droppedAfter;  // the newest raise begun when it was disconnected
   };
+  void Drop(Slot& s) {
+    s.live = false;
+    s.droppedAfter = lastRaise_;
+  }
   struct RaiseScope {
-    explicit RaiseScope(const Signal& signal) : s(signal) { ++s.depth_; }
+    explicit RaiseScope(const Signal& signal) : s(signal) {
+      ++s.depth_;
+      ++s.lastRaise_;
+    }
     ~RaiseScope() {
       --s.depth_;
       s.Sweep();
@@ -72,6 +83,7 @@ class Signal {
   mutable std::vector<Slot> slots_;
   int lastId_ = 0;
   mutable int depth_ = 0;
+  mutable unsigned lastRaise_ = 0;  // raises begun so far; 0 is none
 };
 
 }  // namespace engine

@@ -14,15 +14,15 @@ TEST(SignalTest, RaiseSeesTheListAsItWasWhenItBegan) {
   int second = 0;
   signal.Connect([&](int v) {
     seen += "a" + std::to_string(v);
-    signal.Disconnect(second);                                  // the later one is skipped
+    signal.Disconnect(second);  // still called in this raise: it was connected when it began
     signal.Connect([&](int w) { seen += "c" + std::to_string(w); });  // waits for the next raise
   });
   second = signal.Connect([&](int v) { seen += "b" + std::to_string(v); });
   signal(1);
-  EXPECT_EQ(seen, "a1");
+  EXPECT_EQ(seen, "a1b1");
   EXPECT_EQ(signal.size(), 2u);
   seen.clear();
-  signal(2);
+  signal(2);  // b is gone for good; c, connected during the first raise, is called now
   EXPECT_EQ(seen, "a2c2");
 }
 
