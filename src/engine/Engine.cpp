@@ -54,13 +54,7 @@ Engine& Engine::Get() {
 
 bool Engine::Exists() { return g_current != nullptr; }
 
-void Engine::TakeReleaseHold() {
-  if (g_current) ++g_current->releaseHolds_;
-}
 
-void Engine::DropReleaseHold() {
-  if (g_current && g_current->releaseHolds_ > 0) --g_current->releaseHolds_;
-}
 
 void Engine::LogCallbackError(const Component& c, const char* what, const char* error) {
   Log::Error("{} of '{}': {}", what, c.name(), error);

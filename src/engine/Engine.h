@@ -87,9 +87,11 @@ class Engine {
   // Release holds. While one is taken, destroyed objects keep their memory (handles already read
   // them as absent); it is released at the first destruction point after the last hold ends. The
   // event bus takes one around each handler it runs, so that no owner is freed under its handler,
-  // even when the handler loads a scene outside a frame. Nothing happens without a live engine.
-  static void TakeReleaseHold();
-  static void DropReleaseHold();
+  // even when the handler loads a scene outside a frame.
+  static void TakeReleaseHold() { ++releaseHolds_; }
+  static void DropReleaseHold() {
+    if (releaseHolds_ > 0) --releaseHolds_;
+  }
   struct ReleaseHold {
     ReleaseHold() { TakeReleaseHold(); }
     ~ReleaseHold() { DropReleaseHold(); }
@@ -293,7 +295,7 @@ class Engine {
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
 
   bool inFrame_ = false;
-  int releaseHolds_ = 0;
+  static inline int releaseHolds_ = 0;  // main thread only, like the scene
   float smoothAccumulator_ = 0;
   double fixedAccumulator_ = 0;
 };
