@@ -1,5 +1,7 @@
 #include "puzzle/core/CellTemplates.h"
 
+#include "puzzle/core/TemplateParts.h"
+
 #include "puzzle/animation/ObjectFallDownAnimation.h"
 #include "puzzle/animation/ObjectiveAnimation.h"
 #include "puzzle/cells/ArrowScript.h"
@@ -29,19 +31,9 @@ namespace {
 
 using engine::Object;
 using PuzzleTemplates::kCellPixels;
-
-engine::SpriteRef Picture(const std::string& name) { return engine::Sprite::Make(name, {kCellPixels, kCellPixels}); }
-
-engine::SpriteRenderer& AddPicture(Object& o, const std::string& sprite, const std::string& layer) {
-  auto& renderer = o.AddComponent<engine::SpriteRenderer>();
-  renderer.SetSprite(Picture(sprite));
-  renderer.SetSortingLayerName(layer);
-  return renderer;
-}
-
-void Add(engine::Assets& assets, const std::string& key, engine::ObjectBuilder builder) {
-  if (!assets.HasTemplate(key)) assets.RegisterTemplate(key, std::move(builder));
-}
+using TemplateParts::Add;
+using TemplateParts::AddPicture;
+using TemplateParts::Picture;
 
 // A physics layer by name, named in the first free slot from 8 up when it has no number yet.
 int LayerOf(const std::string& name) {

@@ -15,6 +15,7 @@
 #include "puzzle/cells/BaseFlatObject.h"
 #include "puzzle/cells/BaseFunctionalGrid.h"
 #include "puzzle/core/CellTemplates.h"
+#include "puzzle/core/TemplateParts.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
 #include "puzzle/obstacles/Missile.h"
 #include "puzzle/obstacles/MissileController.h"
@@ -62,41 +63,21 @@ namespace {
 
 using engine::Object;
 using Objective = Ulvren::LevelData::Objective;
+using TemplateParts::Add;
+using TemplateParts::AddIntro;
+using TemplateParts::AddPicture;
+using TemplateParts::AddSprite;
+using TemplateParts::Picture;
 
 // Sorting layers of the board, back to front.
 const std::vector<std::string> kBoardLayers = {"Background", "Tiles", "TileShadows", "FlatObjects", "FunctionalGrids",
                                                "StartPoints", "Obstacles", "Cars"};
-
-engine::SpriteRef Picture(const std::string& name) {
-  return engine::Sprite::Make(name, {kCellPixels, kCellPixels});
-}
-
-engine::SpriteRenderer& AddPicture(Object& o, const std::string& sprite, const std::string& layer) {
-  auto& renderer = o.AddComponent<engine::SpriteRenderer>();
-  renderer.SetSprite(Picture(sprite));
-  renderer.SetSortingLayerName(layer);
-  return renderer;
-}
-
-// The intro's drop-in and pop-up: any board piece may be in either list.
-void AddIntro(Object& o) {
-  o.AddComponent<ObjectFallDownAnimation>();
-  o.AddComponent<ObjectiveAnimation>();
-}
 
 // A child whose sprite mask hides a car driving off the board past this edge.
 void AddMask(Object& o, const std::string& sprite) {
   Object& mask = o.engine().CreateObject("Mask", &o);
   mask.AddComponent<engine::SpriteMask>().SetSprite(Picture(sprite));
   mask.SetActive(false);
-}
-
-void Add(engine::Assets& assets, const std::string& key, engine::ObjectBuilder builder) {
-  if (!assets.HasTemplate(key)) assets.RegisterTemplate(key, std::move(builder));
-}
-
-void AddSprite(engine::Assets& assets, const std::string& key) {
-  if (!assets.HasSprite(key)) assets.RegisterSprite(key, *Picture(key));
 }
 
 Ulvren::ColorGradient Trail(engine::Color colour) {

@@ -3,6 +3,7 @@
 #include "puzzle/car/CarController.h"
 #include "puzzle/car/SpecialCarFunctions.h"
 #include "puzzle/core/PuzzleTemplates.h"
+#include "puzzle/core/TemplateParts.h"
 #include "puzzle/obstacles/DynamicObstacle.h"
 #include "puzzle/obstacles/Gate.h"
 #include "puzzle/obstacles/NearbyDestruction.h"
@@ -33,25 +34,14 @@ namespace ObstacleTemplates {
 namespace {
 
 using engine::Object;
+using TemplateParts::Add;
+using TemplateParts::AddIntro;
+using TemplateParts::AddPicture;
+using TemplateParts::Picture;
 using Ulvren::CarColor;
 
 constexpr const char* kChangeSound = "OBSTACLE-CHANGE";
 constexpr const char* kDestroySound = "OBSTACLE-DESTROY";
-
-engine::SpriteRef Picture(const std::string& name) {
-  return engine::Sprite::Make(name, {PuzzleTemplates::kCellPixels, PuzzleTemplates::kCellPixels});
-}
-
-engine::SpriteRenderer& AddPicture(Object& o, const std::string& sprite, const std::string& layer) {
-  auto& renderer = o.AddComponent<engine::SpriteRenderer>();
-  renderer.SetSprite(Picture(sprite));
-  renderer.SetSortingLayerName(layer);
-  return renderer;
-}
-
-void Add(engine::Assets& assets, const std::string& key, engine::ObjectBuilder builder) {
-  if (!assets.HasTemplate(key)) assets.RegisterTemplate(key, std::move(builder));
-}
 
 // Stage pictures "<key>_Stage1" (the last one standing) to "<key>_Stage<n>" (the whole piece).
 std::vector<engine::SpriteRef> Stages(const std::string& key, int count) {
@@ -75,11 +65,6 @@ DynamicObstacle& AddBreaking(Object& o, const std::string& key, const std::strin
   obstacle.ChangingSoundName = kChangeSound;
   obstacle.destructionSoundName = kDestroySound;
   return obstacle;
-}
-
-void AddIntro(Object& o) {
-  o.AddComponent<ObjectFallDownAnimation>();
-  o.AddComponent<ObjectiveAnimation>();
 }
 
 void AddGate(engine::Assets& assets) {
