@@ -120,3 +120,10 @@ int GridFunctions::ObjectSortingOrder(engine::Vec2Int cell, int numberOfColumns)
 int GridFunctions::TileSortingOrder(engine::Vec2Int cell, int numberOfColumns, int numberOfRows) {
   return numberOfColumns * (numberOfRows - cell.y) - cell.x - 1;
 }
+
+engine::Vec2 GridFunctions::CellSizeOf(const engine::SpriteRenderer* referenceCell) {
+  if (referenceCell == nullptr) return {1.0f, 1.0f};
+  const engine::Vec3 half = referenceCell->bounds().extents;
+  if (half.x <= 0 || half.y <= 0) return {1.0f, 1.0f};
+  return {2 * half.x, 2 * half.y};
+}

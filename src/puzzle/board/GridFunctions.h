@@ -18,6 +18,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/SpriteRenderer.h"
 
 #include <cstdint>
 
@@ -64,6 +65,9 @@ class GridFunctions {
 
   // One step in a board direction, in (column, row); (0, 0) for the track bends.
   static engine::Vec2Int DirectionStep(BoardDirection direction);
+  // The size of one cell from the board's reference cell picture: twice the half-extents of its
+  // drawn bounds; (1, 1) without a picture.
+  static engine::Vec2 CellSizeOf(const engine::SpriteRenderer* referenceCell);
   // World position of a cell's centre before the camera moves.
   static engine::Vec3 CellToWorld(engine::Vec2Int cell, engine::Vec2 cellSize);
   // The cell under a world point: nearest whole column and row, halves going to the even one.

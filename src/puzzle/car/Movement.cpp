@@ -25,9 +25,8 @@ engine::Vec2Int Plus(engine::Vec2Int a, engine::Vec2Int b) { return {a.x + b.x, 
 
 engine::Vec3 Movement::CellSize() {
   const LevelStateManager* level = LevelStateManager::Instance();
-  const engine::SpriteRenderer* cell = level ? level->baseGrid.Get() : nullptr;
-  if (cell == nullptr) return {1, 1, 0};
-  return cell->bounds().extents * 2.0f;
+  const engine::Vec2 size = GridFunctions::CellSizeOf(level ? level->baseGrid.Get() : nullptr);
+  return {size.x, size.y, 0};
 }
 
 void Movement::Awake() {

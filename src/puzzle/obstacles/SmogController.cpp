@@ -38,9 +38,7 @@ engine::Vec2 SmogController::CellSize() const {
   const engine::SpriteRenderer* face = baseGridCell.Get();
   if (face == nullptr)
     if (const LevelStateManager* level = LevelStateManager::Instance()) face = level->baseGrid.Get();
-  if (face == nullptr) return {1, 1};
-  const engine::Vec3 half = face->bounds().extents;
-  return {2 * half.x, 2 * half.y};
+  return GridFunctions::CellSizeOf(face);
 }
 
 void SmogController::CheckForEmptySpace() {

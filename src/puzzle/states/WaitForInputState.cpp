@@ -180,9 +180,8 @@ bool WaitForInputState::TryGetStartPoint(engine::Vec2Int gridLocation, engine::H
 
 engine::Vec2 WaitForInputState::CellSize(const LevelStateManager& manager) {
   const engine::SpriteRenderer* reference = manager.baseGrid.Get();
-  if (reference == nullptr) return {};
-  const engine::Vec3 size = reference->bounds().size();
-  return {size.x, size.y};
+  if (reference == nullptr) return {};  // no board to touch yet
+  return GridFunctions::CellSizeOf(reference);
 }
 
 bool WaitForInputState::ScreenToCell(const LevelStateManager& manager, engine::Vec2 screen, engine::Vec2Int& cell) {

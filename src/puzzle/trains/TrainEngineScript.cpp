@@ -128,10 +128,4 @@ void TrainEngineScript::CallOnHideTrain() {
   if (OnHideTrain.size() > 0) OnHideTrain();
 }
 
-engine::Vec2 TrainEngineScript::CellSize() const {
-  if (engine::SpriteRenderer* reference = baseGridCell.Get()) {
-    const engine::Vec3 size = reference->bounds().size();
-    if (size.x > 0 && size.y > 0) return {size.x, size.y};
-  }
-  return {1.0f, 1.0f};
-}
+engine::Vec2 TrainEngineScript::CellSize() const { return GridFunctions::CellSizeOf(baseGridCell.Get()); }
