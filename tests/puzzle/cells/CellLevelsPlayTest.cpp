@@ -114,45 +114,69 @@ INSTANTIATE_TEST_SUITE_P(Shipped, CellLevels,
 
 namespace {
 
-// Level 16: the four taps spread grass up both columns, which completes the Grass objective; both
-// runs stand beside the wrecked car. Whether those two hits break the wrecked car is the wrecked
-// car's own business: once it breaks on them the level is won, and until then it is the only
-// objective left open.
-class GrassLevel : public LevelFixture {};
+// Level 16: red, blue and green runs, each beside the wrecked car and each touching grass. The
+// queue comes in order, so the reds go up the left column, the blues up the right one and the
+// greens into the middle below the wreck; every run spreads grass along itself and takes one
+// stage off the wreck, which falls on the third.
+class GrassLevel : public LevelFixture {
+ protected:
+  engine::Random random{16};
+};
 
-TEST_F(GrassLevel, GrassSpreadsUpBothColumnsBesideTheWreckedCar) {
+struct GrassTurn {
+  Vec2Int tap;
+  int grassAfter;    // grass cells counted once the turn is over
+  bool wreckStands;  // the wrecked car is still on its cell
+};
+
+TEST_F(GrassLevel, ThreeRunsSpreadTheGrassAndBreakTheWreckedCar) {
   constexpr int kIndex = 16;
+  constexpr Vec2Int kWreck{2, 1};
   auto record = ShippedLevel(kIndex);
   ASSERT_NE(record, nullptr);
-  Play(record, kIndex);
+  Prepare(record, kIndex);
+  level().SetRandom(&random);
+  eng.Step(kFrame);
   ASSERT_TRUE(RunUntilState(&level().waitForInputState));
-  EXPECT_EQ(level().numberOfCompletedObjectives, 2);  // the grass placed at load
-  for (Vec2Int tap : {Vec2Int(1, 5), Vec2Int(1, 5), Vec2Int(3, 5), Vec2Int(3, 5)}) {
-    if (level().currentState != &level().waitForInputState) break;
-    Tap(tap);
+  EXPECT_EQ(level().numberOfCompletedObjectives, 3);  // the grass placed at load
+  const int moves = level().carLimit;
+
+  const GrassTurn turns[] = {
+      {{1, 5}, 3, true}, {{1, 5}, 5, true},  // reds: a run up the left column
+      {{3, 5}, 5, true}, {{3, 5}, 7, true},  // blues: a run up the right column
+      {{2, 5}, 7, true}, {{2, 5}, 7, true}, {{2, 5}, 9, false},  // greens: under the wreck
+  };
+  for (size_t turn = 0; turn < std::size(turns); ++turn) {
+    SCOPED_TRACE(fmt::format("tap {} at {},{}", turn + 1, turns[turn].tap.x, turns[turn].tap.y));
+    ASSERT_EQ(level().currentState, &level().waitForInputState);
+    Tap(turns[turn].tap);
     ASSERT_TRUE(eng.RunUntil([&] { return level().currentState != &level().waitForInputState; }, 5 * 60));
     ASSERT_TRUE(eng.RunUntil(
         [&] {
           return level().currentState == &level().waitForInputState || level().currentState == &level().finishState;
         },
         30 * 60));
-  }
-  EXPECT_EQ(level().numberOfCompletedObjectives, 6);
-  for (int x : {1, 3})
-    for (int y = 0; y < 3; ++y) {
-      engine::Handle<BaseFlatObject> flat;
-      ASSERT_TRUE(GridFunctions::TryGetFlatObject(level().board, {x, y}, flat)) << x << "," << y;
-      EXPECT_EQ(flat->gameObject().name(), PuzzleTemplates::kGrass);
-    }
-  EXPECT_EQ(screen->CallsStartingWith("MoveObjectAnimation 2").size(), 4u);
-  if (level().currentState == &level().finishState) {
-    EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
-    EXPECT_EQ(level().numberOfCompletedSecondObjectives, 1);
-  } else {
-    EXPECT_EQ(level().numberOfCompletedSecondObjectives, 0);
+    EXPECT_EQ(level().numberOfCompletedObjectives, turns[turn].grassAfter);
     ObstacleHandle wreck;
-    EXPECT_TRUE(GridFunctions::TryGetObstacle(level().board, {2, 1}, wreck));
+    EXPECT_EQ(GridFunctions::TryGetObstacle(level().board, kWreck, wreck), turns[turn].wreckStands);
   }
+
+  ASSERT_EQ(level().currentState, &level().finishState) << "not finished after its taps";
+  EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
+  EXPECT_EQ(level().carLimit, moves - static_cast<int>(std::size(turns)));
+  EXPECT_EQ(level().numberOfCompletedObjectives, 9);
+  EXPECT_EQ(level().numberOfCompletedSecondObjectives, 1);
+  const Vec2Int grass[] = {{1, 0}, {1, 1}, {1, 2}, {3, 0}, {3, 1}, {3, 2}, {2, 2}, {2, 3}, {2, 4}};
+  for (Vec2Int cell : grass) {
+    engine::Handle<BaseFlatObject> flat;
+    ASSERT_TRUE(GridFunctions::TryGetFlatObject(level().board, cell, flat)) << cell.x << "," << cell.y;
+    EXPECT_EQ(flat->gameObject().name(), PuzzleTemplates::kGrass);
+  }
+  // Every car went in a run; none is left on the board.
+  for (int x = 0; x < level().board.numberOfColumns(); ++x)
+    for (int y = 0; y < level().board.numberOfRows(); ++y) EXPECT_EQ(CarOn(level().board, {x, y}), nullptr);
+  EXPECT_EQ(screen->CallsStartingWith("MoveObjectAnimation 2").size(), 6u);
+  EXPECT_GT(screen->score, 0);
 }
 
 }  // namespace
