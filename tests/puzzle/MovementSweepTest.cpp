@@ -44,7 +44,7 @@ struct Told {
   Type type;
 };
 
-// '.' empty, '#' obstacle, '_' hole, 'a' functional cell, '>' car facing the direction, 'A' such a
+// '.' empty, '#' obstacle, '_' hole, '0' a cell never laid, 'a' functional cell, '>' car facing the direction, 'A' such a
 // car on a functional cell, 'x' car facing another way, 'L' locked car facing the direction.
 struct Line {
   const char* name;
@@ -63,6 +63,8 @@ const Line kLines[] = {
     {"locked car blocks", "L.>...", {{2, -1, 1, Type::moveTowardsObstacle}}},
     {"hole is the way out", "._.>..", {{3, 1, 3, Type::moveToEnd}}},
     {"hole behind a blocker", "#_.>..", {{3, 1, 2, Type::moveTowardsObstacle}}},
+    {"cell never laid is a hole", "0.>...", {{2, 0, 2, Type::moveToEnd}}},
+    {"cell never laid behind a blocker", "#0.>..", {{3, 1, 2, Type::moveTowardsObstacle}}},
     {"car on an arrow", "..A.>.",
      {{2, -1, 2, Type::moveToEnd}, {4, -1, 2, Type::moveTowardsFunctionalGrid}}},
     {"car on an arrow at the edge", "A.>...",
@@ -102,8 +104,13 @@ class SweepBoard {
   std::vector<engine::Handle<CarController>> Lay(const Line& line, Direction d) {
     std::vector<engine::Handle<CarController>> cars(kSize);
     for (int k = 0; k < kSize; ++k) {
-      GridData& cell = *board.gridData[CellOf(d, kLine, k).x][CellOf(d, kLine, k).y];
+      std::shared_ptr<GridData>& slot = board.gridData[CellOf(d, kLine, k).x][CellOf(d, kLine, k).y];
       const char c = line.cells[k];
+      if (c == '0') {
+        slot.reset();
+        continue;
+      }
+      GridData& cell = *slot;
       if (c == '_') cell.baseTile.Reset();
       if (c == '#') cell.obstacle = Make<Cone>();
       if (c == 'a' || c == 'A') cell.functionalGrid = Make<BaseFunctionalGrid>();

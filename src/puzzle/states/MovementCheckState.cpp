@@ -38,7 +38,11 @@ void ScanLine(BoardState& board, Direction d, Vec2Int first, Vec2Int s, int coun
   for (int k = 0; k < count; ++k, cell = Vec2Int(cell.x + inward.x, cell.y + inward.y)) {
     GridData* data = GridFunctions::GetCell(board, cell);
     if (data == nullptr || !data->baseTile.IsValid()) endPoint = cell;  // a hole: cars leave here
-    if (data == nullptr) continue;
+    if (data == nullptr) {
+      // A cell never laid holds nothing: cars drive across it like any other hole.
+      delta = Vec2Int(delta.x + s.x, delta.y + s.y);
+      continue;
+    }
     if (data->obstacle.IsValid()) {
       delta = Vec2Int(0, 0);
       type = MovenmentType::moveTowardsObstacle;
