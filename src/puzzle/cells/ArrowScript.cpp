@@ -10,6 +10,7 @@ void ArrowScript::SetDefaultValuesOnLoad(int instanceID, BoardDirection directio
                                          int spriteOrder) {
   Direction = direction;
   BaseFunctionalGrid::SetDefaultValuesOnLoad(instanceID, direction, positionInArray, spriteOrder);
+  if (engine::SpriteRenderer* picture = spriteRenderer.Get()) picture->SetSortingOrder(spriteOrder);
   ShowDirection();
 }
 

@@ -26,14 +26,14 @@ void BaseFunctionalGrid::PlayFunctionSound() const {
   if (!functionSoundName.empty()) EventBroker::CallPlaySound(functionSoundName);
 }
 
-void BaseFunctionalGrid::SetDefaultValuesOnLoad(int, BoardDirection, engine::Vec2Int position, int spriteOrder) {
+// Lock and sleeper cells keep the sorting order of their template; the arrow takes the one given.
+void BaseFunctionalGrid::SetDefaultValuesOnLoad(int, BoardDirection, engine::Vec2Int position, int) {
   posInArray = position;
   LevelStateManager* level = LevelStateManager::Instance();
   if (GridData* cell = level ? GridFunctions::GetCell(level->board, position) : nullptr)
     cell->functionalGrid = engine::MakeHandle(this);
   else
     engine::Log::Warning("a functional cell was placed off the board at {},{}", position.x, position.y);
-  if (engine::SpriteRenderer* picture = spriteRenderer.Get()) picture->SetSortingOrder(spriteOrder);
   EventBroker::OnSetDefaultValuesOnLoad.Unsubscribe(this, &BaseFunctionalGrid::SetDefaultValuesOnLoad);
 }
 

@@ -139,7 +139,7 @@ void DynamicObstacle::DestroyWithEffect() {
   if (!destructionSoundName.empty()) EventBroker::CallPlaySound(destructionSoundName);
   if (useAnimatorForDestruction) {
     engine::Animator* clip = animator.Get();
-    if (clip == nullptr) {
+    if (clip == nullptr || !clip->HasParameter("Destroy")) {
       // No clip would ever reach the key frame: end at once.
       engine::Log::Warning("the obstacle {} has no destruction clip", name());
       DestroyInKeyFrame();

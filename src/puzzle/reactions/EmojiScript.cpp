@@ -5,6 +5,7 @@
 #include "foundation/events/EventBroker.h"
 
 #include "engine/Engine.h"
+#include "engine/Log.h"
 
 #include <algorithm>
 
@@ -59,16 +60,20 @@ void EmojiScript::Listen(bool reaction, bool speech) {
 void EmojiScript::setEmojiCanvasSettings(int instanceID, Ulvren::EmojiType type, engine::Color,
                                          Ulvren::EmojiBackgroundType) {
   if (instanceID != gameObject().GetInstanceID()) return;
-  const std::string state = StateOf(type);
-  if (!state.empty()) {
-    float length = 0;
-    if (engine::Animator* animator = emojiAnimator.Get()) {
-      animator->Play(state);
-      length = animator->currentStateLength();
-    }
-    Invoke("EmojiEnd", length, [this] { engine().Destroy(&gameObject()); });
-  }
   EventBroker::OnSetReactionSettings.Unsubscribe(this, kReaction);
+  const std::string state = StateOf(type);
+  if (state.empty()) {
+    // No face to show: a bubble left standing would hold every car's happy face for good.
+    engine::Log::Warning("a reaction bubble was asked for an unknown face {}", static_cast<int>(type));
+    engine().Destroy(&gameObject());
+    return;
+  }
+  float length = 0;
+  if (engine::Animator* animator = emojiAnimator.Get()) {
+    animator->Play(state);
+    length = animator->currentStateLength();
+  }
+  Invoke("EmojiEnd", length, [this] { engine().Destroy(&gameObject()); });
 }
 
 void EmojiScript::setEmojiCanvasSettings(int instanceID, const std::string&, engine::Color, engine::Color,

@@ -94,6 +94,16 @@ TEST_F(FunctionalCells, ACarStoppingShortOfAnArrowIsSentOntoItFirst) {
   EXPECT_EQ(car.movementDetails().movenmentType, MovementCheckState::MovenmentType::moveTowardsFunctionalGrid);
 }
 
+TEST_F(FunctionalCells, LockAndSleeperCellsTakeTheirCellButKeepTheirOwnSortingOrder) {
+  const BaseFunctionalGrid* cells[] = {&Place<LockGrid>({0, 2}, BoardDirection::Left, 11),
+                                       &Place<SleeperGrid>({1, 2}, BoardDirection::Right, 12)};
+  for (const BaseFunctionalGrid* cell : cells) {
+    EXPECT_EQ(At(cell->posInArray.x, cell->posInArray.y).functionalGrid.Get(), cell);
+    EXPECT_EQ(cell->spriteRenderer->sortingOrder(), 0);
+  }
+  EXPECT_EQ(cells[1]->posInArray, Vec2Int(1, 2));
+}
+
 TEST_F(FunctionalCells, ALockCellLocksACarWithOneLockWhateverItHadBefore) {
   struct Case {
     const char* name;

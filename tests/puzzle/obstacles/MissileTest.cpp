@@ -9,6 +9,7 @@
 #include "puzzle/obstacles/MissileController.h"
 
 #include "engine/Animator.h"
+#include "engine/AnimatorController.h"
 #include "engine/SpriteRenderer.h"
 
 namespace {
@@ -118,10 +119,16 @@ TEST_F(MissileTest, ALaunchedMissileEndsOnlyTheEffectEntriesItsOwnPieceStarted) 
   level().OnEffectStart("DestroyAnimation");
   // The second missile leaves through its animator's clip; its key frame comes before it goes.
   // The third leaves through its clip too, but is taken away before the key frame.
+  auto clip = engine::AnimatorController::Parse(
+      R"({"parameters": [ {"name": "Destroy", "type": "trigger"} ], "states": [ {"name": "Idle", "loop": true} ]})",
+      "MissileDestroy");
+  ASSERT_TRUE(clip.ok()) << clip.error;
   for (size_t i : {1u, 2u}) {
     DynamicObstacle& obstacle = *MissileNo(i)->dynamicObstacleScript;
     obstacle.useAnimatorForDestruction = true;
-    obstacle.animator = engine::MakeHandle(&obstacle.gameObject().AddComponent<engine::Animator>());
+    auto& animator = obstacle.gameObject().AddComponent<engine::Animator>();
+    animator.SetController(clip.controller);
+    obstacle.animator = engine::MakeHandle(&animator);
   }
   Arm({0, 1});
   Arm({3, 1});

@@ -318,6 +318,23 @@ TEST_F(ObstacleFixture, TheDestructionClipHoldsOneEntryUntilItsKeyFrameOrTheObst
   EXPECT_FALSE(ObstacleAt({2, 0}).IsValid());
 }
 
+TEST_F(ObstacleFixture, ADestructionClipWithoutItsTriggerDoesNotHoldTheTurn) {
+  Build(5, 5, {Cone(1, 0, 0, CarColor::None)});
+  level().activeVFX.clear();
+  auto controller = engine::AnimatorController::Parse(R"({"states": [ {"name": "Idle", "length": 1.0, "loop": true} ]})",
+                                                      "ConeIdleOnly");
+  ASSERT_TRUE(controller.ok()) << controller.error;
+  auto cone = ObstacleAt({0, 0});
+  auto& clip = cone->gameObject().AddComponent<engine::Animator>();
+  clip.SetController(controller.controller);
+  cone->animator = engine::MakeHandle(&clip);
+  cone->useAnimatorForDestruction = true;
+  cone->gameObject().GetComponent<NearbyDestruction>()->OnDestruction();
+  EXPECT_EQ(std::count(level().activeVFX.begin(), level().activeVFX.end(), "DestroyAnimation"), 0);
+  eng.Step(kFrame);
+  EXPECT_FALSE(cone.IsValid());
+}
+
 struct ChangeCase {
   const char* name;
   bool useAnimatorForChanging;

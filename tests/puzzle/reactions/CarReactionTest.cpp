@@ -64,17 +64,20 @@ TEST_F(Bubbles, EachBubblePlaysItsOwnFaceAndGoesWhenItEnds) {
   EXPECT_TRUE(level().activeReactions.empty());
 }
 
-TEST_F(Bubbles, AnUnknownFaceLeavesTheBubbleAndASpeechRequestHidesTheFace) {
+TEST_F(Bubbles, AnUnknownFaceTakesTheBubbleOffAndASpeechRequestHidesTheFace) {
   Build(3, 3, {});
+  auto speech = engine::MakeHandle(&Bubble());
+  EventBroker::CallOnSetSpeechSettings(speech->gameObject().GetInstanceID(), "!", engine::Color::white(),
+                                       engine::Color::white(), EmojiBackgroundType::none);
+  EXPECT_FALSE(speech->emojiSpriteRenderer->enabled());
+
+  // A face the bubble has no clip for shows nothing, and the bubble must not stay on the list
+  // for good: no car would show its happy face for the rest of the level.
   auto odd = engine::MakeHandle(&Bubble());
   Ask(*odd, static_cast<EmojiType>(9));
-  eng.StepSeconds(3);
-  EXPECT_TRUE(odd.IsValid());
-  EXPECT_EQ(level().activeReactions.size(), 1u);
-
-  EventBroker::CallOnSetSpeechSettings(odd->gameObject().GetInstanceID(), "!", engine::Color::white(),
-                                       engine::Color::white(), EmojiBackgroundType::none);
-  EXPECT_FALSE(odd->emojiSpriteRenderer->enabled());
+  eng.Step(kFrame);
+  EXPECT_FALSE(odd.IsValid());
+  EXPECT_EQ(level().activeReactions, std::vector<int>{speech->gameObject().GetInstanceID()});
 }
 
 TEST_F(Bubbles, TheLevelsBubbleTemplateShowsAFaceForItsClipsLength) {
