@@ -93,11 +93,16 @@ TEST_F(RainbowCarTest, ATarpStopsAPairButNotTheSameColourOnBothSides) {
 
 TEST_F(RainbowCarTest, ReSkinsAsACarOfItsColourAndActsOnce) {
   auto rainbow = AddRainbow({2, 2});
+  eng.Step(kFrame);  // its first frame: the frustration bubble takes the rainbow tint
+  manager->frustratedCars = {Car(rainbow).frustratedCarsDetails};
   Lay(CarColor::Green, {{3, 2}, {4, 2}});
   Car(rainbow).CallOnSpecialMove();
   CarController& car = Car(rainbow);
   EXPECT_EQ(car.gameObject().tag(), "GreenCar");
   EXPECT_EQ(car.Color.color, rainbow->green.color.color);
+  // An angry bubble over it shows its new colour, and the waiting one is kept in step.
+  EXPECT_EQ(car.frustratedCarsDetails.CarColor, rainbow->green.color.color);
+  EXPECT_EQ(manager->frustratedCars, std::vector{car.frustratedCarsDetails});
   EXPECT_EQ(car.topToBottomSprite, rainbow->green.topToBottomSprite);
   EXPECT_EQ(car.carSpriteRenderer->sprite(), rainbow->green.topToBottomSprite);
   EXPECT_TRUE(Played("LGBTQA+-WORK-SPECIAL"));

@@ -138,3 +138,34 @@ TEST_F(RollerCarTest, ARollerRemovedMidRollLetsGoOfTheTurnOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clear-the-board level can be won at the turn start the roller rolls in: the roll's end must
+// not start the sweep again under the finished level.
+struct Outros {
+  std::vector<std::string> triggers;
+  void On(const std::string& trigger) { triggers.push_back(trigger); }
+};
+
+TEST_F(RollerCarTest, ALevelWonWhileTheRollerRollsStaysFinished) {
+  Outros outros;
+  EventBroker::ShowLevelIntroAndOutro.Subscribe(&outros, &Outros::On);
+  auto roller = AddRoller({0, 0}, Direction::Down);
+  manager->currentLevelObjective = Ulvren::LevelData::Objective::ClearTheBoard;
+  manager->availableCarsList.clear();
+  manager->timesInWaitForInputEnter = 0;
+  manager->GoToState(&manager->waitForInputState, nullptr);
+  EXPECT_EQ(roller->positionInArray, Vec2Int(0, 1));
+  ASSERT_EQ(manager->currentState, &manager->finishState);
+
+  StepSeconds(0.5);
+  EXPECT_FALSE(roller->isRolling());
+  EXPECT_EQ(Count("RollerCar"), 0);
+  EXPECT_TRUE(manager->movingCars.empty());
+  EXPECT_EQ(manager->currentState, &manager->finishState);
+  EXPECT_EQ(outros.triggers, std::vector<std::string>{"Win"});  // won once
+  EventBroker::ShowLevelIntroAndOutro.Unsubscribe(&outros, &Outros::On);
+}
+
+}  // namespace

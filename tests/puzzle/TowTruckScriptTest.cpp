@@ -7,6 +7,7 @@
 #include "puzzle/car/TowTruckScript.h"
 
 #include "engine/Animator.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -128,6 +129,32 @@ TEST_F(TowTruckScriptTest, ATruckThatNeverActedReleasesNothingOfOthers) {
   eng.Destroy(&truck->gameObject());
   eng.Step(kFrame);
   EXPECT_EQ(Count("TowTruckAnimation"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a work animation it can play (no animator content), the truck does its work at once
+// rather than holding the turn for good.
+TEST_F(TowTruckScriptTest, WithoutAWorkAnimationTheWorkIsDoneAtOnce) {
+  eng.CreateObject("Game Animations").AddComponent<GameAnimationManager>();
+  auto truck = AddTruck({2, 2});
+  truck->animator->SetController(std::shared_ptr<const engine::AnimatorController>());
+  const engine::ObjectHandle truckObject = truck->gameObject().handle();
+  const engine::ObjectHandle blue = AddCar({2, 3}, CarColor::Blue)->gameObject().handle();
+
+  engine::ScopedLogCapture log;
+  truck->carControllerScript->CallOnSpecialMove();
+  EXPECT_TRUE(log->Contains("no work animation"));
+  EXPECT_EQ(eliminations.colours, std::vector<CarColor>{CarColor::Blue});
+  StepSeconds(1.0);
+  EXPECT_FALSE(blue.IsValid());
+  EXPECT_FALSE(HasCar({2, 3}));
+  EXPECT_FALSE(truckObject.IsValid());
+  EXPECT_EQ(Count("TowTruckAnimation"), 0);
+  EXPECT_EQ(Count("TowTruckLaser"), 0);
+  EXPECT_TRUE(manager->movingCars.empty());
 }
 
 }  // namespace

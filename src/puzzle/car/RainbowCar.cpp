@@ -10,6 +10,8 @@
 
 #include "engine/Log.h"
 
+#include <algorithm>
+
 using Ulvren::CarColor;
 
 void RainbowCar::Awake() {
@@ -125,4 +127,9 @@ void RainbowCar::ChangeCarColor() {
   car->bottomToTopSprite = set->bottomToTopSprite;
   gameObject().SetTag(tag);
   car->Color = set->color;
+  // An angry bubble over the car shows its new colour, a bubble already waiting too.
+  const LevelStateManager::FrustratedCarsDetails before = car->frustratedCarsDetails;
+  car->frustratedCarsDetails.CarColor = car->Color.color;
+  if (LevelStateManager* level = LevelStateManager::Instance())
+    std::replace(level->frustratedCars.begin(), level->frustratedCars.end(), before, car->frustratedCarsDetails);
 }

@@ -126,7 +126,8 @@ void RollerCar::OnRollEnd() {
   if (level == nullptr) return;
   level->OnEffectEnd(kRollerCar);
   std::erase(level->movingCars, gameObject().GetInstanceID());
-  level->GoToState(&level->MovementCheckState, nullptr);
+  // A level won at the turn start this roll began in stays finished.
+  if (level->currentState != &level->finishState) level->GoToState(&level->MovementCheckState, nullptr);
 }
 
 void RollerCar::InstantiateRollerTrail() {

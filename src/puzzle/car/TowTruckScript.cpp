@@ -51,21 +51,29 @@ void TowTruckScript::SpecialMove() {
   if (engine::Animator* a = animator.Get()) a->SetEnabled(true);
   level->OnEffectStart(kTowTruckAnimation);
   level->movingCars.push_back(GetInstanceID());
-  Animation();
+  const bool working = Animation();
   EventBroker::CallPlaySound("TOW-TRUCK-WORK-SPECIAL");
   Leave();
+  // The clips send the colour and end the truck's stay; without them the truck would hold the
+  // turn for good, so the work is done at once.
+  if (!working) {
+    engine::Log::Warning("the tow truck has no work animation to play; it works at once");
+    EliminateTheColor();
+    if (CarDestruction* destruction = GetComponent<CarDestruction>()) destruction->DestroyCar(0);
+    else engine().Destroy(&gameObject());
+  }
 }
 
-void TowTruckScript::Animation() {
+bool TowTruckScript::Animation() {
   engine::Animator* a = animator.Get();
   const CarController* car = carControllerScript.Get();
-  if (a == nullptr || car == nullptr || a->controller() == nullptr) return;
+  if (a == nullptr || car == nullptr || a->controller() == nullptr) return false;
   switch (car->currentDirection) {
-    case BoardDirection::Down: a->Play("Down"); break;
-    case BoardDirection::Left: a->Play("Left"); break;
-    case BoardDirection::Top: a->Play("Up"); break;
-    case BoardDirection::Right: a->Play("Right"); break;
-    default: break;
+    case BoardDirection::Down: return a->Play("Down");
+    case BoardDirection::Left: return a->Play("Left");
+    case BoardDirection::Top: return a->Play("Up");
+    case BoardDirection::Right: return a->Play("Right");
+    default: return false;
   }
 }
 

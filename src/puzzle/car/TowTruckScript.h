@@ -25,7 +25,8 @@ class TowTruckScript : public engine::AnimationEventReceiver {
   std::string rightAnimation, leftAnimation, upAnimation, downAnimation;
 
   void SpecialMove();
-  void Animation();
+  // Plays the work for the truck's direction; false when there is none to play.
+  bool Animation();
   // The colour goes: answers the colour sent (None when nothing gave one and nothing was sent).
   Ulvren::CarColor EliminateTheColor();
 
