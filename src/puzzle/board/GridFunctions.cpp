@@ -127,3 +127,17 @@ engine::Vec2 GridFunctions::CellSizeOf(const engine::SpriteRenderer* referenceCe
   if (half.x <= 0 || half.y <= 0) return {1.0f, 1.0f};
   return {2 * half.x, 2 * half.y};
 }
+
+bool GridFunctions::TryGetFlatObjectOfKind(const BoardState& board, engine::Vec2Int cell, const std::string& kind,
+                                           engine::Handle<BaseFlatObject>& flatObject) {
+  engine::Handle<BaseFlatObject> found;
+  if (TryGetFlatObject(board, cell, found)) {
+    const engine::Object& object = found->gameObject();
+    if (object.name() == kind || object.CompareTag(kind)) {
+      flatObject = found;
+      return true;
+    }
+  }
+  flatObject = {};
+  return false;
+}

@@ -21,6 +21,7 @@
 #include "engine/SpriteRenderer.h"
 
 #include <cstdint>
+#include <string>
 
 class DynamicObstacle;
 
@@ -35,6 +36,10 @@ class GridFunctions {
   static bool TryGetCar(const BoardState& board, engine::Vec2Int cell, engine::Handle<CarController>& car);
   static bool TryGetFlatObject(const BoardState& board, engine::Vec2Int cell,
                                engine::Handle<BaseFlatObject>& flatObject);
+  // The cell's flat object when it is of `kind`: the template key it was made from (its object's
+  // name) or its tag, such as PuzzleTemplates::kSnow or kGrass.
+  static bool TryGetFlatObjectOfKind(const BoardState& board, engine::Vec2Int cell, const std::string& kind,
+                                     engine::Handle<BaseFlatObject>& flatObject);
   static bool TryGetStartPoint(const BoardState& board, engine::Vec2Int cell, engine::Handle<StartPoint>& startPoint);
   static bool TryGetFunctionalGrid(const BoardState& board, engine::Vec2Int cell,
                                    engine::Handle<BaseFunctionalGrid>& functionalGrid);

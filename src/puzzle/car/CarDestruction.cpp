@@ -142,8 +142,7 @@ void CarDestruction::DestroyCar(float) {
   if (car == nullptr || level == nullptr) return;
   ++level->numberOfCarsDestroyed;
   engine::Handle<BaseFlatObject> flat;
-  if (GridFunctions::TryGetFlatObject(level->board, car->currentPositionInArray, flat) &&
-      flat->gameObject().name() == PuzzleTemplates::kSnow)
+  if (GridFunctions::TryGetFlatObjectOfKind(level->board, car->currentPositionInArray, PuzzleTemplates::kSnow, flat))
     EventBroker::CallOnDestroySnow(flat->gameObject().GetInstanceID());
   RemoveCarFromCurrenPossition();
   EventBroker::CallInstantiateDestructionParticleAtLocation(transform().position().xy());

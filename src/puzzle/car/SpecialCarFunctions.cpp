@@ -9,22 +9,9 @@
 
 #include <cmath>
 
-bool SpecialCarFunctions::IsSnow(const engine::Handle<BaseFlatObject>& flatObject) {
-  const BaseFlatObject* flat = flatObject.Get();
-  if (flat == nullptr) return false;
-  const engine::Object& object = flat->gameObject();
-  return object.name() == PuzzleTemplates::kSnow || object.CompareTag(PuzzleTemplates::kSnow);
-}
-
 bool SpecialCarFunctions::TryGetSnow(const BoardState& board, engine::Vec2Int cell,
                                      engine::Handle<BaseFlatObject>& snow) {
-  engine::Handle<BaseFlatObject> flat;
-  if (!GridFunctions::TryGetFlatObject(board, cell, flat) || !IsSnow(flat)) {
-    snow = {};
-    return false;
-  }
-  snow = flat;
-  return true;
+  return GridFunctions::TryGetFlatObjectOfKind(board, cell, PuzzleTemplates::kSnow, snow);
 }
 
 bool SpecialCarFunctions::IsCone(const ObstacleHandle& obstacle) {

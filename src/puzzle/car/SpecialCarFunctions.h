@@ -22,8 +22,6 @@ class SpecialCarFunctions {
   // The tag cone obstacles carry; the clearing cars break only these.
   static inline const std::string kConeTag = "Cone";
 
-  // True when the flat object is a snow piece.
-  static bool IsSnow(const engine::Handle<BaseFlatObject>& flatObject);
   // The snow piece lying in a cell, if any.
   static bool TryGetSnow(const BoardState& board, engine::Vec2Int cell, engine::Handle<BaseFlatObject>& snow);
   // True when the obstacle's object is tagged as a cone.

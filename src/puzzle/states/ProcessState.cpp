@@ -100,8 +100,8 @@ void ProcessState::SnowCheck(LevelStateManager& manager, const Run& run) {
     const CarController* car = handle.Get();
     if (car == nullptr) continue;
     engine::Handle<BaseFlatObject> flat;
-    if (!GridFunctions::TryGetFlatObject(manager.board, car->currentPositionInArray, flat)) continue;
-    if (flat->gameObject().name() != PuzzleTemplates::kSnow) continue;
+    if (!GridFunctions::TryGetFlatObjectOfKind(manager.board, car->currentPositionInArray, PuzzleTemplates::kSnow, flat))
+      continue;
     engine::Log::Info("snow melts under a run at {},{}", car->currentPositionInArray.x, car->currentPositionInArray.y);
     EventBroker::CallOnDestroySnow(flat->gameObject().GetInstanceID());
   }
@@ -112,8 +112,8 @@ void ProcessState::GrassCheck(LevelStateManager& manager, const Run& run) {
   for (const engine::Handle<CarController>& handle : run) {
     const CarController* car = handle.Get();
     engine::Handle<BaseFlatObject> flat;
-    if (car != nullptr && GridFunctions::TryGetFlatObject(manager.board, car->currentPositionInArray, flat) &&
-        flat->gameObject().name() == PuzzleTemplates::kGrass)
+    if (car != nullptr &&
+        GridFunctions::TryGetFlatObjectOfKind(manager.board, car->currentPositionInArray, PuzzleTemplates::kGrass, flat))
       touchesGrass = true;
   }
   if (!touchesGrass) return;
