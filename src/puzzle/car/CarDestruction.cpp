@@ -148,9 +148,8 @@ void CarDestruction::DestroyCar(float) {
   EventBroker::CallInstantiateDestructionParticleAtLocation(transform().position().xy());
   EventBroker::CallDestroyAnimation(gameObject().handle());
   level->MovementCheckState.currentDirection = BoardDirection::Down;
-  // A removal that comes after the level has finished (a late laser or clearing) must not pull
-  // the level out of its finish.
-  if (level->currentState != &level->finishState) level->GoToState(&level->vfxState, &level->MovementCheckState);
+  // A late laser or clearing leaves a finished level alone.
+  level->ResumeAfterBoardChange(&level->vfxState, &level->MovementCheckState);
 }
 
 void CarDestruction::RemoveCarFromCurrenPossition() {

@@ -127,7 +127,7 @@ void RollerCar::OnRollEnd() {
   level->OnEffectEnd(kRollerCar);
   std::erase(level->movingCars, gameObject().GetInstanceID());
   // A level won at the turn start this roll began in stays finished.
-  if (level->currentState != &level->finishState) level->GoToState(&level->MovementCheckState, nullptr);
+  level->ResumeAfterBoardChange(&level->MovementCheckState, nullptr);
 }
 
 void RollerCar::InstantiateRollerTrail() {

@@ -93,8 +93,7 @@ void DynamicObstacle::FreeCell() {
     cell->obstacle.Reset();
   GridFunctions::MarkAsMovable(level->board, obstaclePositionInArray);
   level->MovementCheckState.currentDirection = BoardDirection::Down;
-  // A finished level is not pulled back into the turn loop.
-  if (level->currentState != &level->finishState) level->GoToState(&level->vfxState, &level->MovementCheckState);
+  level->ResumeAfterBoardChange(&level->vfxState, &level->MovementCheckState);
 }
 
 void DynamicObstacle::ChangeObstacle() {

@@ -77,6 +77,10 @@ void LevelStateManager::GoToState(BaseState* next, BaseState* after) {
   if (next != nullptr) next->StateEnter(*this);
 }
 
+void LevelStateManager::ResumeAfterBoardChange(BaseState* next, BaseState* after) {
+  if (currentState != &finishState) GoToState(next, after);
+}
+
 BaseState* LevelStateManager::WaitStateOfLevelType() {
   return isTutorial ? static_cast<BaseState*>(&tutorialWaitForInputState) : &waitForInputState;
 }

@@ -156,6 +156,10 @@ class LevelStateManager : public engine::Component {
   // then the new state's entry. The entry may switch again; code that goes on after a switch
   // reads currentState again before acting on the state it expects.
   void GoToState(BaseState* next, BaseState* after);
+  // The switch of a board change that comes from outside the turn loop's own steps (a late
+  // destruction, a light going, the roller's roll ending): GoToState, unless the level has
+  // finished, which such a change never undoes.
+  void ResumeAfterBoardChange(BaseState* next, BaseState* after);
   // The wait state of the level type: the tutorial one while the level runs tutorial steps.
   BaseState* WaitStateOfLevelType();
 
