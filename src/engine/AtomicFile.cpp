@@ -249,6 +249,26 @@ FileWriteResult AtomicFile::WriteValues(std::string_view format, int version, nl
   return Write(text);
 }
 
+FileWriteResult AtomicFile::WriteValue(std::string_view format, int version, nlohmann::json& values,
+                                       const std::string& key, std::optional<nlohmann::json> entry) {
+  std::optional<nlohmann::json> previous;
+  if (auto it = values.find(key); it != values.end()) previous = *it;
+  if (entry) {
+    values[key] = std::move(*entry);
+  } else {
+    values.erase(key);
+  }
+  FileWriteResult written = WriteValues(format, version, values);
+  if (!written.ok) {
+    if (previous) {
+      values[key] = std::move(*previous);
+    } else {
+      values.erase(key);
+    }
+  }
+  return written;
+}
+
 FileWriteResult AtomicFile::Write(std::string_view contents) {
   if (blocked_) {
     return {false, fmt::format("{} could not be read nor moved aside; not overwriting it", file_.string())};

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -92,6 +93,10 @@ class AtomicFile {
   // Writes `values` in the envelope. `values` is left as it was, also when the dump fails (a key
   // or a text that is not UTF-8).
   FileWriteResult WriteValues(std::string_view format, int version, nlohmann::json& values);
+  // Sets the entry `key` of `values` to `entry` (removes it for none) and writes; when the write
+  // fails the entry is put back as it was, so memory and disk keep agreeing.
+  FileWriteResult WriteValue(std::string_view format, int version, nlohmann::json& values, const std::string& key,
+                             std::optional<nlohmann::json> entry);
 
   // Replaces the file with `contents`. Refused while Blocked. The caller logs a failure, with
   // what it was saving.

@@ -54,21 +54,10 @@ bool Preferences::DeleteKey(std::string_view key) {
 
 bool Preferences::Commit(std::string_view key, std::optional<int> value) {
   const std::string name(key);
-  std::optional<nlohmann::json> previous;
-  if (auto it = values_.find(name); it != values_.end()) previous = *it;
-  if (value) {
-    values_[name] = *value;
-  } else {
-    values_.erase(name);
-  }
-
-  FileWriteResult written = file_.WriteValues(kFormat, kVersion, values_);
+  std::optional<nlohmann::json> entry;
+  if (value) entry = *value;
+  FileWriteResult written = file_.WriteValue(kFormat, kVersion, values_, name, std::move(entry));
   if (!written.ok) {
-    if (previous) {
-      values_[name] = std::move(*previous);
-    } else {
-      values_.erase(name);
-    }
     Log::Error("preferences: could not {} \"{}\": {}", value ? "save" : "delete", name, written.error);
     return false;
   }

@@ -84,21 +84,8 @@ bool SaveFile::Store(std::string_view key, SaveValueType type, nlohmann::json va
 
 bool SaveFile::Commit(std::string_view key, std::optional<nlohmann::json> entry, const char* action) {
   const std::string name(key);
-  std::optional<nlohmann::json> previous;
-  if (auto it = values_.find(name); it != values_.end()) previous = *it;
-  if (entry) {
-    values_[name] = std::move(*entry);
-  } else {
-    values_.erase(name);
-  }
-
-  FileWriteResult written = file_.WriteValues(kFormat, kVersion, values_);
+  FileWriteResult written = file_.WriteValue(kFormat, kVersion, values_, name, std::move(entry));
   if (!written.ok) {
-    if (previous) {
-      values_[name] = std::move(*previous);
-    } else {
-      values_.erase(name);
-    }
     Log::Error("save file: could not {} \"{}\": {}", action, name, written.error);
     return false;
   }
