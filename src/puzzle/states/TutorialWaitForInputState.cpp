@@ -28,15 +28,8 @@ bool TutorialWaitForInputState::CheckIfCanUseAllStartPoints(const LevelStateMana
 }
 
 void TutorialWaitForInputState::GetInput(LevelStateManager& manager) {
-  const Pointer pointer = ReadPointer(manager);
-  if (pointer.canceled) {
-    ResetStartPoint();
-    return;
-  }
-  if (!pointer.located) {
-    if (pointer.released) ResetStartPoint();
-    return;
-  }
+  Pointer pointer;
+  if (!ReadBoardPointer(manager, pointer)) return;
   if (pointer.pressed) {
     engine::Handle<StartPoint> start;
     const bool usable = TryGetStartPoint(pointer.cell, start) && (CheckIfCanUseAllStartPoints(manager) || start->useForTutorial);

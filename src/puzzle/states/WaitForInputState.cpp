@@ -141,16 +141,22 @@ void WaitForInputState::UIShowFinishPanel(LevelStateManager& manager) {
   EventBroker::CallOnSmogCheck();
 }
 
-void WaitForInputState::GetInput(LevelStateManager& manager) {
-  const Pointer pointer = ReadPointer(manager);
+bool WaitForInputState::ReadBoardPointer(LevelStateManager& manager, Pointer& pointer) {
+  pointer = ReadPointer(manager);
   if (pointer.canceled) {
     ResetStartPoint();
-    return;
+    return false;
   }
   if (!pointer.located) {
     if (pointer.released) ResetStartPoint();
-    return;
+    return false;
   }
+  return true;
+}
+
+void WaitForInputState::GetInput(LevelStateManager& manager) {
+  Pointer pointer;
+  if (!ReadBoardPointer(manager, pointer)) return;
   if (pointer.pressed) Press(manager, pointer.cell, true);
   if (pointer.held) Hold(pointer.cell);
   if (!pointer.released) return;

@@ -66,6 +66,9 @@ class WaitForInputState : public BaseState {
   };
   // The pointer followed: the finger that went down first while none was followed.
   Pointer ReadPointer(const LevelStateManager& manager);
+  // ReadPointer for the board: false, with any press dropped, when the pointer was taken away or
+  // its cell cannot be worked out (a release there still ends the press).
+  bool ReadBoardPointer(LevelStateManager& manager, Pointer& pointer);
   // Press: remembers a start point on a cell with a tile; `tint` tints the tile and start point.
   void Press(LevelStateManager& manager, engine::Vec2Int cell, bool tint);
   // Hold: a press that left its cell is cancelled.

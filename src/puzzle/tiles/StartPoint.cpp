@@ -40,17 +40,16 @@ void StartPoint::SetDefaultValuesOnLoad(int, BoardDirection direction, engine::V
     cell->startPoint = engine::MakeHandle(this);
   else
     engine::Log::Warning("a start point was placed off the board at {},{}", position.x, position.y);
-  Direction = direction;
-  if (!startPointSpriteRenderer.IsValid())
-    startPointSpriteRenderer = engine::MakeHandle(GetComponent<engine::SpriteRenderer>());
-  if (engine::SpriteRenderer* picture = startPointSpriteRenderer.Get()) picture->SetSortingOrder(spriteOrder);
-  SetDirection();
-  LeaveLoadEvents();
+  TakeLook(direction, spriteOrder);
 }
 
 void StartPoint::SetToturialStartPointDefaultValuesOnLoad(int, BoardDirection direction, int spriteOrder,
                                                           const std::vector<int>&) {
   useForTutorial = true;
+  TakeLook(direction, spriteOrder);
+}
+
+void StartPoint::TakeLook(BoardDirection direction, int spriteOrder) {
   Direction = direction;
   if (!startPointSpriteRenderer.IsValid())
     startPointSpriteRenderer = engine::MakeHandle(GetComponent<engine::SpriteRenderer>());

@@ -98,5 +98,7 @@ class StartPoint : public engine::Component {
 
  private:
   void LeaveLoadEvents();
+  // The end of both load handlers: direction, picture, sorting order, and no more load events.
+  void TakeLook(BoardDirection direction, int spriteOrder);
   bool SendTrail();
 };
