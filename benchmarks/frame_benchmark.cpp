@@ -1,8 +1,8 @@
 // Cost of one frame of a busy scene: 2,000 objects with one updating component each,
 // 1,000 running tweens and 1,000 waiting routines. Goal: well under 0.5 ms a frame.
 
-#include "engine/Engine.h"
-#include "engine/Tweens.h"
+#include "engine/core/Engine.h"
+#include "engine/time/Tweens.h"
 
 #include <benchmark/benchmark.h>
 

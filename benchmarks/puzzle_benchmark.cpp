@@ -21,12 +21,12 @@
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/services/ServiceLocator.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Storage.h"
+#include "engine/rendering/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/storage/Storage.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,10 +7,10 @@
 #include "online/OnlinePlatform.h"
 #include "puzzle/core/LevelScene.h"
 
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/device/Application.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <atomic>
 #include <chrono>

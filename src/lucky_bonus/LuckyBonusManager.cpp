@@ -1,7 +1,7 @@
 #include "lucky_bonus/LuckyBonusManager.h"
 
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 LuckyBonusManager::LuckyBonusManager() : _maxLevel(18) {}
 

@@ -11,7 +11,7 @@
 
 #include "foundation/services/IService.h"
 
-#include "engine/DateTime.h"
+#include "engine/time/DateTime.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #include "menu/StatManager.h"
 
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 int StatManager::Read(const std::string& key) { return engine::Storage::Save().GetInt(key).valueOr(0); }
 

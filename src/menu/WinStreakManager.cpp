@@ -2,8 +2,8 @@
 
 #include "foundation/services/ServiceLocator.h"
 
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 WinStreakManager::WinStreakManager() : statMnager(ServiceLocator::Find<StatManager>()) {}
 

@@ -15,7 +15,7 @@
 
 #include "foundation/services/IService.h"
 
-#include "engine/DateTime.h"
+#include "engine/time/DateTime.h"
 
 class WinStreakManager : public IService {
  public:

@@ -4,9 +4,9 @@
 
 #include "foundation/data/GameData.h"
 
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/device/Device.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <fmt/format.h>
 

@@ -15,12 +15,12 @@
 
 #include "foundation/data/EnumText.h"
 
-#include "engine/AttributionService.h"
-#include "engine/Component.h"
-#include "engine/GameAnalyticsService.h"
-#include "engine/Handle.h"
-#include "engine/RegionalAttributionService.h"
-#include "engine/Settings.h"
+#include "engine/device/AttributionService.h"
+#include "engine/core/Component.h"
+#include "engine/device/GameAnalyticsService.h"
+#include "engine/core/Handle.h"
+#include "engine/device/RegionalAttributionService.h"
+#include "engine/storage/Settings.h"
 
 #include <nlohmann/json.hpp>
 

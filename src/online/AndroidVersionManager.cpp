@@ -2,7 +2,7 @@
 
 #include "online/OnlinePlatform.h"
 
-#include "engine/Device.h"
+#include "engine/device/Device.h"
 
 #include <charconv>
 

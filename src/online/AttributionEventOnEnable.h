@@ -2,7 +2,7 @@
 // Sends a configured attribution key, and an onboarding step, each time its screen object is
 // enabled. Both keys are set in the editor; an empty one sends nothing.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 #include <string>
 

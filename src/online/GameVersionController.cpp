@@ -5,9 +5,9 @@
 #include "foundation/common/DebuggingFunctions.h"
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <fmt/format.h>
 

@@ -9,11 +9,11 @@
 // build is AnalyticsEventManager's version code. The once-a-day throttle is the save key
 // "LAST-NOTIFICATION-TIME" (device local time); a value that is not a date counts as missing.
 
-#include "engine/Button.h"
-#include "engine/Component.h"
-#include "engine/DateTime.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/core/Component.h"
+#include "engine/time/DateTime.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 
 #include <optional>
 

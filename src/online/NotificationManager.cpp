@@ -4,9 +4,9 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 namespace {
 

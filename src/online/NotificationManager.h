@@ -13,8 +13,8 @@
 
 #include "foundation/services/IService.h"
 
-#include "engine/DateTime.h"
-#include "engine/LocalNotifications.h"
+#include "engine/time/DateTime.h"
+#include "engine/device/LocalNotifications.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "online/OnlinePlatform.h"
 
-#include "engine/HttpClient.h"
+#include "engine/net/HttpClient.h"
 
 #include <utility>
 

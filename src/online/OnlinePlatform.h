@@ -11,15 +11,15 @@
 //
 //   OnlinePlatform::Install(OnlinePlatform::ForDevice());
 
-#include "engine/AnalyticsRecorder.h"
-#include "engine/AttributionService.h"
-#include "engine/Device.h"
-#include "engine/GameAnalyticsService.h"
-#include "engine/IHttpClient.h"
-#include "engine/LocalNotifications.h"
-#include "engine/RegionalAttributionService.h"
-#include "engine/SecureStore.h"
-#include "engine/Settings.h"
+#include "engine/device/AnalyticsRecorder.h"
+#include "engine/device/AttributionService.h"
+#include "engine/device/Device.h"
+#include "engine/device/GameAnalyticsService.h"
+#include "engine/net/IHttpClient.h"
+#include "engine/device/LocalNotifications.h"
+#include "engine/device/RegionalAttributionService.h"
+#include "engine/storage/SecureStore.h"
+#include "engine/storage/Settings.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "online/OnlinePlatform.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <utility>
 

@@ -17,7 +17,7 @@
 
 #include "online/RestResult.h"
 
-#include "engine/IHttpClient.h"
+#include "engine/net/IHttpClient.h"
 
 #include <functional>
 #include <memory>

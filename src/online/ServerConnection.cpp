@@ -8,14 +8,14 @@
 #include "foundation/data/JsonFields.h"
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Clock.h"
-#include "engine/Device.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Routine.h"
-#include "engine/SecureStore.h"
-#include "engine/Settings.h"
-#include "engine/Storage.h"
+#include "engine/time/Clock.h"
+#include "engine/device/Device.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/time/Routine.h"
+#include "engine/storage/SecureStore.h"
+#include "engine/storage/Settings.h"
+#include "engine/storage/Storage.h"
 
 #include <nlohmann/json.hpp>
 

@@ -22,9 +22,9 @@
 #include "foundation/data/ConfigRecords.h"
 #include "foundation/services/IService.h"
 
-#include "engine/Component.h"
-#include "engine/IHttpClient.h"
-#include "engine/Signal.h"
+#include "engine/core/Component.h"
+#include "engine/net/IHttpClient.h"
+#include "engine/core/Signal.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/startup/StartupFixture.h"
 
-#include "engine/Paths.h"
+#include "engine/storage/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "foundation/audio/AudioManager.h"
 #include "foundation/audio/SoundTable.h"
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Storage.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 

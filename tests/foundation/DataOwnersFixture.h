@@ -12,11 +12,11 @@
 #include "online/AnalyticsEventManager.h"
 #include "online/NotificationManager.h"
 
-#include "engine/AtomicFile.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/storage/AtomicFile.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 

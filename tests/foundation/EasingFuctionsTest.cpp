@@ -3,7 +3,7 @@
 #include "foundation/common/DebuggingFunctions.h"
 #include "foundation/common/EasingFuctions.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "BusTestSupport.h"
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 
 namespace {
 

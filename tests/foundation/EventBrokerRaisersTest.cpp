@@ -4,7 +4,7 @@
 
 #include "BusTestSupport.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <cmath>
 #include <limits>

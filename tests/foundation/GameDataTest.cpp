@@ -1,10 +1,10 @@
 // The configuration in the content folder, and how loading it reports a broken file.
 
-#include "engine/Content.h"
-#include "engine/Paths.h"
+#include "engine/scene/Content.h"
+#include "engine/storage/Paths.h"
 #include "foundation/data/GameData.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 

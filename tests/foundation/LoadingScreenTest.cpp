@@ -4,11 +4,11 @@
 #include "foundation/loading/LocalizeHandler.h"
 #include "foundation/loading/MenuAssetManager.h"
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
 

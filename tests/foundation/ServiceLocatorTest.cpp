@@ -3,8 +3,8 @@
 
 #include "foundation/services/ServiceLocator.h"
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 

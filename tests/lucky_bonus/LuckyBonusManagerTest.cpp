@@ -1,7 +1,7 @@
 #include "lucky_bonus/LuckyBonusManager.h"
 
-#include "engine/Clock.h"
-#include "engine/Storage.h"
+#include "engine/time/Clock.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 

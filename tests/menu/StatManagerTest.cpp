@@ -1,6 +1,6 @@
 #include "menu/StatManager.h"
 
-#include "engine/Storage.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 

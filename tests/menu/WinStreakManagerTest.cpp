@@ -2,8 +2,8 @@
 
 #include "foundation/services/ServiceLocator.h"
 
-#include "engine/Clock.h"
-#include "engine/Storage.h"
+#include "engine/time/Clock.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "OnlineTestSupport.h"
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "OnlineTestSupport.h"
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "foundation/events/EventBroker.h"
 #include "foundation/services/ServiceLocator.h"
 
-#include "engine/Engine.h"
-#include "engine/HttpClient.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/core/Engine.h"
+#include "engine/net/HttpClient.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 

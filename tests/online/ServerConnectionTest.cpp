@@ -6,7 +6,7 @@
 
 #include "foundation/data/GameData.h"
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 #include <fstream>
 #include <optional>

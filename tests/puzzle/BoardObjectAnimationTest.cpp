@@ -7,11 +7,11 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Animator.h"
-#include "engine/AnimatorController.h"
-#include "engine/Engine.h"
-#include "engine/Tweens.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Engine.h"
+#include "engine/time/Tweens.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
 

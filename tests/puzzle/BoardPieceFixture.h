@@ -11,11 +11,11 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Animator.h"
-#include "engine/AnimatorController.h"
-#include "engine/Engine.h"
-#include "engine/Random.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "puzzle/tiles/StartPoint.h"
 #include "puzzle/tiles/Tiles.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "puzzle/cells/BaseFunctionalGrid.h"
 #include "puzzle/tiles/Tiles.h"
 
-#include "engine/SpriteRenderer.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
 

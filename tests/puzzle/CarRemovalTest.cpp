@@ -6,7 +6,7 @@
 #include "puzzle/board/ColorFunctions.h"
 #include "puzzle/cells/BaseFlatObject.h"
 
-#include "engine/Animator.h"
+#include "engine/animation/Animator.h"
 
 #include <gtest/gtest.h>
 

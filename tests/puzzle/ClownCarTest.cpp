@@ -4,7 +4,7 @@
 #include "puzzle/SpecialCarBoard.h"
 #include "puzzle/car/ClownCar.h"
 
-#include "engine/Assets.h"
+#include "engine/scene/Assets.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "menu/WinStreakManager.h"
 #include "online/AnalyticsEventManager.h"
 
-#include "engine/Engine.h"
-#include "engine/Storage.h"
+#include "engine/core/Engine.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 

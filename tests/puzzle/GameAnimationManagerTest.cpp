@@ -7,10 +7,10 @@
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
 

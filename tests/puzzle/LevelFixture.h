@@ -17,10 +17,10 @@
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/rendering/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/car/CarController.h"
 
-#include "engine/SpriteRenderer.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <map>
 

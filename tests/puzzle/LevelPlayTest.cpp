@@ -13,8 +13,8 @@
 #include "menu/StatManager.h"
 #include "menu/WinStreakManager.h"
 
-#include "engine/Random.h"
-#include "engine/Storage.h"
+#include "engine/core/Random.h"
+#include "engine/storage/Storage.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "puzzle/level/LevelRecordLoader.h"
 #include "puzzle/level/LevelSettings.h"
 
-#include "engine/Content.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
+#include "engine/scene/Content.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Paths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -6,7 +6,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <fmt/format.h>
 

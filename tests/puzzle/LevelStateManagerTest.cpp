@@ -9,10 +9,10 @@
 #include "foundation/audio/AudioManager.h"
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "puzzle/tiles/StartPoint.h"
 #include "puzzle/tiles/Tiles.h"
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
+#include "engine/scene/Assets.h"
+#include "engine/rendering/Camera.h"
 
 #include <map>
 #include <set>

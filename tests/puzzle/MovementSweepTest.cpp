@@ -12,7 +12,7 @@
 #include "foundation/events/EventBroker.h"
 #include "puzzle/tiles/Tiles.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 

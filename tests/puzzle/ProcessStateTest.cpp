@@ -8,8 +8,8 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
-#include "engine/Random.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "puzzle/car/RainbowCar.h"
 #include "puzzle/states/ProcessState.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

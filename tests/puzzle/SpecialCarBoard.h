@@ -15,9 +15,9 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
-#include "engine/Random.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 

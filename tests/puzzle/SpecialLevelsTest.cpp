@@ -6,7 +6,7 @@
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/car/CarController.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 

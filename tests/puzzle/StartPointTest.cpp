@@ -7,7 +7,7 @@
 #include "puzzle/car/CarController.h"
 #include "puzzle/tiles/StartPoint.h"
 
-#include "engine/Tweens.h"
+#include "engine/time/Tweens.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "puzzle/animation/GameAnimationManager.h"
 #include "puzzle/car/TowTruckScript.h"
 
-#include "engine/Animator.h"
-#include "engine/Log.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
 
 namespace {
 

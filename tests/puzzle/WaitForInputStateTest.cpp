@@ -7,9 +7,9 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "support/ScriptedHttpClient.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 

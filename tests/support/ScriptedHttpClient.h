@@ -11,8 +11,8 @@
 //
 // A request without a script fails like one to a server that is not there (Refused).
 
-#include "engine/FrameHook.h"
-#include "engine/IHttpClient.h"
+#include "engine/core/FrameHook.h"
+#include "engine/net/IHttpClient.h"
 
 #include <deque>
 #include <string>

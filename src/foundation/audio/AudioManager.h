@@ -21,9 +21,9 @@
 #include "foundation/data/LevelData.h"
 #include "foundation/data/SharedEnums.h"
 
-#include "engine/AudioSource.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 #include <functional>
 #include <map>

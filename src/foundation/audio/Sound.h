@@ -2,8 +2,8 @@
 // The records of the sound owner: one named sound with its own voice, and a group of sounds of
 // which one is picked at random per request.
 
-#include "engine/AudioSource.h"
-#include "engine/Handle.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Handle.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "foundation/audio/SoundTable.h"
 
-#include "engine/Audio.h"
+#include "engine/audio/Audio.h"
 
 #include <cmath>
 #include <set>

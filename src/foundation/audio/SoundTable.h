@@ -12,7 +12,7 @@
 
 #include "foundation/audio/Sound.h"
 
-#include "engine/Content.h"
+#include "engine/scene/Content.h"
 
 #include <map>
 #include <span>

@@ -1,6 +1,6 @@
 #include "foundation/common/DebuggingFunctions.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Ulvren {
 

@@ -4,8 +4,8 @@
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
 
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <cstdint>
 #include <limits>

@@ -10,7 +10,7 @@
 #include "foundation/currency/CurrencyBalance.h"
 #include "foundation/data/ICurrencyActions.h"
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class CoinManager : public engine::Component, public Ulvren::ICurrencyActions {
  public:

@@ -15,8 +15,8 @@
 #include "foundation/data/ICurrencyActions.h"
 #include "foundation/time/MinutesTimer.h"
 
-#include "engine/Component.h"
-#include "engine/DateTime.h"
+#include "engine/core/Component.h"
+#include "engine/time/DateTime.h"
 
 #include <limits>
 #include <optional>

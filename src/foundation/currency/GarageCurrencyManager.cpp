@@ -2,7 +2,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 using Ulvren::CurrencyRespone;
 

@@ -7,7 +7,7 @@
 #include "foundation/currency/CurrencyBalance.h"
 #include "foundation/data/ICurrencyActions.h"
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class GarageCurrencyManager : public engine::Component, public Ulvren::ICurrencyActions {
  public:

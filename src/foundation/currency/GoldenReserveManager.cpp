@@ -2,8 +2,8 @@
 
 #include "foundation/data_managers/DataManager.h"
 
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <algorithm>
 #include <cstdint>

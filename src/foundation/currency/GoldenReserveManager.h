@@ -8,7 +8,7 @@
 
 #include "foundation/services/IService.h"
 
-#include "engine/SaveFile.h"
+#include "engine/storage/SaveFile.h"
 
 class GoldenReserveManager : public IService {
  public:

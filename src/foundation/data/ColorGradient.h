@@ -2,7 +2,7 @@
 // A colour over a 0..1 span through keys, straight between keys and flat beyond the ends; car
 // trails are tinted along one.
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include "foundation/data/JsonDecl.h"
 #include "foundation/data/SharedEnums.h"
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 #include <memory>
 #include <string>

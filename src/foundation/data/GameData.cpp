@@ -1,9 +1,9 @@
 #include "foundation/data/GameData.h"
 
-#include "engine/Content.h"
+#include "engine/scene/Content.h"
 #include "foundation/data/JsonFields.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

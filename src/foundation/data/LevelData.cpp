@@ -2,7 +2,7 @@
 
 #include "foundation/data/JsonFields.h"
 
-#include "engine/Content.h"
+#include "engine/scene/Content.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 #include "foundation/data/JsonFields.h"
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <nlohmann/json.hpp>
 

@@ -19,9 +19,9 @@
 #include "foundation/data/Responses.h"
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/SaveFile.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/storage/SaveFile.h"
 
 #include <functional>
 #include <optional>

@@ -5,10 +5,10 @@
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
 
-#include "engine/Content.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/scene/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 
 #include "foundation/data/LevelData.h"
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 #include <optional>
 #include <string>

@@ -5,8 +5,8 @@
 #include "foundation/events/EventBroker.h"
 #include "online/AnalyticsEventManager.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <cstdint>
 #include <limits>

@@ -9,7 +9,7 @@
 
 #include "foundation/data/SharedEnums.h"
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 #include <string>
 

@@ -10,8 +10,8 @@
 //   - no owner at all: a free or static function.
 // The operation is called on the owner with its own dispatch, so an override runs.
 
-#include "engine/Engine.h"
-#include "engine/Handle.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
 
 #include <array>
 #include <cstring>

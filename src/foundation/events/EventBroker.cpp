@@ -3,7 +3,7 @@
 #include "foundation/common/DebuggingFunctions.h"
 #include "foundation/data/GameData.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <fmt/format.h>
 

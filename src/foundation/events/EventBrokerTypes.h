@@ -14,9 +14,9 @@
 #include "foundation/data/Responses.h"
 #include "foundation/data/SharedEnums.h"
 
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 #include <functional>
 #include <memory>

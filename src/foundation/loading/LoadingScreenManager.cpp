@@ -1,8 +1,8 @@
 #include "foundation/loading/LoadingScreenManager.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 void LoadingScreenManager::Awake() {
   if (LoadingScreenManager* live = instance(); live && live != this) {

@@ -8,9 +8,9 @@
 
 #include "foundation/loading/LoadingScreenType.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Image.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Image.h"
 
 #include <string>
 #include <vector>

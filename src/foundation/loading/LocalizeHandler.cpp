@@ -1,7 +1,7 @@
 #include "foundation/loading/LocalizeHandler.h"
 
-#include "engine/Engine.h"
-#include "engine/Localization.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Localization.h"
 
 void LocalizeHandler::Awake() {
   if (LocalizeHandler* live = instance(); live && live != this) {

@@ -2,8 +2,8 @@
 // Keeps the player-facing text table for the whole run. The first instance keeps its object
 // across scenes; a later one removes only its own component.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 class LocalizeHandler : public engine::Component {
  public:

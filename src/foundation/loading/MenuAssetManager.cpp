@@ -1,7 +1,7 @@
 #include "foundation/loading/MenuAssetManager.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 void MenuAssetManager::Awake() {
   if (MenuAssetManager* live = instance(); live && live != this) {

@@ -5,9 +5,9 @@
 //
 // One per menu scene: a second one in the same scene removes its whole object.
 
-#include "engine/Assets.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // Put on a screen that must stop the level's touches while it shows: its object's instance id is
 // in the level's pause list while it is enabled. Outside a level it does nothing.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class AddPanelToPauseList : public engine::Component {
  protected:

@@ -4,12 +4,12 @@
 #include "foundation/navigation/NavigationController.h"
 #include "foundation/navigation/SceneNames.h"
 
-#include "engine/Application.h"
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/device/Application.h"
+#include "engine/scene/Assets.h"
+#include "engine/rendering/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/core/Log.h"
 
 #include <cxxabi.h>
 

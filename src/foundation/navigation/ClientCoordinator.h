@@ -26,9 +26,9 @@
 #include "foundation/navigation/Panel.h"
 #include "foundation/navigation/Popup.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 
 #include <deque>
 #include <string>

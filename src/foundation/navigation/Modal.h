@@ -3,7 +3,7 @@
 // wait in a queue of their own and show one at a time. A modal's own closing work goes in its
 // Close, which ends by calling this one.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class Modal : public engine::Component {
  public:

@@ -3,8 +3,8 @@
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/scene/RunningLevel.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 void NavigationController::Awake() {
   if (NavigationController* older = Instance(); older != nullptr && older != this) engine().Destroy(&older->gameObject());

@@ -6,9 +6,9 @@
 // One per scene: a newer controller destroys the object of the one registered before it and
 // takes its place.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
 
 class NavigationController : public engine::Component {
  public:

@@ -3,7 +3,7 @@
 // (ClientCoordinator::OpenPanel). Panels stack; a new one covers the others without hiding them.
 // A panel's own closing work goes in its Close, which ends by calling this one.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class Panel : public engine::Component {
  public:

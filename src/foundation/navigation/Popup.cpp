@@ -2,7 +2,7 @@
 
 #include "foundation/navigation/ClientCoordinator.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void Popup::Close() {
   ClientCoordinator* coordinator = ClientCoordinator::Instance();

@@ -3,7 +3,7 @@
 // wait in one queue and show one at a time. A popup's own closing work goes in its Close, which
 // ends by calling this one.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class Popup : public engine::Component {
  public:

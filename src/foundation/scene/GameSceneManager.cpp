@@ -7,13 +7,13 @@
 #include "online/ServerConnection.h"
 #include "puzzle/level/LevelRecordLoader.h"
 
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/Content.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Physics2D.h"
-#include "engine/Storage.h"
+#include "engine/device/Application.h"
+#include "engine/time/Clock.h"
+#include "engine/scene/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/storage/Storage.h"
 
 #include <algorithm>
 #include <filesystem>

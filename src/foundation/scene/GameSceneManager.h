@@ -18,9 +18,9 @@
 #include "foundation/data/LevelData.h"
 #include "puzzle/level/LevelsType.h"
 
-#include "engine/Component.h"
-#include "engine/DateTime.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/time/DateTime.h"
+#include "engine/core/Handle.h"
 
 #include <functional>
 #include <memory>

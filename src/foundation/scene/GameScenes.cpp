@@ -22,12 +22,12 @@
 #include "online/AnalyticsEventManager.h"
 #include "online/ServerConnection.h"
 
-#include "engine/Animator.h"
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/Content.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
+#include "engine/animation/Animator.h"
+#include "engine/rendering/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/scene/Content.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Log.h"
 
 #include <map>
 #include <utility>

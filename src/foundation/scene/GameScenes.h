@@ -11,7 +11,7 @@
 //
 //   GameScenes::Boot(engine);   // registers every scene and loads the first one
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <string>
 

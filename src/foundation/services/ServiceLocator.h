@@ -14,8 +14,8 @@
 
 #include "foundation/services/IService.h"
 
-#include "engine/Handle.h"
-#include "engine/Log.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
 
 #include <concepts>
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include "foundation/scene/GameSceneManager.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Storage.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/rendering/Screen.h"
+#include "engine/storage/Storage.h"
 
 #include <cmath>
 #include <limits>

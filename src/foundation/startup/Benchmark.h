@@ -4,10 +4,10 @@
 // second), 0.7 (below 45) or 0.8 from it, applies it and saves it under "Quality". On later runs
 // it applies the saved scale once per process and removes itself.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
 
 class Benchmark : public engine::Component {
  public:

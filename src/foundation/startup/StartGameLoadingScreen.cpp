@@ -16,12 +16,12 @@
 #include "online/OnlinePlatform.h"
 #include "online/ServerConnection.h"
 
-#include "engine/Animator.h"
-#include "engine/Application.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/Storage.h"
+#include "engine/animation/Animator.h"
+#include "engine/device/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/storage/Storage.h"
 
 #include <fmt/format.h>
 

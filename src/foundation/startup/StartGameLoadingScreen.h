@@ -23,11 +23,11 @@
 #include "foundation/data/SharedEnums.h"
 #include "foundation/services/IService.h"
 
-#include "engine/AnimationEventReceiver.h"
-#include "engine/Handle.h"
-#include "engine/Image.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/animation/AnimationEventReceiver.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
 
 #include <functional>
 #include <memory>

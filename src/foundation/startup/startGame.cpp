@@ -1,7 +1,7 @@
 #include "foundation/startup/startGame.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 void startGame::Awake() {
   if (!engine().HasScene(managerScene)) {

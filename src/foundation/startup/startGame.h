@@ -1,7 +1,7 @@
 #pragma once
 // The component of the game's first scene: it loads the start-up scene in place of the first one.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 #include "foundation/services/ServiceLocator.h"
 #include "online/ServerConnection.h"
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <charconv>
 #include <limits>

@@ -10,8 +10,8 @@
 
 #include "foundation/services/IService.h"
 
-#include "engine/Component.h"
-#include "engine/DateTime.h"
+#include "engine/core/Component.h"
+#include "engine/time/DateTime.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "foundation/time/Timer.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void Timer::UpdateTimer() {
   if (!engine::Engine::Exists()) return;

@@ -4,7 +4,7 @@
 //
 // A new timer is inactive and finished, with no handler.
 
-#include "engine/Signal.h"
+#include "engine/core/Signal.h"
 
 class Timer {
  public:

@@ -14,13 +14,13 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Image.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
-#include "engine/Text.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Math.h"
+#include "engine/time/Routine.h"
+#include "engine/ui/Text.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Tweens.h"
+#include "engine/time/Tweens.h"
 
 void ObjectFallDownAnimation::Start() {
   EventBroker::StartObjectFallDownAnimation.Add(this, &ObjectFallDownAnimation::SetAnimation);

@@ -7,10 +7,10 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Routine.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 class ObjectFallDownAnimation : public engine::Component {
  public:

@@ -6,8 +6,8 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/time/Routine.h"
 
 class ObjectiveAndObstractAnimation : public engine::Component {
  public:

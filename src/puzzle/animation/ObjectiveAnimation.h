@@ -4,10 +4,10 @@
 // The piece swells to 1.5 and shrinks back over the given length; with an animator it also plays
 // its "Start" state and is drawn at order 500 on "Obstacles" until the shrinking starts.
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 class ObjectiveAnimation : public engine::Component {
  public:

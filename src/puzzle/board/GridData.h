@@ -5,7 +5,7 @@
 
 #include "puzzle/board/ObstacleHandle.h"
 
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
 
 class Tiles;
 class StartPoint;

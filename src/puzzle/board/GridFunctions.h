@@ -15,10 +15,10 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "puzzle/board/GridMask2.h"
 
-#include "engine/Log.h"
-#include "engine/SpriteMask.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/rendering/SpriteMask.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 void ApplyCellMask(engine::Component& piece, CellMaskRange (*range)(int parentOrder)) {
   auto* mask = piece.GetComponent<engine::SpriteMask>();

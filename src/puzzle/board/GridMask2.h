@@ -3,7 +3,7 @@
 // on its object takes its own sprite and masks the sorting range from the parent's picture
 // (back, the parent's order) up to order 500 (front).
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // What both cell masks do when they start: the sprite mask on the piece's object takes the
 // object's own sprite and masks the sorting range [back, front] that `range` gives for the

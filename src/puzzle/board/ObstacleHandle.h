@@ -4,8 +4,8 @@
 
 #include "puzzle/obstacles/IObstacle.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 #include <cstddef>
 #include <type_traits>

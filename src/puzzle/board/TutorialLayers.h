@@ -2,7 +2,7 @@
 // The tutorial highlight of a board object: its renderer moves to the sorting layer named
 // "Tutorial" followed by the layer it is on, above the tutorial's dark panel, and back again.
 
-#include "engine/Renderer.h"
+#include "engine/rendering/Renderer.h"
 
 #include <string>
 

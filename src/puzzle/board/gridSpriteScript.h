@@ -3,7 +3,7 @@
 // on its object takes its own sprite and masks the sorting range from 0 (back) up to just below
 // the parent's picture (front, the parent's order − 1).
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class gridSpriteScript : public engine::Component {
  protected:

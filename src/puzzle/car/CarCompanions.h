@@ -2,8 +2,8 @@
 // Two components that car templates may carry beside the car; they refer to their car and do
 // nothing of their own.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 class CarController;
 

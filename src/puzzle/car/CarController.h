@@ -19,15 +19,15 @@
 #include "foundation/data/SharedEnums.h"
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Routine.h"
-#include "engine/Signal.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/time/Routine.h"
+#include "engine/core/Signal.h"
+#include "engine/rendering/Sprite.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <string>
 #include <vector>

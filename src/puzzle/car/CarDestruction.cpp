@@ -10,10 +10,10 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Tweens.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/time/Tweens.h"
 
 #include <algorithm>
 #include <string>

@@ -9,10 +9,10 @@
 #include "foundation/data/SharedEnums.h"
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/time/Routine.h"
 
 class CarController;
 

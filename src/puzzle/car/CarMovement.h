@@ -4,7 +4,7 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class CarMovement : public engine::Component {
  public:

@@ -1,8 +1,8 @@
 #include "puzzle/car/CarTemplateRecord.h"
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 bool CarTemplateRecord::Read(const std::string& templateKey, CarTemplateRecord& record) {
   engine::Engine& eng = engine::Engine::Get();

@@ -9,7 +9,7 @@
 
 #include "puzzle/car/CarController.h"
 
-#include "engine/Sprite.h"
+#include "engine/rendering/Sprite.h"
 
 #include <string>
 

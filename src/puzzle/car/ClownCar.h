@@ -4,11 +4,11 @@
 // break, snow melts, and the snow under the clown too) and then removes itself. Cars of no colour
 // and every other obstacle are left alone.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/LayerMask.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/core/Math.h"
+#include "engine/time/Routine.h"
 
 #include <string>
 

@@ -10,8 +10,8 @@
 #include "foundation/common/DebuggingFunctions.h"
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
-#include "engine/Tweens.h"
+#include "engine/core/Engine.h"
+#include "engine/time/Tweens.h"
 
 #include <cmath>
 

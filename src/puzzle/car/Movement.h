@@ -6,10 +6,10 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/AnimationCurve.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/time/AnimationCurve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 class CarController;
 class LevelStateManager;

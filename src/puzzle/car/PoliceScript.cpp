@@ -11,9 +11,9 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Tweens.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/time/Tweens.h"
 
 #include <algorithm>
 #include <cmath>

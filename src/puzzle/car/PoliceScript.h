@@ -9,12 +9,12 @@
 
 #include "puzzle/states/MovementCheckState.h"
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/LayerMask.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/core/Math.h"
+#include "engine/time/Routine.h"
 
 class CarController;
 class Tiles;

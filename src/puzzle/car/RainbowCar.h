@@ -10,9 +10,9 @@
 
 #include "puzzle/car/CarController.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Sprite.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/rendering/Sprite.h"
 
 class RainbowCar : public engine::Component {
  public:

@@ -1,7 +1,7 @@
 #include "puzzle/car/SelfRelease.h"
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Engine.h"
 
 void SelfRelease::Start() {
   Invoke("Release", seconds, [this] {

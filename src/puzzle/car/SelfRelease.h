@@ -1,7 +1,7 @@
 #pragma once
 // A short-lived board mark (a laser, a burst, a trail mark) that goes by itself after a while.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class SelfRelease : public engine::Component {
  public:

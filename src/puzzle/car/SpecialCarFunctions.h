@@ -7,8 +7,8 @@
 
 #include "foundation/data/SharedEnums.h"
 
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 #include <string>
 

@@ -9,9 +9,9 @@
 
 #include "foundation/data/SharedEnums.h"
 
-#include "engine/AnimationEventReceiver.h"
-#include "engine/Animator.h"
-#include "engine/Handle.h"
+#include "engine/animation/AnimationEventReceiver.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Handle.h"
 
 #include <string>
 

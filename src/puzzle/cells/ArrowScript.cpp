@@ -4,7 +4,7 @@
 #include "puzzle/car/CarController.h"
 #include "puzzle/states/LevelStateManager.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void ArrowScript::SetDefaultValuesOnLoad(int instanceID, BoardDirection direction, engine::Vec2Int positionInArray,
                                          int spriteOrder) {

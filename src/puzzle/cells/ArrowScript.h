@@ -4,7 +4,7 @@
 
 #include "puzzle/cells/BaseFunctionalGrid.h"
 
-#include "engine/Sprite.h"
+#include "engine/rendering/Sprite.h"
 
 class ArrowScript : public BaseFunctionalGrid {
  public:

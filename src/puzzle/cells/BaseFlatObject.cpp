@@ -6,7 +6,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void BaseFlatObject::Awake() {
   if (!spriteRenderer.IsValid()) spriteRenderer = engine::MakeHandle(GetComponent<engine::SpriteRenderer>());

@@ -8,10 +8,10 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void LockGrid::GridFunction(int gridInstanceID, int carInstanceID,
                             const engine::Handle<CarController>& carControllerScript,

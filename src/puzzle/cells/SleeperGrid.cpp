@@ -6,7 +6,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void SleeperGrid::GridFunction(int gridInstanceID, int carInstanceID,
                                const engine::Handle<CarController>& carControllerScript,

@@ -5,9 +5,9 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/AnimationEventReceiver.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/animation/AnimationEventReceiver.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <exception>
 #include <stdexcept>

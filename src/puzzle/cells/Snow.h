@@ -10,7 +10,7 @@
 
 #include "puzzle/cells/BaseFlatObject.h"
 
-#include "engine/Animator.h"
+#include "engine/animation/Animator.h"
 
 class Snow : public BaseFlatObject {
  public:

@@ -16,12 +16,12 @@
 #include "puzzle/objectives/Helipad.h"
 #include "puzzle/objectives/ObjectiveDestruction.h"
 
-#include "engine/Animator.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/Engine.h"
-#include "engine/LayerMask.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/rendering/Sprite.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <string>
 

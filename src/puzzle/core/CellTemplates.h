@@ -4,7 +4,7 @@
 // worker. PuzzleTemplates::Register calls this before it fills the remaining keys, so these win.
 // Keys already registered are left as they are.
 
-#include "engine/Assets.h"
+#include "engine/scene/Assets.h"
 
 namespace CellTemplates {
 

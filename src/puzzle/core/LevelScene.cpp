@@ -9,9 +9,9 @@
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/scene/GameScenes.h"
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Assets.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 LevelScene::Parts LevelScene::Build(engine::Engine& engine) {
   PuzzleTemplates::Register(engine.assets());

@@ -4,8 +4,8 @@
 // when the builder builds (both start in the scene's first frame, in creation order). The
 // board's templates are registered first. The level screen adds its own objects to the scene.
 
-#include "engine/Engine.h"
-#include "engine/Handle.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
 
 #include <string>
 

@@ -17,10 +17,10 @@
 #include "foundation/loading/LoadingScreenManager.h"
 #include "foundation/scene/GameSceneManager.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/Tweens.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/rendering/SpriteRenderer.h"
+#include "engine/time/Tweens.h"
 
 #include <algorithm>
 

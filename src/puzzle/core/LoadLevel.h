@@ -26,14 +26,14 @@
 
 #include "foundation/data/LevelData.h"
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Random.h"
-#include "engine/Routine.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Assets.h"
+#include "engine/rendering/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/time/Routine.h"
+#include "engine/rendering/Sprite.h"
 
 #include <memory>
 #include <string>

@@ -36,14 +36,14 @@
 #include "foundation/data/LevelData.h"
 #include "foundation/data/SharedEnums.h"
 
-#include "engine/Animator.h"
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SortingLayers.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteMask.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TrailRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/rendering/SortingLayers.h"
+#include "engine/rendering/Sprite.h"
+#include "engine/rendering/SpriteMask.h"
+#include "engine/rendering/SpriteRenderer.h"
+#include "engine/rendering/TrailRenderer.h"
 
 #include <fmt/format.h>
 

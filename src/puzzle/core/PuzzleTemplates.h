@@ -8,7 +8,7 @@
 // takes the object's place on the board (tile, start point, car, flat object, functional cell or
 // obstacle), plus the intro's drop-in and pop-up animations on every board piece.
 
-#include "engine/Assets.h"
+#include "engine/scene/Assets.h"
 
 #include <array>
 #include <string>

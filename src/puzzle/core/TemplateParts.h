@@ -3,10 +3,10 @@
 // sorting layer, the intro's drop-in and pop-up, and registration that leaves a key already
 // registered alone (so tests, and the piece families registered first, keep theirs).
 
-#include "engine/Assets.h"
-#include "engine/Object.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Object.h"
+#include "engine/rendering/Sprite.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <string>
 

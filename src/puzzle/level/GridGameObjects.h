@@ -4,7 +4,7 @@
 
 #include "puzzle/level/LevelEnums.h"
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 class GridGameObjects {
  public:

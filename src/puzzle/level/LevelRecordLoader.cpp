@@ -3,7 +3,7 @@
 #include "puzzle/level/BossLevelSettings.h"
 #include "puzzle/level/LevelSettings.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <fmt/format.h>
 

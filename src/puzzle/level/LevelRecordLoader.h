@@ -19,7 +19,7 @@
 
 #include "puzzle/level/LevelsType.h"
 
-#include "engine/Content.h"
+#include "engine/scene/Content.h"
 
 #include <memory>
 #include <string>

@@ -8,7 +8,7 @@
 #include "puzzle/level/LevelEnums.h"
 #include "puzzle/level/TutorialSettings.h"
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "puzzle/level/LevelEnums.h"
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 void AccidentScript::Awake() {
   if (!accidentAnimator.IsValid()) accidentAnimator = engine::MakeHandle(GetComponent<engine::Animator>());

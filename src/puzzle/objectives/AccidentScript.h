@@ -5,10 +5,10 @@
 // objective through the level screen, shows 700 points and two satisfied reactions (at its right
 // and left reaction points, on markers that go after 2 s) and destroys itself.
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Random.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Random.h"
 
 class AccidentScript : public engine::Component {
  public:

@@ -2,8 +2,8 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Collider2D.h"
-#include "engine/Physics2D.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 
 void CrashedCarScript::Awake() {
   if (!carSpriteRenderer.IsValid()) carSpriteRenderer = engine::MakeHandle(GetComponent<engine::SpriteRenderer>());

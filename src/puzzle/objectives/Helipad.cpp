@@ -6,9 +6,9 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
-#include "engine/LayerMask.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/core/Log.h"
 
 void Helipad::Awake() {
   BaseFlatObject::Awake();

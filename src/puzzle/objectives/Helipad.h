@@ -10,7 +10,7 @@
 #include "puzzle/cells/BaseFlatObject.h"
 #include "puzzle/obstacles/IObstacle.h"
 
-#include "engine/Animator.h"
+#include "engine/animation/Animator.h"
 
 #include <array>
 

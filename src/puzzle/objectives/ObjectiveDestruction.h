@@ -5,7 +5,7 @@
 // level is gone. The object's clips destroy it through the clip event "DestroyObjective" (float:
 // the delay in seconds).
 
-#include "engine/AnimationEventReceiver.h"
+#include "engine/animation/AnimationEventReceiver.h"
 
 class ObjectiveDestruction : public engine::AnimationEventReceiver {
  public:

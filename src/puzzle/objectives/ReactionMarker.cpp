@@ -1,6 +1,6 @@
 #include "puzzle/objectives/ReactionMarker.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 engine::Object& ReactionMarker::Make(engine::Engine& engine, engine::Vec3 position, float seconds) {
   engine::Object& marker = engine.CreateObject("Reaction Marker");

@@ -1,8 +1,8 @@
 #pragma once
 // An empty object that marks where a reaction bubble appears and takes itself away after a delay.
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 class ReactionMarker : public engine::Component {
  public:

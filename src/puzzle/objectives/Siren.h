@@ -3,9 +3,9 @@
 // (OnAllAnimationsEnd; a vehicle made later never switches them on) and sit where the roof is for
 // the vehicle's direction, following every direction change.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 #include <vector>
 

@@ -7,9 +7,9 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace {
 

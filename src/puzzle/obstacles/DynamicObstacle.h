@@ -28,12 +28,12 @@
 #include "foundation/data/SharedEnums.h"
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/AnimationEventReceiver.h"
-#include "engine/Animator.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/AnimationEventReceiver.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/rendering/Sprite.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <string>
 #include <vector>

@@ -16,12 +16,12 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteMask.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/rendering/Sprite.h"
+#include "engine/rendering/SpriteMask.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 class DynamicObstacle;
 class NearbyDestruction;

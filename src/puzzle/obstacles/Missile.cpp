@@ -4,7 +4,7 @@
 #include "puzzle/obstacles/MissileController.h"
 #include "puzzle/obstacles/NearbyDestruction.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void Missile::Awake() {
   if (!nearbyDestructionScript.IsValid())

@@ -7,10 +7,10 @@
 // A missile joins MissileController::instance() when it is made; the controller must exist
 // before it.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TrailRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/rendering/SpriteRenderer.h"
+#include "engine/rendering/TrailRenderer.h"
 
 class DynamicObstacle;
 class NearbyDestruction;

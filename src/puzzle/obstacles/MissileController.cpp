@@ -3,7 +3,7 @@
 #include "puzzle/obstacles/Missile.h"
 #include "puzzle/states/LevelStateManager.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace {
 const char* const kMissileEffect = "Missile";

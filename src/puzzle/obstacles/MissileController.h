@@ -10,9 +10,9 @@
 // turn may go on meanwhile. A missile taken off the board in another way before the last arming
 // keeps the launch from ever starting.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/time/Routine.h"
 
 #include <vector>
 

@@ -14,9 +14,9 @@
 
 #include "foundation/data/SharedEnums.h"
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Signal.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Signal.h"
 
 class CarController;
 class LevelStateManager;

@@ -18,12 +18,12 @@
 #include "foundation/data/LevelData.h"
 #include "foundation/data/SharedEnums.h"
 
-#include "engine/Animator.h"
-#include "engine/Engine.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteMask.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/rendering/Sprite.h"
+#include "engine/rendering/SpriteMask.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <fmt/format.h>
 

@@ -11,8 +11,8 @@
 // Also the reaction bubble the level screen makes where a reaction is asked for: a face sprite
 // and an animator (content/animators/ReactionBubble.json) with one state per face.
 
-#include "engine/Assets.h"
-#include "engine/Object.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Object.h"
 
 #include <string>
 

@@ -7,10 +7,10 @@
 // then on. When it is destroyed it leaves the list and counts as destroyed smog, which keeps the
 // smog from spreading at the next turn start.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/time/Routine.h"
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 void SmogController::Awake() {
   if (instance_.IsValid() && instance_.Get() != this) {

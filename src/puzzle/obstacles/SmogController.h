@@ -10,10 +10,10 @@
 // ("SMOG-ON", placed with direction Top and the cell's sorting order) and the check ends. A piece
 // made in a check joins the list on its first frame, so it cannot spread in that check.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void TrafficLight::Awake() {
   if (!nearbyDestructionScript.IsValid())

@@ -4,7 +4,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 // its id; an id not there changes nothing). When a light turns green and no red one is left,
 // every light is shrunk and released (StartDestroyAnimation), in the order they were made.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 #include <vector>
 

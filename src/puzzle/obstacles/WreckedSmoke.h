@@ -3,10 +3,10 @@
 // first of its colours, and each colour run beside the wreck takes one colour away, thinning the
 // smoke; when one colour is left the smoke stops and the cloud shows. Further runs change nothing.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/ParticleSystem.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/rendering/ParticleSystem.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "puzzle/car/CarController.h"
 #include "puzzle/obstacles/NearbyDestruction.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void CarDeactivation::OnEnable() {
   if (!carControllerScript.IsValid()) {

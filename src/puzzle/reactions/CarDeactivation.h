@@ -7,9 +7,9 @@
 
 #include "puzzle/level/GridGameObjects.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 class CarController;
 class NearbyDestruction;

@@ -1,9 +1,9 @@
 #pragma once
 // The sorting layers a board piece keeps for the tutorial highlight; data only.
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <string>
 

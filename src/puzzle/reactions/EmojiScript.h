@@ -9,11 +9,11 @@
 
 #include "foundation/data/SharedEnums.h"
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <string>
 

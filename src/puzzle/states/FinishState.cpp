@@ -10,7 +10,7 @@
 #include "menu/WinStreakManager.h"
 #include "online/AnalyticsEventManager.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include "foundation/audio/AudioManager.h"
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -31,15 +31,15 @@
 #include "foundation/data/SharedEnums.h"
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Assets.h"
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/LayerMask.h"
-#include "engine/Math.h"
-#include "engine/Random.h"
-#include "engine/Routine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Assets.h"
+#include "engine/rendering/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/time/Routine.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <memory>
 #include <string>

@@ -12,7 +12,7 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 struct BoardState;
 

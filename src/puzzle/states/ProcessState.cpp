@@ -9,8 +9,8 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
 
 namespace {
 

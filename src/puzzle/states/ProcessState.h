@@ -8,7 +8,7 @@
 
 #include "puzzle/states/BaseState.h"
 
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
 
 #include <vector>
 

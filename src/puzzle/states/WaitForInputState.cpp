@@ -8,9 +8,9 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Camera.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/rendering/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include "puzzle/states/BaseState.h"
 
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 class StartPoint;
 

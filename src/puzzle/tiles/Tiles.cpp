@@ -6,9 +6,9 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 void Tiles::Awake() {
   if (!tileSpriteRenderer.IsValid()) tileSpriteRenderer = engine::MakeHandle(GetComponent<engine::SpriteRenderer>());

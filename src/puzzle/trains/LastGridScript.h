@@ -3,9 +3,9 @@
 // with its points and a satisfied reaction, and it can switch its collider on. Nothing in the
 // game calls it by itself.
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 class LastGridScript : public engine::Component {
  public:

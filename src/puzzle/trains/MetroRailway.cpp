@@ -4,9 +4,9 @@
 #include "puzzle/states/LevelStateManager.h"
 #include "puzzle/tiles/Tiles.h"
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 void MetroRailway::Awake() {
   BaseFlatObject::Awake();

@@ -5,10 +5,10 @@
 
 #include "puzzle/cells/BaseFlatObject.h"
 
-#include "engine/Handle.h"
-#include "engine/Object.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/rendering/Sprite.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 class SheepRoad : public BaseFlatObject {
  public:

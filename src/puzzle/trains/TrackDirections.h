@@ -11,9 +11,9 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 class BaseFlatObject;
 

@@ -8,10 +8,10 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Assets.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/scene/Assets.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 
 #include <fmt/format.h>
 

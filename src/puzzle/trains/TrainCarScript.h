@@ -13,14 +13,14 @@
 
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Renderer.h"
-#include "engine/Signal.h"
-#include "engine/SkeletonAnimation.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/rendering/Renderer.h"
+#include "engine/core/Signal.h"
+#include "engine/animation/SkeletonAnimation.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <string>
 #include <vector>

@@ -15,12 +15,12 @@
 #include "foundation/data/LevelData.h"
 #include "foundation/events/EventBrokerTypes.h"
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/Signal.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+#include "engine/core/Signal.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 
 #include "foundation/data_managers/LevelDataManager.h"
 
-#include "engine/Content.h"
+#include "engine/scene/Content.h"
 
 #include <fstream>
 

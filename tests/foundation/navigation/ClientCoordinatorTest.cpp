@@ -11,11 +11,11 @@
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/scene/RunningLevel.h"
 
-#include "engine/Assets.h"
-#include "engine/Canvas.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/scene/Assets.h"
+#include "engine/ui/Canvas.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 

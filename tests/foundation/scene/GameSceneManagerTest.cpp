@@ -8,10 +8,10 @@
 #include "foundation/services/ServiceLocator.h"
 #include "online/AnalyticsEventManager.h"
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/startup/Benchmark.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Storage.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/rendering/Screen.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "online/AndroidVersionManager.h"
 #include "online/NotificationManager.h"
 
-#include "engine/AtomicFile.h"
+#include "engine/storage/AtomicFile.h"
 #include "foundation/time/TimeManager.h"
 
 #include <string_view>

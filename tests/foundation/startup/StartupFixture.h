@@ -15,12 +15,12 @@
 #include "online/ServerConnection.h"
 #include "support/ScriptedHttpClient.h"
 
-#include "engine/Application.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
-#include "engine/Storage.h"
+#include "engine/device/Application.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/rendering/Screen.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -4,7 +4,7 @@
 #include "foundation/time/MinutesTimer.h"
 #include "foundation/time/SecondsTimer.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "puzzle/board/GridMask2.h"
 #include "puzzle/board/gridSpriteScript.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteMask.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/rendering/Sprite.h"
+#include "engine/rendering/SpriteMask.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <gtest/gtest.h>
 

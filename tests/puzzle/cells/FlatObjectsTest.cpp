@@ -8,7 +8,7 @@
 #include "puzzle/core/PuzzleTemplates.h"
 #include "puzzle/objectives/ObjectiveDestruction.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 

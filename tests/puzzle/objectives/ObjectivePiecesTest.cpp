@@ -8,8 +8,8 @@
 #include "puzzle/objectives/ObjectiveDestruction.h"
 #include "puzzle/objectives/Siren.h"
 
-#include "engine/BoxCollider2D.h"
-#include "engine/LayerMask.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/LayerMask.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 #include <algorithm>
 #include <string>

@@ -8,9 +8,9 @@
 #include "puzzle/obstacles/Missile.h"
 #include "puzzle/obstacles/MissileController.h"
 
-#include "engine/Animator.h"
-#include "engine/AnimatorController.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 namespace {
 

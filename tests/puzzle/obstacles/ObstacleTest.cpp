@@ -9,8 +9,8 @@
 
 #include "puzzle/board/ColorFunctions.h"
 
-#include "engine/AnimatorController.h"
-#include "engine/Log.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Log.h"
 
 namespace {
 

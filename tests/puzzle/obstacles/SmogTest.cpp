@@ -9,7 +9,7 @@
 #include "puzzle/obstacles/SmogController.h"
 #include "puzzle/tiles/Tiles.h"
 
-#include "engine/SpriteRenderer.h"
+#include "engine/rendering/SpriteRenderer.h"
 
 #include <set>
 

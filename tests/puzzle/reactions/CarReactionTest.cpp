@@ -7,8 +7,8 @@
 #include "puzzle/reactions/CarDeactivation.h"
 #include "puzzle/reactions/EmojiScript.h"
 
-#include "engine/Animator.h"
-#include "engine/AnimatorController.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "puzzle/trains/MetroRailway.h"
 #include "puzzle/trains/SheepRoad.h"
 
-#include "engine/Assets.h"
+#include "engine/scene/Assets.h"
 
 #include <string>
 

@@ -13,7 +13,7 @@
 #include "puzzle/trains/TrainCarScript.h"
 #include "puzzle/trains/TrainEngineScript.h"
 
-#include "engine/SpriteMask.h"
+#include "engine/rendering/SpriteMask.h"
 
 #include <algorithm>
 #include <string>

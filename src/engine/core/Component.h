@@ -1,0 +1,88 @@
+#pragma once
+// The base of every behaviour on a scene object. The engine calls, in this order:
+// Awake and OnEnable (inside the call that adds the component or instantiates its object),
+// Start (before the first Update), Update every frame, LateUpdate, FixedUpdate at the fixed
+// interval, OnDisable and OnDestroy.
+
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/time/Routine.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Component : public SceneEntity {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  Object& gameObject() const { return *object_; }
+  Transform& transform() const { return object_->transform(); }
+  Engine& engine() const { return object_->engine(); }
+  const std::string& name() const { return object_->name(); }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return enabled_ && awoken_ && object_->activeInHierarchy(); }
+
+  template <class T>
+  T* GetComponent() const { return object_->GetComponent<T>(); }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    return object_->GetComponentInChildren<T>(includeInactive);
+  }
+  template <class T>
+  T* GetComponentInParent() const { return object_->GetComponentInParent<T>(); }
+
+  // Routines owned by this component: they stop when it is destroyed or its object deactivated.
+  // The routine runs at once up to its first wait.
+  RoutineHandle StartRoutine(Routine routine);
+  // Starts a coroutine lambda, keeping the lambda (and its captures) alive while it runs
+  // (defined in Engine.h).
+  template <class F, class = std::enable_if_t<std::is_invocable_r_v<Routine, F&>>>
+  RoutineHandle StartRoutine(F&& lambda);
+  void StopRoutine(const RoutineHandle& routine);
+  void StopAllRoutines();
+
+  // Calls `call` after `delaySeconds` of scaled time, under `name` (for CancelInvoke and IsInvoking).
+  void Invoke(const std::string& name, float delaySeconds, std::function<void()> call);
+  // Calls `call` after `delaySeconds`, then every `repeatSeconds`, until cancelled.
+  void InvokeRepeating(const std::string& name, float delaySeconds, float repeatSeconds, std::function<void()> call);
+  void CancelInvoke(const std::string& name);
+  void CancelInvoke();
+  bool IsInvoking(const std::string& name) const;
+
+  // A one-line account of what the component shows, for scene dumps (empty: nothing to tell).
+  virtual std::string Describe() const { return {}; }
+
+ protected:
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+
+ private:
+  friend class Engine;
+  friend class Object;
+
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+  bool pendingDestroy_ = false;
+};
+
+// A handle to a component of any type.
+template <class T>
+using ComponentHandle = Handle<T>;
+
+}  // namespace engine

@@ -1,0 +1,279 @@
+#include "engine/storage/AtomicFile.h"
+
+#include "engine/time/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ErrnoText(const char* action, const fs::path& p) {
+  return fmt::format("{} {}: {}", action, p.string(), std::strerror(errno));
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now and tells whether the close succeeded (a late write error shows up here).
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+enum class ReadOutcome { Missing, Ok, Failed };
+
+ReadOutcome ReadWholeFile(const fs::path& file, std::string& contents, std::string& error) {
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) {
+    if (errno == ENOENT) return ReadOutcome::Missing;
+    error = fmt::format("could not be opened: {}", std::strerror(errno));
+    return ReadOutcome::Failed;
+  }
+  contents.clear();
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = fmt::format("could not be read: {}", std::strerror(errno));
+      return ReadOutcome::Failed;
+    }
+    contents.append(buffer, static_cast<size_t>(n));
+  }
+  return ReadOutcome::Ok;
+}
+
+// "20260101T120000Z": a UTC time that is safe in a file name everywhere.
+std::string FileNameStamp(const DateTime& utc) {
+  CivilTime c = utc.ToUtc().civil();
+  return fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}Z", c.year, c.month, c.day, c.hour, c.minute, c.second);
+}
+
+}  // namespace
+
+FileWriteResult AtomicFileWriter::Replace(const fs::path& file, std::string_view contents) {
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!Paths::EnsureFolder(folder)) return {false, fmt::format("could not create folder {}", folder.string())};
+
+  const fs::path temporary = AtomicFile::TemporaryPathFor(file);
+  auto fail = [&](std::string error) {
+    ::unlink(temporary.c_str());
+    return FileWriteResult{false, std::move(error)};
+  };
+
+  Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!fd.valid()) return fail(ErrnoText("could not create", temporary));
+  ::fchmod(fd.get(), 0600);
+  const char* data = contents.data();
+  size_t left = contents.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd.get(), data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(ErrnoText("could not write", temporary));
+    }
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd.get()) != 0) return fail(ErrnoText("could not flush", temporary));
+  if (!fd.Close()) return fail(ErrnoText("could not close", temporary));
+  if (::rename(temporary.c_str(), file.c_str()) != 0) return fail(ErrnoText("could not rename over", file));
+
+  // The rename itself is only lasting once the folder is flushed. The new contents are in place
+  // already, so a failure here is no reason to answer failure.
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) ::fsync(dir.get());
+  return {true, {}};
+}
+
+FileWriteResult FaultyFileWriter::Replace(const fs::path& file, std::string_view contents) {
+  ++attempts_;
+  if (failing_) return {false, "write failure injected for a test"};
+  return real_.Replace(file, contents);
+}
+
+const char* ToString(AtomicFile::LoadStatus status) {
+  switch (status) {
+    case AtomicFile::LoadStatus::Missing: return "missing";
+    case AtomicFile::LoadStatus::Loaded: return "loaded";
+    case AtomicFile::LoadStatus::MovedAside: return "moved aside";
+    case AtomicFile::LoadStatus::Blocked: return "blocked";
+  }
+  return "?";
+}
+
+AtomicFile::AtomicFile(fs::path file, std::string what, std::shared_ptr<FileWriter> writer)
+    : file_(std::move(file)), what_(std::move(what)) {
+  SetWriter(std::move(writer));
+}
+
+fs::path AtomicFile::TemporaryPathFor(const fs::path& file) {
+  fs::path temporary = file;
+  temporary += ".tmp";
+  return temporary;
+}
+
+void AtomicFile::SetWriter(std::shared_ptr<FileWriter> writer) {
+  writer_ = writer ? std::move(writer) : std::make_shared<AtomicFileWriter>();
+}
+
+void AtomicFile::RemoveStaleTemporary() {
+  const fs::path temporary = TemporaryPathFor(file_);
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(temporary, ec))) return;
+  if (fs::remove(temporary, ec)) {
+    Log::Warning("{}: removed {} left by an interrupted write", what_, temporary.string());
+  } else {
+    Log::Warning("{}: could not remove {} left by an interrupted write: {}", what_, temporary.string(), ec.message());
+  }
+}
+
+bool AtomicFile::MoveAside(const std::string& reason, fs::path& movedTo) {
+  const std::string base = file_.string() + ".corrupt-" + FileNameStamp(Clock::Get().UtcNow());
+  std::error_code ec;
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    fs::path target = attempt == 1 ? fs::path(base) : fs::path(fmt::format("{}-{}", base, attempt));
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    if (::rename(file_.c_str(), target.c_str()) == 0) {
+      movedTo = target;
+      Log::Error("{}: {} {}; moved it aside to {} and started empty", what_, file_.string(), reason, target.string());
+      return true;
+    }
+    Log::Error("{}: {} {} and could not be moved aside ({}); leaving it alone, changes will not be saved", what_,
+               file_.string(), reason, std::strerror(errno));
+    return false;
+  }
+  Log::Error("{}: {} {} and could not be moved aside (too many earlier copies); leaving it alone, changes will "
+             "not be saved",
+             what_, file_.string(), reason);
+  return false;
+}
+
+AtomicFile::JsonLoad AtomicFile::LoadJson(const Validator& valid) {
+  JsonLoad result;
+  blocked_ = false;
+  RemoveStaleTemporary();
+
+  std::string contents;
+  std::string reason;
+  switch (ReadWholeFile(file_, contents, reason)) {
+    case ReadOutcome::Missing:
+      result.status = LoadStatus::Missing;
+      return result;
+    case ReadOutcome::Failed:
+      break;
+    case ReadOutcome::Ok: {
+      nlohmann::json document = nlohmann::json::parse(contents, nullptr, /*allow_exceptions=*/false);
+      if (document.is_discarded()) {
+        reason = contents.empty() ? "is empty" : "is not valid JSON";
+      } else if (std::string why; valid && !valid(document, why)) {
+        reason = "is not usable: " + why;
+      } else {
+        result.status = LoadStatus::Loaded;
+        result.document = std::move(document);
+        return result;
+      }
+      break;
+    }
+  }
+
+  if (MoveAside(reason, result.movedTo)) {
+    result.status = LoadStatus::MovedAside;
+  } else {
+    result.status = LoadStatus::Blocked;
+    blocked_ = true;
+  }
+  return result;
+}
+
+AtomicFile::JsonLoad AtomicFile::LoadValues(std::string_view format) {
+  JsonLoad load = LoadJson([format](const nlohmann::json& document, std::string& why) {
+    if (!document.is_object()) {
+      why = "not a JSON object";
+      return false;
+    }
+    auto found = document.find("format");
+    if (found != document.end() && *found != format) {
+      why = fmt::format("not a {} file", format);
+      return false;
+    }
+    auto values = document.find("values");
+    if (values == document.end() || !values->is_object()) {
+      why = "no \"values\" object";
+      return false;
+    }
+    return true;
+  });
+  load.document = load.status == LoadStatus::Loaded ? std::move(load.document["values"]) : nlohmann::json::object();
+  return load;
+}
+
+FileWriteResult AtomicFile::WriteValues(std::string_view format, int version, nlohmann::json& values) {
+  // The values move into the document for the dump and back out, whatever happens.
+  nlohmann::json document = {{"format", format}, {"version", version}};
+  document["values"] = std::move(values);
+  std::string text;
+  std::string error;
+  try {
+    text = document.dump(1);
+  } catch (const nlohmann::json::exception&) {
+    error = "a key or a text is not UTF-8";
+  }
+  values = std::move(document["values"]);
+  if (!error.empty()) return {false, std::move(error)};
+  return Write(text);
+}
+
+FileWriteResult AtomicFile::WriteValue(std::string_view format, int version, nlohmann::json& values,
+                                       const std::string& key, std::optional<nlohmann::json> entry) {
+  std::optional<nlohmann::json> previous;
+  if (auto it = values.find(key); it != values.end()) previous = *it;
+  if (entry) {
+    values[key] = std::move(*entry);
+  } else {
+    values.erase(key);
+  }
+  FileWriteResult written = WriteValues(format, version, values);
+  if (!written.ok) {
+    if (previous) {
+      values[key] = std::move(*previous);
+    } else {
+      values.erase(key);
+    }
+  }
+  return written;
+}
+
+FileWriteResult AtomicFile::Write(std::string_view contents) {
+  if (blocked_) {
+    return {false, fmt::format("{} could not be read nor moved aside; not overwriting it", file_.string())};
+  }
+  return writer_->Replace(file_, contents);
+}
+
+}  // namespace engine

@@ -1,0 +1,349 @@
+#include "engine/storage/SaveFile.h"
+
+#include "engine/time/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Paths.h"
+#include "engine/storage/Storage.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Progress {
+  int level = 0;
+  std::vector<int> stars;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Progress, level, stars)
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+class SaveFileTest : public ::testing::Test {
+ protected:
+  fs::path file() const { return dir_.path() / "save.json"; }
+  // Writes a save file by hand with the given "values" object.
+  void WriteValues(const std::string& values) {
+    WriteFile(file(), R"({"format": "zurazor-save", "version": 1, "values": )" + values + "}");
+  }
+
+  ScopedTemporaryFolder dir_;
+  ScopedLogCapture log_;
+};
+
+TEST_F(SaveFileTest, ValuesRoundTripAcrossReopen) {
+  {
+    SaveFile save(file());
+    EXPECT_EQ(save.loadStatus(), AtomicFile::LoadStatus::Missing);
+    EXPECT_TRUE(save.SetInt("currencyCoin", -120));
+    EXPECT_TRUE(save.SetFloat("volume", 0.1f));
+    EXPECT_TRUE(save.SetBool("GarageUnlocked", true));
+    EXPECT_TRUE(save.SetString("DialySpinTime", "READY"));
+    EXPECT_TRUE(save.SetString("name", "خیابان ۱۲"));
+    EXPECT_TRUE(save.SetJson("MenuTutorial", nlohmann::json::array({{{"id", 1}, {"done", true}}})));
+    EXPECT_TRUE(save.SetRecord("GAME-PROGRESS", Progress{12, {3, 2, 1}}));
+    EXPECT_TRUE(save.SetInt("currencyCoin", 250));  // overwrite
+  }
+  SaveFile save(file());
+  EXPECT_EQ(save.loadStatus(), AtomicFile::LoadStatus::Loaded);
+  EXPECT_EQ(save.GetInt("currencyCoin").value, 250);
+  EXPECT_TRUE(save.GetInt("currencyCoin").ok());
+  EXPECT_EQ(save.GetFloat("volume").value, 0.1f);
+  EXPECT_TRUE(save.GetBool("GarageUnlocked").value);
+  EXPECT_EQ(save.GetString("DialySpinTime").value, "READY");
+  EXPECT_EQ(save.GetString("name").value, "خیابان ۱۲");
+  EXPECT_EQ(save.GetJson("MenuTutorial").value[0]["id"], 1);
+  SaveRead<Progress> progress = save.GetRecord<Progress>("GAME-PROGRESS");
+  ASSERT_TRUE(progress.ok());
+  EXPECT_EQ(progress.value.level, 12);
+  EXPECT_EQ(progress.value.stars, (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(save.TypeOf("volume"), SaveValueType::Float);
+  EXPECT_EQ(save.Keys().size(), 7u);
+  EXPECT_EQ(log_->Count(LogLevel::Error), 0u);
+
+  // The file is private to the player.
+  struct stat st{};
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(SaveFileTest, MissingWrongTypeAndUnreadableAreToldApart) {
+  WriteValues(R"({
+    "coins": {"type": "int", "value": 5},
+    "text": {"type": "string", "value": "x"},
+    "notANumber": {"type": "int", "value": "abc"},
+    "tooBig": {"type": "int", "value": 3000000000},
+    "fraction": {"type": "int", "value": 2.5},
+    "unknownTag": {"type": "long", "value": 5},
+    "noTag": 5,
+    "badBool": {"type": "bool", "value": 1},
+    "badRecord": {"type": "json", "value": {"level": "twelve"}},
+    "badDate": {"type": "string", "value": "yesterday"},
+    "noDate": {"type": "string", "value": ""}
+  })");
+  SaveFile save(file());
+  ASSERT_EQ(save.loadStatus(), AtomicFile::LoadStatus::Loaded);
+
+  struct Case {
+    const char* what;
+    SaveStatus got;
+    SaveStatus expected;
+  };
+  const Case cases[] = {
+      {"int", save.GetInt("coins").status, SaveStatus::Ok},
+      {"missing int", save.GetInt("nothing").status, SaveStatus::Missing},
+      {"int as string", save.GetString("coins").status, SaveStatus::WrongType},
+      {"int as float", save.GetFloat("coins").status, SaveStatus::WrongType},
+      {"int as record", save.GetJson("coins").status, SaveStatus::WrongType},
+      {"string as int", save.GetInt("text").status, SaveStatus::WrongType},
+      {"string as bool", save.GetBool("text").status, SaveStatus::WrongType},
+      {"int tag holding text", save.GetInt("notANumber").status, SaveStatus::Unreadable},
+      {"int beyond int", save.GetInt("tooBig").status, SaveStatus::Unreadable},
+      {"int tag holding a fraction", save.GetInt("fraction").status, SaveStatus::Unreadable},
+      {"unknown tag", save.GetInt("unknownTag").status, SaveStatus::Unreadable},
+      {"entry without tag", save.GetInt("noTag").status, SaveStatus::Unreadable},
+      {"bool tag holding a number", save.GetBool("badBool").status, SaveStatus::Unreadable},
+      {"record of the wrong shape", save.GetRecord<Progress>("badRecord").status, SaveStatus::Unreadable},
+      {"date text that is no date", save.GetDate("badDate").status, SaveStatus::Unreadable},
+      {"empty date text", save.GetDate("noDate").status, SaveStatus::Unreadable},
+      {"date of an int", save.GetDate("coins").status, SaveStatus::WrongType},
+      {"missing date", save.GetDate("nothing").status, SaveStatus::Missing},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.got, c.expected) << c.what << ": got " << ToString(c.got);
+  }
+  EXPECT_TRUE(save.HasKey("noTag"));
+  EXPECT_FALSE(save.TypeOf("noTag").has_value());
+  EXPECT_EQ(save.GetInt("notANumber").valueOr(-1), -1);
+
+  // Entries this program cannot read are kept as they are when something else is saved.
+  ASSERT_TRUE(save.SetInt("other", 1));
+  SaveFile again(file());
+  EXPECT_EQ(again.GetInt("notANumber").status, SaveStatus::Unreadable);
+  EXPECT_EQ(again.GetString("badDate").value, "yesterday");
+}
+
+TEST_F(SaveFileTest, StaleTemporaryFileFromACrashIsIgnoredAndRemoved) {
+  {
+    SaveFile save(file());
+    ASSERT_TRUE(save.SetInt("currencyCoin", 40));
+    ASSERT_TRUE(save.SetString("DialySpinTime", "READY"));
+  }
+  // A crash in the middle of the next write left a half-written temporary file.
+  const fs::path temporary = AtomicFile::TemporaryPathFor(file());
+  WriteFile(temporary, R"({"format": "zurazor-save", "values": {"currencyCoin": {"ty)");
+
+  SaveFile save(file());
+  EXPECT_EQ(save.loadStatus(), AtomicFile::LoadStatus::Loaded);
+  EXPECT_EQ(save.GetInt("currencyCoin").value, 40);
+  EXPECT_EQ(save.GetString("DialySpinTime").value, "READY");
+  EXPECT_FALSE(fs::exists(temporary));
+  ASSERT_TRUE(save.SetInt("currencyCoin", 41));
+  EXPECT_FALSE(fs::exists(temporary));
+  EXPECT_EQ(SaveFile(file()).GetInt("currencyCoin").value, 41);
+}
+
+TEST_F(SaveFileTest, UnusableFileIsMovedAsideReportedAndNeverOverwritten) {
+  const char* contents[] = {
+      "garbage{",
+      "",
+      "[1, 2]",
+      R"({"format": "zurazor-preferences", "version": 1, "values": {}})",
+      R"({"format": "zurazor-save", "version": 1, "values": 3})",
+  };
+  ScopedManualClock clock(DateTime::Utc(2026, 3, 14, 10, 15, 0));
+  const fs::path aside = dir_.path() / "save.json.corrupt-20260314T101500Z";
+  for (const char* text : contents) {
+    SCOPED_TRACE(text);
+    fs::remove(aside);
+    log_.sink().Clear();
+    WriteFile(file(), text);
+
+    SaveFile save(file());
+    EXPECT_EQ(save.loadStatus(), AtomicFile::LoadStatus::MovedAside);
+    EXPECT_TRUE(save.Keys().empty());
+    EXPECT_TRUE(log_->Contains(LogLevel::Error, "corrupt-20260314T101500Z"));
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(ReadFile(aside), text);
+
+    // The store goes on empty; the copy stays as it was.
+    ASSERT_TRUE(save.SetInt("currencyCoin", 1));
+    EXPECT_EQ(ReadFile(aside), text);
+    EXPECT_EQ(SaveFile(file()).GetInt("currencyCoin").value, 1);
+  }
+
+  // A second bad file in the same second gets its own name.
+  WriteFile(file(), "second");
+  SaveFile second(file());
+  EXPECT_EQ(ReadFile(aside.string() + "-2"), "second");
+}
+
+TEST_F(SaveFileTest, FileThatCannotBeMovedAsideIsLeftAloneAndWritesFail) {
+  ScopedManualClock clock(DateTime::Utc(2026, 3, 14, 10, 15, 0));
+  const std::string aside = (dir_.path() / "save.json.corrupt-20260314T101500Z").string();
+  WriteFile(aside, "old");
+  for (int i = 2; i <= 100; ++i) WriteFile(aside + "-" + std::to_string(i), "old");
+  WriteFile(file(), "garbage{");
+
+  SaveFile save(file());
+  EXPECT_EQ(save.loadStatus(), AtomicFile::LoadStatus::Blocked);
+  EXPECT_TRUE(log_->Contains(LogLevel::Error, "could not be moved aside"));
+  EXPECT_FALSE(save.SetInt("currencyCoin", 1));
+  EXPECT_FALSE(save.HasKey("currencyCoin"));
+  EXPECT_FALSE(save.DeleteAll());
+  EXPECT_EQ(ReadFile(file()), "garbage{");
+}
+
+TEST_F(SaveFileTest, FailedWriteAnswersFailureAndChangesNothing) {
+  auto writer = std::make_shared<FaultyFileWriter>();
+  SaveFile save(file(), writer);
+  ASSERT_TRUE(save.SetInt("currencyCoin", 5));
+  ASSERT_TRUE(save.SetString("ENERGY-RESET-TIME", ""));
+  const std::string onDisk = ReadFile(file());
+
+  writer->SetFailing(true);
+  log_.sink().Clear();
+  EXPECT_FALSE(save.SetInt("currencyCoin", 9));
+  EXPECT_FALSE(save.SetInt("currencyEnergy", 3));
+  EXPECT_FALSE(save.DeleteKey("ENERGY-RESET-TIME"));
+  EXPECT_FALSE(save.DeleteAll());
+  EXPECT_TRUE(log_->Contains(LogLevel::Error, "could not save \"currencyCoin\""));
+
+  EXPECT_EQ(save.GetInt("currencyCoin").value, 5);
+  EXPECT_FALSE(save.HasKey("currencyEnergy"));
+  EXPECT_TRUE(save.HasKey("ENERGY-RESET-TIME"));
+  EXPECT_EQ(ReadFile(file()), onDisk);
+
+  // Values that cannot be stored at all fail the same way, whatever the writer.
+  writer->SetFailing(false);
+  EXPECT_FALSE(save.SetFloat("volume", std::nanf("")));
+  EXPECT_FALSE(save.SetString("name", "\xff\xfe"));
+  EXPECT_FALSE(save.SetInt("\xc3", 1));
+  EXPECT_FALSE(save.HasKey("volume"));
+  EXPECT_FALSE(save.HasKey("name"));
+  EXPECT_EQ(save.Keys().size(), 2u);
+  EXPECT_EQ(ReadFile(file()), onDisk);
+
+  ASSERT_TRUE(save.SetInt("currencyCoin", 9));
+  EXPECT_EQ(SaveFile(file()).GetInt("currencyCoin").value, 9);
+}
+
+// A far-off time zone and another locale for the lifetime of the object.
+class ScopedZoneAndLocale {
+ public:
+  ScopedZoneAndLocale() : locale_(std::setlocale(LC_ALL, nullptr)) {
+    if (const char* tz = std::getenv("TZ")) tz_ = tz;
+    ::setenv("TZ", "Pacific/Chatham", 1);
+    ::tzset();
+    for (const char* name : {"fa_IR.UTF-8", "de_DE.UTF-8", "C.UTF-8"}) {
+      if (std::setlocale(LC_ALL, name) != nullptr) break;
+    }
+  }
+  ~ScopedZoneAndLocale() {
+    std::setlocale(LC_ALL, locale_.c_str());
+    if (tz_) {
+      ::setenv("TZ", tz_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::string locale_;
+  std::optional<std::string> tz_;
+};
+
+TEST_F(SaveFileTest, DatesRoundTripWhateverTheTimeZoneAndLocale) {
+  ScopedZoneAndLocale zone;
+
+  const DateTime utc = DateTime::Utc(2026, 12, 27, 15, 14, 18);
+  const DateTime local = DateTime::Local(210, 2026, 12, 27, 18, 44, 18).AddMilliseconds(250);
+  const DateTime west = DateTime::Local(-300, 2027, 1, 1, 0, 0, 0);
+  {
+    SaveFile save(file());
+    ASSERT_TRUE(save.SetDate("ENERGY-RESET-TIME", utc));
+    ASSERT_TRUE(save.SetDate("local", local));
+    ASSERT_TRUE(save.SetDate("west", west));
+  }
+  SaveFile save(file());
+  EXPECT_EQ(save.GetString("ENERGY-RESET-TIME").value, "2026-12-27T15:14:18Z");
+  EXPECT_EQ(save.GetString("local").value, "2026-12-27T18:44:18.250+03:30");
+  EXPECT_EQ(save.GetString("west").value, "2027-01-01T00:00:00-05:00");
+
+  struct Case {
+    const char* key;
+    DateTime expected;
+  };
+  for (const Case& c : {Case{"ENERGY-RESET-TIME", utc}, Case{"local", local}, Case{"west", west}}) {
+    SaveRead<DateTime> read = save.GetDate(c.key);
+    ASSERT_TRUE(read.ok()) << c.key;
+    EXPECT_EQ(read.value.unixMilliseconds(), c.expected.unixMilliseconds()) << c.key;
+    EXPECT_EQ(read.value.offsetMinutes(), c.expected.offsetMinutes()) << c.key;
+    EXPECT_EQ(read.value.isUtc(), c.expected.isUtc()) << c.key;
+  }
+}
+
+TEST_F(SaveFileTest, DeleteKeyAndDeleteAllReachTheDisk) {
+  SaveFile save(file());
+  ASSERT_TRUE(save.SetInt("QUEST-DONE", 3));
+  ASSERT_TRUE(save.SetBool("QUEST-PANEL-STATE", true));
+  ASSERT_TRUE(save.SetString("stage-1", "{}"));
+
+  EXPECT_TRUE(save.DeleteKey("stage-1"));
+  EXPECT_TRUE(save.DeleteKey("never-there"));
+  EXPECT_FALSE(save.HasKey("stage-1"));
+  EXPECT_FALSE(SaveFile(file()).HasKey("stage-1"));
+  EXPECT_TRUE(SaveFile(file()).HasKey("QUEST-DONE"));
+
+  EXPECT_TRUE(save.DeleteAll());
+  EXPECT_TRUE(save.Keys().empty());
+  SaveFile reopened(file());
+  EXPECT_EQ(reopened.loadStatus(), AtomicFile::LoadStatus::Loaded);
+  EXPECT_TRUE(reopened.Keys().empty());
+  EXPECT_EQ(reopened.GetInt("QUEST-DONE").status, SaveStatus::Missing);
+}
+
+TEST_F(SaveFileTest, DefaultFileLivesInThePrivateDataFolder) {
+  ScopedPaths paths;
+  SaveFile save(SaveFile::DefaultPath());
+  EXPECT_EQ(save.path(), paths.root() / "data" / "save.json");
+  ASSERT_TRUE(save.SetInt("currencyCoin", 1));
+  struct stat st{};
+  ASSERT_EQ(::stat((paths.root() / "data").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+}  // namespace
+}  // namespace engine
+
+TEST(Storage, RunWideStoresLiveInTheUsersFoldersAndReopenFromDisk) {
+  engine::ScopedStorage storage;
+  ASSERT_TRUE(engine::Storage::Save().SetInt("currencyCoin", 30));
+  ASSERT_TRUE(engine::Storage::Prefs().SetInt("MusicOff", 1));
+  EXPECT_EQ(engine::Storage::Save().path().string().rfind(storage.root().string(), 0), 0u);
+  storage.Reopen();
+  EXPECT_EQ(engine::Storage::Save().GetInt("currencyCoin").valueOr(0), 30);
+  EXPECT_EQ(engine::Storage::Prefs().GetInt("MusicOff"), 1);
+}

@@ -1,0 +1,135 @@
+#include "engine/storage/Settings.h"
+
+#include "engine/scene/Content.h"
+#include "engine/core/Log.h"
+#include "engine/storage/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+TEST(SettingsTest, TheUserFileOverridesTheContentDefaults) {
+  ScopedPaths paths;
+  ScopedTemporaryFolder content;
+  ScopedContentFolder useContent(content.path());
+  WriteFile(content.path() / "settings.json", R"({
+    "backend": {"host": ""},
+    "http": {"requestTimeoutSeconds": 15, "connectTimeoutSeconds": 10, "allowPlainHttp": false},
+    "analytics": {"attribution": {"tokens": {"app_open": "", "first_app_open": ""}}}
+  })");
+  WriteFile(Settings::UserFilePath(), R"({
+    "backend": {"host": "https://api.example.org"},
+    "http": {"requestTimeoutSeconds": 2.5, "connectTimeoutSeconds": "fast"},
+    "analytics": {"attribution": {"tokens": {"app_open": "abc123"}}},
+    "extra": {"flag": true}
+  })");
+  ::chmod(Settings::UserFilePath().c_str(), 0600);
+  ScopedLogCapture log;
+  Settings s = Settings::Load();
+
+  EXPECT_EQ(s.GetString("backend.host"), "https://api.example.org");
+  EXPECT_DOUBLE_EQ(s.GetDouble("http.requestTimeoutSeconds"), 2.5);
+  EXPECT_FLOAT_EQ(s.GetFloat("http.requestTimeoutSeconds"), 2.5f);
+  // A value of another type than its default is refused: the default stays.
+  EXPECT_EQ(s.GetInt("http.connectTimeoutSeconds"), 10);
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "\"http.connectTimeoutSeconds\" must be a number; keeping the default"));
+  EXPECT_FALSE(s.GetBool("http.allowPlainHttp", true));
+  EXPECT_TRUE(s.GetBool("extra.flag"));
+  // Objects merge member by member.
+  EXPECT_EQ(s.GetStringMap("analytics.attribution.tokens"),
+            (std::map<std::string, std::string>{{"app_open", "abc123"}, {"first_app_open", ""}}));
+  // Values are never logged.
+  EXPECT_FALSE(log->Contains("abc123"));
+  EXPECT_FALSE(log->Contains("api.example.org"));
+}
+
+TEST(SettingsTest, GettersAnswerTheFallbackForMissingOrMistypedValues) {
+  Settings s = Settings::FromJson({{"a", {{"text", "t"}, {"whole", 3}, {"wholeFloat", 4.0}, {"half", 2.5},
+                                          {"big", 9000000000LL}, {"flag", true}, {"none", nullptr}}}});
+  ScopedLogCapture log;
+  EXPECT_EQ(s.GetInt("a.whole"), 3);
+  EXPECT_EQ(s.GetInt("a.wholeFloat"), 4);
+  EXPECT_EQ(s.GetInt("a.half", -1), -1);
+  EXPECT_EQ(s.GetInt("a.big", -1), -1);
+  EXPECT_EQ(s.GetInt("a.text", -1), -1);
+  EXPECT_EQ(s.GetString("a.whole", "f"), "f");
+  EXPECT_EQ(s.GetString("a.missing", "f"), "f");
+  EXPECT_EQ(s.GetString("a.text.deeper", "f"), "f");
+  EXPECT_FALSE(s.Has("a.none"));
+  EXPECT_TRUE(s.GetBool("a.missing", true));
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "\"a.missing\" is not set"));
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "\"a.half\" is not a whole number"));
+  const size_t warnings = log->Count(LogLevel::Warning);
+  s.GetInt("a.half", -1);
+  EXPECT_EQ(log->Count(LogLevel::Warning), warnings) << "each key is complained about once";
+
+  EXPECT_TRUE(s.Set("a.text", "changed"));
+  EXPECT_TRUE(s.Set("new.nested.key", 7));
+  EXPECT_FALSE(s.Set("a.whole.below", 1));
+  EXPECT_EQ(s.GetString("a.text"), "changed");
+  EXPECT_EQ(s.GetInt("new.nested.key"), 7);
+}
+
+TEST(SettingsTest, AnUnreadableUserFileIsIgnoredAndAReadableOneIsReported) {
+  ScopedPaths paths;
+  ScopedTemporaryFolder content;
+  ScopedContentFolder useContent(content.path());
+  WriteFile(content.path() / "settings.json", R"({"backend": {"host": ""}})");
+  WriteFile(Settings::UserFilePath(), R"({"backend": {"host": "https://x.example"})");
+  ScopedLogCapture log;
+  Settings broken = Settings::Load();
+  EXPECT_EQ(broken.GetString("backend.host", "?"), "");
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "is not valid JSON; it is ignored"));
+
+  WriteFile(Settings::UserFilePath(), R"({"backend": {"host": "https://x.example"}})");
+  ::chmod(Settings::UserFilePath().c_str(), 0644);
+  EXPECT_EQ(Settings::Load().GetString("backend.host"), "https://x.example");
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "can be read by other users"));
+}
+
+// The defaults the game ships with: every setting the platform reads, and no secret.
+TEST(SettingsTest, TheShippedDefaultsHoldEverySettingAndNoSecret) {
+  ScopedPaths paths;  // no user file
+  ScopedLogCapture log;
+  Settings s = Settings::Load();
+  EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+  EXPECT_EQ(s.GetString("app.identifier"), "com.kavonel.zurazor");
+  EXPECT_EQ(s.GetString("backend.host", "?"), "");
+  EXPECT_EQ(s.GetString("verification.token", "?"), "");
+  EXPECT_EQ(s.GetString("device.osRelease"), "13");
+  EXPECT_GT(s.GetDouble("http.requestTimeoutSeconds"), 0);
+  EXPECT_GT(s.GetDouble("http.connectTimeoutSeconds"), 0);
+  EXPECT_FALSE(s.GetBool("http.allowPlainHttp", true));
+  EXPECT_EQ(s.GetString("notifications.permissionAnswer"), "granted");
+
+  auto tokens = s.GetStringMap("analytics.attribution.tokens");
+  EXPECT_EQ(tokens.size(), 252u);
+  EXPECT_TRUE(tokens.contains("win_match_05"));
+  EXPECT_TRUE(tokens.contains("03-Tap-On-Wrench-Button 1"));
+  EXPECT_EQ(s.GetStringMap("analytics.regional.slugs").size(), 8u);
+  EXPECT_EQ(s.GetStringMap("ads.placements").size(), 6u);
+  for (const char* group : {"analytics.attribution.tokens", "analytics.regional.slugs", "ads.placements"}) {
+    for (const auto& [key, value] : s.GetStringMap(group)) EXPECT_EQ(value, "") << group << " " << key;
+  }
+  for (const char* key : {"analytics.attribution.appToken", "analytics.regional.appToken",
+                          "analytics.gameAnalytics.gameKey", "analytics.gameAnalytics.secretKey",
+                          "stores.bazaar.publicKey", "stores.myket.publicKey", "ads.appId"}) {
+    EXPECT_EQ(s.GetString(key, "?"), "") << key;
+  }
+}
+
+}  // namespace
+}  // namespace engine

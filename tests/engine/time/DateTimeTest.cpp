@@ -1,0 +1,74 @@
+#include "engine/time/Clock.h"
+#include "engine/time/DateTime.h"
+#include "engine/core/Random.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+TEST(DateTime, Iso8601RoundTripsUtcAndLocal) {
+  struct Case {
+    DateTime date;
+    const char* text;
+  };
+  const Case cases[] = {
+      {DateTime::Utc(2026, 12, 27, 15, 14, 18), "2026-12-27T15:14:18Z"},
+      {DateTime::Local(210, 2026, 12, 27, 18, 44, 18), "2026-12-27T18:44:18+03:30"},
+      {DateTime::Local(-300, 2024, 2, 29, 23, 59, 59), "2024-02-29T23:59:59-05:00"},
+      {DateTime::Utc(1969, 12, 31, 23, 59, 59).AddMilliseconds(250), "1969-12-31T23:59:59.250Z"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.date.ToIso8601(), c.text);
+    auto back = DateTime::Parse(c.text);
+    ASSERT_TRUE(back.has_value()) << c.text;
+    EXPECT_EQ(*back, c.date);
+    EXPECT_EQ(back->offsetMinutes(), c.date.offsetMinutes());
+    EXPECT_EQ(back->ToIso8601(), c.text);
+  }
+  // The same instant in two offsets is one instant.
+  EXPECT_EQ(DateTime::Utc(2026, 12, 27, 15, 14, 18), DateTime::Local(210, 2026, 12, 27, 18, 44, 18));
+}
+
+TEST(DateTime, RejectsMalformedTexts) {
+  for (const char* bad : {"", "2026", "2026-13-01", "2026-02-30", "2026-01-01T25:00:00Z", "2026-01-01T10:00:00Q",
+                          "2026-01-01T10:00:00Zjunk", "yesterday"})
+    EXPECT_FALSE(DateTime::Parse(bad).has_value()) << bad;
+  EXPECT_TRUE(DateTime::Parse("2026-01-01").has_value());
+}
+
+TEST(DateTime, CalendarFieldsInOwnOffset) {
+  DateTime local = DateTime::Local(210, 2026, 1, 1, 1, 0, 0);  // 2025-12-31 21:30 UTC
+  EXPECT_EQ(local.day(), 1);
+  EXPECT_EQ(local.ToUtc().day(), 31);
+  EXPECT_EQ(local.date().hour(), 0);
+  EXPECT_EQ(local.date().day(), 1);
+  EXPECT_EQ(DateTime::Utc(2026, 12, 27).dayOfWeek(), 0);  // a Sunday
+  EXPECT_DOUBLE_EQ(DateTime::Utc(2026, 1, 2).SecondsSince(DateTime::Utc(2026, 1, 1)), 86400.0);
+}
+
+TEST(Clock, ManualClockIsInstalledAndAdvances) {
+  {
+    ScopedManualClock clock(DateTime::Utc(2026, 5, 1), 210);
+    EXPECT_EQ(Clock::Get().UtcNow(), DateTime::Utc(2026, 5, 1));
+    EXPECT_EQ(Clock::Get().LocalNow().offsetMinutes(), 210);
+    clock->Advance(90);
+    EXPECT_EQ(Clock::Get().UtcNow(), DateTime::Utc(2026, 5, 1, 0, 1, 30));
+    EXPECT_DOUBLE_EQ(Clock::Get().MonotonicSeconds(), 90.0);
+  }
+  EXPECT_NE(dynamic_cast<SystemClock*>(&Clock::Get()), nullptr);
+}
+
+TEST(Random, SeededSourceRepeatsAndStaysInRange) {
+  Random a(42), b(42);
+  for (int i = 0; i < 1000; ++i) {
+    int v = a.Range(3, 9);
+    EXPECT_EQ(v, b.Range(3, 9));
+    EXPECT_GE(v, 3);
+    EXPECT_LT(v, 9);
+    float f = a.Range(-1.0f, 1.0f);
+    b.Range(-1.0f, 1.0f);
+    EXPECT_GE(f, -1.0f);
+    EXPECT_LE(f, 1.0f);
+  }
+  EXPECT_EQ(a.Range(5, 5), 5);
+}
