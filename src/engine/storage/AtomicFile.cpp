@@ -5,12 +5,14 @@
 #include "engine/storage/Paths.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -80,14 +82,23 @@ FileWriteResult AtomicFileWriter::Replace(const fs::path& file, std::string_view
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
   if (!Paths::EnsureFolder(folder)) return {false, fmt::format("could not create folder {}", folder.string())};
 
-  const fs::path temporary = AtomicFile::TemporaryPathFor(file);
+  // One writer of this file at a time, in this process or another one on the same profile.
+  const fs::path lockPath = AtomicFile::LockPathFor(file);
+  Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock.valid()) return {false, ErrnoText("could not open the lock", lockPath)};
+  while (::flock(lock.get(), LOCK_EX) != 0) {
+    if (errno != EINTR) return {false, ErrnoText("could not lock", lockPath)};
+  }
+
+  // A temporary of this write's own, made exclusively, so no other writer can write into it.
+  std::string name = AtomicFile::TemporaryPathFor(file).string() + "-XXXXXX";
+  Descriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+  if (!fd.valid()) return {false, ErrnoText("could not create", fs::path(name))};
+  const fs::path temporary = name;
   auto fail = [&](std::string error) {
     ::unlink(temporary.c_str());
     return FileWriteResult{false, std::move(error)};
   };
-
-  Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!fd.valid()) return fail(ErrnoText("could not create", temporary));
   ::fchmod(fd.get(), 0600);
   const char* data = contents.data();
   size_t left = contents.size();
@@ -138,18 +149,40 @@ fs::path AtomicFile::TemporaryPathFor(const fs::path& file) {
   return temporary;
 }
 
+fs::path AtomicFile::LockPathFor(const fs::path& file) {
+  fs::path lock = file;
+  lock += ".lock";
+  return lock;
+}
+
 void AtomicFile::SetWriter(std::shared_ptr<FileWriter> writer) {
   writer_ = writer ? std::move(writer) : std::make_shared<AtomicFileWriter>();
 }
 
 void AtomicFile::RemoveStaleTemporary() {
-  const fs::path temporary = TemporaryPathFor(file_);
+  // A writer holds the lock for as long as its temporary exists: while someone holds it, the
+  // temporaries may be live and are left alone.
+  const fs::path lockPath = LockPathFor(file_);
+  Descriptor lock(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (lock.valid() && ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return;
+
+  const fs::path prefix = TemporaryPathFor(file_);
+  const std::string stem = prefix.filename().string();
+  const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(temporary, ec))) return;
-  if (fs::remove(temporary, ec)) {
-    Log::Warning("{}: removed {} left by an interrupted write", what_, temporary.string());
-  } else {
-    Log::Warning("{}: could not remove {} left by an interrupted write: {}", what_, temporary.string(), ec.message());
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name == stem || (name.size() == stem.size() + 7 && name.compare(0, stem.size() + 1, stem + "-") == 0))
+      stale.push_back(it->path());
+  }
+  for (const fs::path& temporary : stale) {
+    if (fs::remove(temporary, ec)) {
+      Log::Warning("{}: removed {} left by an interrupted write", what_, temporary.string());
+    } else {
+      Log::Warning("{}: could not remove {} left by an interrupted write: {}", what_, temporary.string(),
+                   ec.message());
+    }
   }
 }
 

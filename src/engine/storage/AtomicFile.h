@@ -1,12 +1,16 @@
 #pragma once
 // A file that is always replaced whole, so that a crash or a full disk in the middle of a write
-// never loses what was there before: the new contents go to "<file>.tmp" in the same folder,
-// are flushed to the disk, and the temporary file is then renamed over the old one.
+// never loses what was there before: the new contents go to a temporary file of the write's own,
+// "<file>.tmp-XXXXXX" in the same folder, are flushed to the disk, and the temporary file is then
+// renamed over the old one. Writers take a lock on "<file>.lock" for the whole write, so two
+// writers (threads, or two game processes on one profile) never interleave: each write lands
+// whole, one after the other, and each answers what happened to its own text.
 //
-// At load, a temporary file left behind by an interrupted write is removed unread (the real file
-// still holds the last complete write). A file that cannot be read or used is moved aside to
-// "<file>.corrupt-<UTC time>" and reported at error level, never overwritten; when even that
-// fails, the file is left alone and every later write answers failure.
+// At load, temporary files left behind by an interrupted write are removed unread (the real file
+// still holds the last complete write); while another writer holds the lock they are left alone.
+// A file that cannot be read or used is moved aside to "<file>.corrupt-<UTC time>" and reported
+// at error level, never overwritten; when even that fails, the file is left alone and every
+// later write answers failure.
 //
 // The actual writing goes through a FileWriter, so tests can make writes fail.
 
@@ -33,7 +37,7 @@ class FileWriter {
   virtual FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) = 0;
 };
 
-// Temporary file, flush and fsync, rename over the old file, fsync of the folder. Creates the
+// Lock, temporary file, flush and fsync, rename over the old file, fsync of the folder. Creates the
 // file's folder when missing (mode 0700); the file itself gets mode 0600.
 class AtomicFileWriter : public FileWriter {
  public:
@@ -79,7 +83,10 @@ class AtomicFile {
   AtomicFile(std::filesystem::path file, std::string what, std::shared_ptr<FileWriter> writer = nullptr);
 
   const std::filesystem::path& path() const { return file_; }
+  // The temporaries' common name ("<file>.tmp"; each write adds its own suffix to it).
   static std::filesystem::path TemporaryPathFor(const std::filesystem::path& file);
+  // The file writers lock while they write ("<file>.lock").
+  static std::filesystem::path LockPathFor(const std::filesystem::path& file);
 
   // Removes a temporary file left by an interrupted write, then reads and parses the file. A file
   // that cannot be read, is not JSON or is refused by `valid` is moved aside.

@@ -3,11 +3,26 @@
 #include "engine/storage/Paths.h"
 
 #include <cmath>
+#include <vector>
 #include <limits>
 
 namespace engine {
 
 namespace {
+
+// True when no number anywhere inside `value` is NaN or infinite (walked without recursion, so a
+// deeply nested record cannot overflow the stack).
+bool AllNumbersFinite(const nlohmann::json& value) {
+  std::vector<const nlohmann::json*> open{&value};
+  while (!open.empty()) {
+    const nlohmann::json* v = open.back();
+    open.pop_back();
+    if (v->is_number_float() && !std::isfinite(v->get<double>())) return false;
+    if (v->is_structured())
+      for (const auto& child : *v) open.push_back(&child);
+  }
+  return true;
+}
 
 constexpr const char* kFormat = "zurazor-save";
 constexpr int kVersion = 1;
@@ -111,6 +126,12 @@ bool SaveFile::SetString(std::string_view key, std::string_view value) {
 bool SaveFile::SetJson(std::string_view key, const nlohmann::json& value) {
   if (value.is_discarded()) {
     Log::Error("save file: could not save \"{}\": no record given", key);
+    return false;
+  }
+  // JSON has no NaN or infinity: the file would get null there and the record would no longer
+  // read after a restart.
+  if (!AllNumbersFinite(value)) {
+    Log::Error("save file: could not save \"{}\": the record holds a number that is not finite", key);
     return false;
   }
   return Store(key, SaveValueType::Json, value);

@@ -75,9 +75,10 @@ class SaveFile {
   bool SetBool(std::string_view key, bool value);
   // The text must be UTF-8; a text that is not answers false.
   bool SetString(std::string_view key, std::string_view value);
-  // A record, stored as the JSON it is.
+  // A record, stored as the JSON it is. A record holding a number that is not finite anywhere
+  // inside it cannot be stored (JSON has no such numbers): answers false.
   bool SetJson(std::string_view key, const nlohmann::json& value);
-  // A record of a type with nlohmann to_json.
+  // A record of a type with nlohmann to_json; refused like SetJson.
   template <typename T>
   bool SetRecord(std::string_view key, const T& record);
   // A date, stored as a string: ISO 8601, with 'Z' for a UTC date and the offset for a local

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -274,6 +275,40 @@ class ScopedZoneAndLocale {
   std::string locale_;
   std::optional<std::string> tz_;
 };
+
+struct Tuning {
+  float speed = 1;
+  std::vector<double> curve;
+};
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Tuning, speed, curve)
+
+TEST_F(SaveFileTest, RecordsHoldingANumberThatIsNotFiniteAreRefusedAndNothingChanges) {
+  const double inf = std::numeric_limits<double>::infinity();
+  SaveFile save(file());
+  ASSERT_TRUE(save.SetRecord("Tuning", Tuning{2, {0.5, 1}}));
+  const std::string onDisk = ReadFile(file());
+  const nlohmann::json refused[] = {
+      std::nan(""),
+      {{"stars", {1, 2, inf}}},
+      {{"levels", {{{"score", -inf}}}}},
+      nlohmann::json::array({nlohmann::json::array({nlohmann::json::array({std::nan("")})})}),
+  };
+  for (const nlohmann::json& value : refused) EXPECT_FALSE(save.SetJson("Tuning", value)) << value.dump();
+  EXPECT_FALSE(save.SetRecord("Tuning", Tuning{std::nanf(""), {}}));
+  EXPECT_FALSE(save.SetRecord("Tuning", Tuning{1, {inf}}));
+  EXPECT_TRUE(log_->Contains(LogLevel::Error, "not finite"));
+
+  // Memory and disk still agree, also after a restart.
+  EXPECT_EQ(ReadFile(file()), onDisk);
+  SaveFile reopened(file());
+  for (const SaveFile* s : {&save, &reopened}) {
+    SaveRead<Tuning> tuning = s->GetRecord<Tuning>("Tuning");
+    ASSERT_TRUE(tuning.ok());
+    EXPECT_EQ(tuning.value.speed, 2);
+    EXPECT_EQ(tuning.value.curve, (std::vector<double>{0.5, 1}));
+  }
+  EXPECT_TRUE(save.SetJson("Tuning", {{"speed", 3.5}, {"curve", {1e300, -0.0}}}));  // large is fine
+}
 
 TEST_F(SaveFileTest, DatesRoundTripWhateverTheTimeZoneAndLocale) {
   ScopedZoneAndLocale zone;
