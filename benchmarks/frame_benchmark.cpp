@@ -20,7 +20,7 @@ class Waiter : public engine::Component {
   }
 
  protected:
-  void Start() override { StartRoutine(Wait()); }
+  void Start() override { StartRoutine([this] { return Wait(); }); }
 };
 
 void BM_BusyFrame(benchmark::State& state) {

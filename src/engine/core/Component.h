@@ -38,11 +38,19 @@ class Component : public SceneEntity {
 
   // Routines owned by this component: they stop when it is destroyed or its object deactivated.
   // The routine runs at once up to its first wait.
-  RoutineHandle StartRoutine(Routine routine);
-  // Starts a coroutine lambda, keeping the lambda (and its captures) alive while it runs
-  // (defined in Engine.h).
+  //
+  // A routine is started from what makes it, never from a routine already made: a coroutine
+  // lambda itself (StartRoutine([this]() -> Routine { ... })), which is kept alive with its
+  // captures for as long as the routine runs, or a plain lambda that calls a coroutine member
+  // (StartRoutine([this] { return Blink(0.5f); })), whose arguments the routine keeps. So
+  // StartRoutine(lambda()), whose captures would die with the temporary lambda, does not
+  // compile.
   template <class F, class = std::enable_if_t<std::is_invocable_r_v<Routine, F&>>>
-  RoutineHandle StartRoutine(F&& lambda);
+  RoutineHandle StartRoutine(F&& makeRoutine) {
+    auto maker = std::make_shared<std::decay_t<F>>(std::forward<F>(makeRoutine));
+    Routine routine = (*maker)();
+    return StartMadeRoutine(std::move(routine), std::move(maker));
+  }
   void StopRoutine(const RoutineHandle& routine);
   void StopAllRoutines();
 
@@ -72,6 +80,9 @@ class Component : public SceneEntity {
  private:
   friend class Engine;
   friend class Object;
+
+  // Starts `routine`, keeping `maker` (what made it) alive while it runs.
+  RoutineHandle StartMadeRoutine(Routine routine, std::shared_ptr<void> maker);
 
   Object* object_ = nullptr;
   bool enabled_ = true;

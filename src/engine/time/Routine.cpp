@@ -80,6 +80,12 @@ bool Routine::NestedAwaiter::await_suspend(Handle parent) {
   RoutineState* parentState = parent.promise().state;
   Component* owner = parentState && parentState->hasOwner ? parentState->owner.Get() : nullptr;
   child = Engine::Get().routines().Launch(owner, routine.Release(), parentState);
+  if (parentState && parentState->done) {
+    // The nested routine stopped this one on its first run: this one goes no further (and takes
+    // the nested one with it once its resumption is over).
+    if (child && !child->done) parentState->nested = child;
+    return true;
+  }
   if (!child || child->done) return false;  // finished at once: carry on without a frame's delay
   if (parentState) parentState->nested = child;
   RoutineWait w;

@@ -7,15 +7,15 @@
 //     co_await WaitUntil([&] { return ready; });
 //     co_await OtherRoutine();         // runs it as a nested routine and waits for its end
 //   }
-//   StartRoutine(Blink());
+//   StartRoutine([this] { return Blink(); });
 //
 // A wait ends on the first frame whose elapsed time reaches it, in the routine phase after the
 // updates (WaitForEndOfFrame: in the end-of-frame phase of the same frame). A routine never
 // resumes twice in the frame it suspended in, except after WaitForEndOfFrame.
 //
-// A coroutine lambda's captures live in the lambda object, not in the coroutine: start a lambda
-// routine by passing the lambda itself (StartRoutine([&]() -> Routine { ... })), which keeps it
-// alive for as long as the routine runs, never by calling a temporary lambda.
+// A coroutine lambda's captures live in the lambda object, not in the coroutine: routines are
+// started from the callable that makes them (StartRoutine([&]() -> Routine { ... })), which is
+// kept alive for as long as the routine runs; a routine already made cannot be started.
 
 #include "engine/core/Handle.h"
 
@@ -155,9 +155,8 @@ class RoutineScheduler {
  public:
   ~RoutineScheduler();
 
-  // Starts a routine owned by `owner` (or by nobody, for nullptr) and runs it to its first wait.
-  RoutineHandle Start(Component* owner, Routine routine, std::shared_ptr<void> keepAlive = nullptr);
-  // Starts a routine made by calling `factory`, kept alive while the routine runs.
+  // Starts a routine made by calling `factory`, kept alive while the routine runs, owned by
+  // `owner` (or by nobody, for nullptr), and runs it to its first wait.
   template <class F>
   RoutineHandle StartLambda(Component* owner, F&& factory) {
     auto holder = std::make_shared<std::decay_t<F>>(std::forward<F>(factory));
@@ -176,6 +175,8 @@ class RoutineScheduler {
 
  private:
   friend struct Routine::NestedAwaiter;
+  friend class Component;
+  RoutineHandle Start(Component* owner, Routine routine, std::shared_ptr<void> keepAlive);
   std::shared_ptr<RoutineState> Launch(Component* owner, Routine::Handle h, RoutineState* parent,
                                       std::shared_ptr<void> keepAlive = nullptr);
   void Resume(const std::shared_ptr<RoutineState>& s);

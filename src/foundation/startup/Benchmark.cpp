@@ -43,7 +43,7 @@ void Benchmark::Start() {
     return;
   }
   if (engine::Object* panel = OptimizePanel.Get()) panel->SetActive(true);
-  StartRoutine(Fps());
+  StartRoutine([this] { return Fps(); });
 }
 
 engine::Routine Benchmark::Fps() {

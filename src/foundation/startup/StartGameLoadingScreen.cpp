@@ -108,7 +108,7 @@ void StartGameLoadingScreen::GotoScene() {
   if (Save().HasKey(playerStartedKey)) RestoreReturningPlayer();
   else SeedNewPlayer();
 
-  StartRoutine(LoadMenu());
+  StartRoutine([this] { return LoadMenu(); });
   OldPlayerGoldenReserve();
   if (!Save().HasKey(askedForNotificationKey)) AskForNotificationPermission();
   if (NotificationManager* notifications = ServiceLocator::FindOrLog<NotificationManager>()) {
@@ -235,7 +235,7 @@ void StartGameLoadingScreen::OldPlayerGoldenReserve() {
 
 void StartGameLoadingScreen::AskForNotificationPermission() {
   AndroidVersionManager* version = ServiceLocator::FindOrLog<AndroidVersionManager>();
-  if (version != nullptr && version->AsksNotificationPermission()) StartRoutine(RequestNotificationPermission());
+  if (version != nullptr && version->AsksNotificationPermission()) StartRoutine([this] { return RequestNotificationPermission(); });
   if (!Save().SetBool(askedForNotificationKey, true))
     engine::Log::Info("start-up: \"{}\" could not be saved; the question may come again", askedForNotificationKey);
 }

@@ -45,7 +45,7 @@ void GameAnimationManager::Listen(bool on) {
 // ---- destroy
 
 void GameAnimationManager::StartCarDestroyAnimation(const bus::SceneObject& car) {
-  StartRoutine(CarDestroyAnimation(car));
+  StartRoutine([&] { return CarDestroyAnimation(car); });
 }
 
 engine::Routine GameAnimationManager::CarDestroyAnimation(engine::ObjectHandle car) {
@@ -67,7 +67,7 @@ void GameAnimationManager::Release(const engine::ObjectHandle& piece) {
 
 // ---- hit (nothing raises it)
 
-void GameAnimationManager::StartCarSpownAnimation(const bus::SceneObject& car) { StartRoutine(CarHitAnimation(car)); }
+void GameAnimationManager::StartCarSpownAnimation(const bus::SceneObject& car) { StartRoutine([&] { return CarHitAnimation(car); }); }
 
 engine::Routine GameAnimationManager::CarHitAnimation(engine::ObjectHandle car) {
   engine::Object* piece = car.Get();
@@ -143,7 +143,7 @@ void GameAnimationManager::PlayCarToScoreAnimation() {
 
 // ---- adding moves
 
-void GameAnimationManager::AddCarToCarList(int amount) { StartRoutine(PlayAddCarToCarList(amount)); }
+void GameAnimationManager::AddCarToCarList(int amount) { StartRoutine([&] { return PlayAddCarToCarList(amount); }); }
 
 engine::Routine GameAnimationManager::PlayAddCarToCarList(int amount) {
   if (LevelStateManager* level = LevelStateManager::Instance()) level->OnEffectStart(kAddingMoves);
@@ -167,5 +167,5 @@ engine::Routine GameAnimationManager::PlayAddCarToCarList(int amount) {
 }
 
 void GameAnimationManager::StartScaleAnimation(const bus::SceneObject& Obstacle) {
-  if (Obstacle.IsValid()) StartRoutine(ObjectiveAndObstractAnimation::objectiveScaleAnimation(Obstacle));
+  if (Obstacle.IsValid()) StartRoutine([&] { return ObjectiveAndObstractAnimation::objectiveScaleAnimation(Obstacle); });
 }

@@ -15,7 +15,7 @@ void ObjectFallDownAnimation::OnDestroy() {
 void ObjectFallDownAnimation::SetAnimation(const bus::SceneObject&, int instanceID, float time) {
   if (instanceID != gameObject().GetInstanceID()) return;
   animationTime = time;
-  StartRoutine(AnimationRunner(time));
+  StartRoutine([&] { return AnimationRunner(time); });
 }
 
 engine::Routine ObjectFallDownAnimation::AnimationRunner(float time) {

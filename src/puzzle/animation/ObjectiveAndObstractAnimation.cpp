@@ -16,7 +16,7 @@ void ObjectiveAndObstractAnimation::OnDestroy() {
 
 void ObjectiveAndObstractAnimation::StartScaleAnimation(const bus::SceneObject& Obstacle) {
   if (!Obstacle.IsValid()) return;
-  StartRoutine(objectiveScaleAnimation(Obstacle));
+  StartRoutine([&] { return objectiveScaleAnimation(Obstacle); });
 }
 
 engine::Routine ObjectiveAndObstractAnimation::objectiveScaleAnimation(engine::ObjectHandle Obstacle) {

@@ -216,7 +216,7 @@ void CarController::addFrustratedCars() {
 
 void CarController::PlayCarBreathingAnimation() {
   EventBroker::onFirstMoveDone.Unsubscribe(this, &CarController::PlayCarBreathingAnimation);
-  if (playCarBreathing) StartRoutine(CarBreathingAnimation());
+  if (playCarBreathing) StartRoutine([this] { return CarBreathingAnimation(); });
 }
 
 engine::Routine CarController::CarBreathingAnimation() {
@@ -226,7 +226,7 @@ engine::Routine CarController::CarBreathingAnimation() {
   } else if (Rng().Range(0, 100) <= 5) {
     EventBroker::CallPlayCarBreathingAnimation(gameObject().handle());
   }
-  StartRoutine(CarBreathingAnimation());
+  StartRoutine([this] { return CarBreathingAnimation(); });
   co_await engine::NextFrame();
 }
 

@@ -27,7 +27,7 @@ void ClownCar::SpecialMove() {
   // A second rest in the same frame must not clear the cross twice.
   if (started_) return;
   started_ = true;
-  StartRoutine(CrossCheck());
+  StartRoutine([this] { return CrossCheck(); });
 }
 
 engine::Routine ClownCar::CrossCheck() {

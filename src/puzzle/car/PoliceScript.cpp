@@ -88,12 +88,12 @@ void PoliceScript::MoveCar() {
     engine::Handle<CarController> car;
     ObstacleHandle obstacle;
     if (GridFunctions::TryGetCar(board, cell, car)) {
-      if (car->Color.colorEnum != Ulvren::CarColor::None) StartRoutine(DestroyCar(car));
+      if (car->Color.colorEnum != Ulvren::CarColor::None) StartRoutine([&] { return DestroyCar(car); });
     } else if (GridFunctions::TryGetObstacle(board, cell, obstacle) && SpecialCarFunctions::IsCone(obstacle)) {
-      StartRoutine(DestroyObstacle(obstacle.component()->gameObject().handle()));
+      StartRoutine([&] { return DestroyObstacle(obstacle.component()->gameObject().handle()); });
     }
     engine::Handle<BaseFlatObject> snow;
-    if (SpecialCarFunctions::TryGetSnow(board, cell, snow)) StartRoutine(DestroySnow(snow->gameObject().GetInstanceID()));
+    if (SpecialCarFunctions::TryGetSnow(board, cell, snow)) StartRoutine([&] { return DestroySnow(snow->gameObject().GetInstanceID()); });
   }
 
   const engine::Vec3 size = Movement::CellSize();

@@ -156,7 +156,7 @@ void LoadLevel::Start() {
   PlaceShadows(*level);
   PlaceGridAtCenter(*level);
   PlaceObjects(*level);
-  StartRoutine(PlayAnimations());
+  StartRoutine([this] { return PlayAnimations(); });
   LoadLevelSettings(*level);
   built_ = true;
   level->GoToState(&level->loadLevelState, nullptr);

@@ -114,7 +114,7 @@ void DynamicObstacle::ChangeObstacle() {
       marker.transform().SetPosition(Position());
       EventBroker::CallOnShowReactionsAtLocation(marker.handle(), Ulvren::EmojiType::Satisfied, engine::Color::white(),
                                                  Ulvren::EmojiBackgroundType::CircularSpeechBubble);
-      engine().StartRoutine(DestroyLater(marker.handle(), kReactionMarkerLife));
+      engine().StartRoutine([&] { return DestroyLater(marker.handle(), kReactionMarkerLife); });
     }
   }
   if (destructionScore != 0) EventBroker::CallShowScoreNumberAtLocation(destructionScore, Position(), scoreColor);

@@ -25,7 +25,7 @@ void MissileController::SetNumberOfActivatedMissiles(int value) {
   numberOfActivatedMissiles_ = value;
   if (launched_ || value != static_cast<int>(missileScripts.size())) return;
   launched_ = true;
-  StartRoutine(TakeOff());
+  StartRoutine([this] { return TakeOff(); });
 }
 
 engine::Routine MissileController::TakeOff() {

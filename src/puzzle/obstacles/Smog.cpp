@@ -21,7 +21,7 @@ void Smog::Start() {
     controller->smogsInTheGame.push_back(engine::MakeHandle(this));
     joined_ = true;
   }
-  StartRoutine(DropClosedDirections());
+  StartRoutine([this] { return DropClosedDirections(); });
 }
 
 engine::Routine Smog::DropClosedDirections() {

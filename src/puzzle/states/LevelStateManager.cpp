@@ -50,7 +50,7 @@ void LevelStateManager::Awake() {
 
 void LevelStateManager::Start() {
   currentState = &loadLevelState;
-  StartRoutine(FrustrationRoutine(kFrustrationDelay));
+  StartRoutine([&] { return FrustrationRoutine(kFrustrationDelay); });
 }
 
 void LevelStateManager::Update() {

@@ -207,7 +207,7 @@ void StartPoint::ShowShadowCar(int instanceID) {
   }
   // Shown only while it slides.
   shadow->SetEnabled(false);
-  StartRoutine(shadowCarAnimation(kFirstSlideDelay, destination));
+  StartRoutine([&] { return shadowCarAnimation(kFirstSlideDelay, destination); });
 }
 
 engine::Routine StartPoint::shadowCarAnimation(float delay, engine::Vec3 shadowDestination) {
@@ -217,7 +217,7 @@ engine::Routine StartPoint::shadowCarAnimation(float delay, engine::Vec3 shadowD
   shadow->SetEnabled(true);
   shadow->transform().SetPosition(transform().position());
   engine::Tweens::Move(shadow->gameObject(), shadowDestination, shadowCarSpeed).SetEase(engine::Ease::OutCirc);
-  StartRoutine(shadowCarAnimation(kSlideEvery, shadowDestination));
+  StartRoutine([&] { return shadowCarAnimation(kSlideEvery, shadowDestination); });
   co_await engine::WaitForSeconds(shadowCarSpeed + 0.2f);
   if (engine::SpriteRenderer* still = lastShadowCar.Get()) still->SetEnabled(false);
 }

@@ -88,7 +88,7 @@ void TrainEngineScript::CheckIfCanMove() {
     ownCheck_ = 0;
     ListenToBus(false);
     engine::Log::Info("train stoped");
-    StartRoutine(hide());
+    StartRoutine([this] { return hide(); });
   }
 }
 

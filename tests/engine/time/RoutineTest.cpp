@@ -26,7 +26,7 @@ TEST_F(Routines, RunsAtOnceToFirstWaitThenResumesOnLaterFrames) {
     co_await NextFrame();
     frames.push_back(eng.time().frameCount);
   };
-  RoutineHandle h = host.StartRoutine(r());
+  RoutineHandle h = host.StartRoutine(r);
   EXPECT_EQ(frames, std::vector<long>{0});
   eng.StepFrames(3);
   EXPECT_EQ(frames, (std::vector<long>{0, 1, 2}));
@@ -45,7 +45,7 @@ TEST_F(Routines, TimedWaitEndsOnTheFirstFrameWhoseTimeReachesIt) {
       endedOn = eng.time().frameCount;
     };
     long start = eng.time().frameCount;
-    host.StartRoutine(r());
+    host.StartRoutine(r);
     eng.StepFrames(70);
     EXPECT_EQ(endedOn - start, c.frame) << "wait of " << c.seconds << " s";
   }
@@ -81,12 +81,38 @@ TEST_F(Routines, WaitUntilEndOfFrameAndNestedRoutines) {
     co_await WaitForEndOfFrame();
     log.push_back("end-of-frame");
   };
-  host.StartRoutine(parent());
+  host.StartRoutine(parent);
   eng.StepFrames(3);
   EXPECT_EQ(log, std::vector<std::string>{"child-start"});
   flag = true;
   eng.StepFrames(2);
   EXPECT_EQ(log, (std::vector<std::string>{"child-start", "child-end", "parent-after-child", "end-of-frame"}));
+}
+
+TEST_F(Routines, RoutineStoppedByTheNestedRoutineItAwaitsGoesNoFurther) {
+  // The nested routine stops its owner's routines on its first run, then ends at once or waits.
+  for (bool childWaits : {false, true}) {
+    std::vector<std::string> log;
+    auto child = [&]() -> Routine {
+      host.StopAllRoutines();
+      log.push_back("child");
+      if (childWaits) co_await NextFrame();
+      log.push_back("child-end");
+    };
+    auto parent = [&]() -> Routine {
+      co_await child();
+      log.push_back("parent-after-child");
+      co_await NextFrame();
+      log.push_back("parent-next-frame");
+    };
+    RoutineHandle h = host.StartRoutine(parent);
+    eng.StepFrames(3);
+    EXPECT_FALSE(h.IsRunning());
+    const std::vector<std::string> expected =
+        childWaits ? std::vector<std::string>{"child"} : std::vector<std::string>{"child", "child-end"};
+    EXPECT_EQ(log, expected) << "child waits: " << childWaits;
+    EXPECT_EQ(eng.routines().runningCount(), 0u);
+  }
 }
 
 TEST_F(Routines, AwaitingAnotherRoutineHandle) {
@@ -111,21 +137,21 @@ TEST_F(Routines, StoppedByDestroyDeactivationOrHandle) {
       co_await NextFrame();
     }
   };
-  RoutineHandle h = host.StartRoutine(ticker());
+  RoutineHandle h = host.StartRoutine(ticker);
   eng.StepFrames(2);
   host.StopRoutine(h);
   int at = ticks;
   eng.StepFrames(2);
   EXPECT_EQ(ticks, at);
 
-  host.StartRoutine(ticker());
+  host.StartRoutine(ticker);
   obj.SetActive(false);
   at = ticks;
   eng.StepFrames(2);
   EXPECT_EQ(ticks, at) << "deactivation stops routines";
   obj.SetActive(true);
 
-  RoutineHandle h2 = host.StartRoutine(ticker());
+  RoutineHandle h2 = host.StartRoutine(ticker);
   eng.Destroy(&obj);
   eng.Step(kFrame);
   at = ticks;
