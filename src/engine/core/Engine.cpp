@@ -23,7 +23,7 @@ void AsyncOperation::OnCompleted(std::function<void()> callback) {
   }
 }
 
-Engine::Engine(EngineOptions options) : options_(options) {
+Engine::Engine(EngineOptions options) : options_(options), serial_(++lastSerial_) {
   if (g_current) throw std::logic_error("only one engine may be live at a time");
   g_current = this;
   time_.fixedDeltaTime = options_.fixedDeltaTime;
@@ -75,13 +75,23 @@ bool Engine::Guard(const std::string& where, const std::function<void()>& call) 
 // ---------------------------------------------------------------- objects
 
 void Engine::Register(std::shared_ptr<Object> object, Object* parent) {
-  object->sceneId_ = parent ? parent->sceneId_ : sceneId_;
   Object& o = *object;
+  bool refused = false;
+  if (parent && parent->closed()) {
+    Log::Warning("'{}' can't be made under '{}', which is being destroyed; it goes too", o.name(), parent->name());
+    parent = nullptr;
+    refused = true;
+  } else if (!parent && unloadingScene_) {
+    Log::Warning("'{}' was made while the scene '{}' unloads; it goes with the scene", o.name(), activeScene_);
+    refused = true;
+  }
+  o.sceneId_ = parent ? parent->sceneId_ : sceneId_;
   objects_.push_back(std::move(object));
   if (parent) {
     o.parent_ = parent;
     parent->children_.push_back(&o);
   }
+  if (refused) Destroy(&o);
 }
 
 Object& Engine::CreateObject(const std::string& name, Object* parent) {
@@ -92,14 +102,21 @@ Object& Engine::CreateObject(const std::string& name, Object* parent) {
 }
 
 Object& Engine::Instantiate(const ObjectBuilder& builder, Object* parent, bool keepLocalLayout) {
+  // The answer stays readable even when a scene change at the end of the build destroys it.
+  ReleaseHold hold;
   BuildScope scope(*this);
   Object& o = CreateObject("Object", nullptr);
   if (builder) Guard("building object", [&] { builder(o); });
-  if (parent) o.transform().SetParent(&parent->transform(), !keepLocalLayout);
+  if (parent && parent->closed()) {
+    Log::Warning("'{}' can't be made under '{}', which is being destroyed; it goes too", o.name(), parent->name());
+    Destroy(&o);
+  } else if (parent) {
+    o.transform().SetParent(&parent->transform(), !keepLocalLayout);
+  }
   return o;
 }
 
-Engine::BuildScope::BuildScope(Engine& e) : engine_(e) { ++engine_.buildDepth_; }
+Engine::BuildScope::BuildScope(Engine& e) : engine_(e), step_(e) { ++engine_.buildDepth_; }
 
 Engine::BuildScope::~BuildScope() {
   if (--engine_.buildDepth_ > 0) return;
@@ -121,6 +138,7 @@ void Engine::OnAttached(Component& c) {
     return;
   }
   if (o.activeInHierarchy()) {
+    StepScope step(*this);
     CallAwake(c);
     CallEnable(c);
   }
@@ -208,27 +226,38 @@ std::vector<Object*> Engine::rootObjects() const {
 }
 
 void Engine::DestroyNow(Object& root) {
-  // Every object below the root, parents first.
-  std::vector<Object*> all{&root};
-  for (size_t i = 0; i < all.size(); ++i)
-    for (Object* c : all[i]->children_) all.push_back(c);
-  for (Object* o : all) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
+  // The hierarchy is walked parents first as it stands at each step: a child that a callback
+  // moves under a live object meanwhile is no longer Dying and escapes; one that nothing moved
+  // goes with the root.
+  root.SetDoom(Object::Doom::Dying);
+  root.doom_ = Object::Doom::Destroying;
+  auto walk = [&root](auto&& visit) {
+    std::vector<Object*> queue{&root};
+    for (size_t next = 0; next < queue.size(); ++next) {
+      Object* o = queue[next];
+      if (o->doom_ == Object::Doom::None || o->destroyed_) continue;
+      visit(*o);
+      queue.insert(queue.end(), o->children_.begin(), o->children_.end());
+    }
+  };
+  walk([&](Object& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
       routines_->StopAllOwnedBy(&c);
       CancelDelayed(c, nullptr);
       CallDisable(c);
     }
-  }
-  for (Object* o : all) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
+  });
+  walk([&](Object& o) {
+    o.doom_ = Object::Doom::Destroying;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
       if (c.destroyed_) continue;
       if (c.awoken_) Call(c, "OnDestroy", [&] { c.OnDestroy(); });
       c.destroyed_ = true;
     }
-    o->destroyed_ = true;
-  }
+    o.destroyed_ = true;
+  });
   if (root.parent_) std::erase(root.parent_->children_, &root);
   root.parent_ = nullptr;
   hasNullSlots_ = true;
@@ -273,7 +302,6 @@ void Engine::ClearDestroyedSlots() {
 
 // ---------------------------------------------------------------- routines and delayed calls
 
-RoutineHandle Engine::StartRoutine(Routine routine) { return routines_->Start(nullptr, std::move(routine)); }
 
 void Engine::AddDelayed(Component& owner, const std::string& name, float delay, float repeat,
                         std::function<void()> call) {
@@ -322,12 +350,25 @@ bool Engine::LoadScene(const std::string& name) {
     Log::Error("Scene '{}' couldn't be loaded because it has not been added to the build", name);
     return false;
   }
-  if (inFrame_) {
-    pendingScene_ = name;
-  } else {
+  pendingScene_ = name;
+  if (!inFrame_ && stepDepth_ == 0) RunPendingSceneChanges();
+  return true;
+}
+
+void Engine::LeaveStep() {
+  if (--stepDepth_ == 0 && !inFrame_) RunPendingSceneChanges();
+}
+
+void Engine::RunPendingSceneChanges() {
+  // One at a time: a change asked for while one is carried out follows it.
+  if (runningSceneChanges_) return;
+  runningSceneChanges_ = true;
+  while (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
     ChangeScene(name);
   }
-  return true;
+  runningSceneChanges_ = false;
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
@@ -341,10 +382,13 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
 }
 
 void Engine::ChangeScene(const std::string& name) {
-  // The old scene's objects go first, with OnDisable and OnDestroy.
+  // The old scene's objects go first, with OnDisable and OnDestroy; what their callbacks make
+  // meanwhile goes with them.
+  unloadingScene_ = true;
   for (auto& o : std::vector<std::shared_ptr<Object>>(objects_))
     if (!o->destroyed_ && !o->parent_ && o->sceneId_ != 0) DestroyNow(*o);
   RunDestruction();
+  unloadingScene_ = false;
   ++sceneId_;
   activeScene_ = name;
   {
@@ -358,6 +402,7 @@ void Engine::ChangeScene(const std::string& name) {
 // ---------------------------------------------------------------- application
 
 void Engine::SendApplicationPause(bool paused) {
+  StepScope step(*this);
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (!c->destroyed_ && c->isActiveAndEnabled())
@@ -369,6 +414,7 @@ void Engine::SendApplicationPause(bool paused) {
 void Engine::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;
+  StepScope step(*this);
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
     if (!c->destroyed_ && c->isActiveAndEnabled())
@@ -380,7 +426,7 @@ void Engine::Quit() {
 // ---------------------------------------------------------------- hooks
 
 int Engine::AddHook(FramePhase phase, std::function<void()> hook) {
-  hooks_.push_back(Hook{++lastHookId_, phase, std::move(hook)});
+  hooks_.push_back(Hook{++lastHookId_, phase, std::make_shared<std::function<void()>>(std::move(hook))});
   return lastHookId_;
 }
 
@@ -389,9 +435,21 @@ void Engine::RemoveHook(int id) {
 }
 
 void Engine::RunHooks(FramePhase phase) {
-  auto copy = hooks_;
-  for (auto& h : copy)
-    if (h.phase == phase) Guard("frame hook", h.call);
+  // By id, since a hook may add or remove hooks: the list is looked at anew after each one.
+  const int last = lastHookId_;
+  auto after = [this](int id) {
+    return std::upper_bound(hooks_.begin(), hooks_.end(), id, [](int v, const Hook& h) { return v < h.id; });
+  };
+  for (auto it = hooks_.begin(); it != hooks_.end() && it->id <= last;) {
+    if (it->phase != phase) {
+      ++it;
+      continue;
+    }
+    const int id = it->id;
+    auto call = it->call;
+    Guard("frame hook", *call);
+    it = after(id);
+  }
 }
 
 // ---------------------------------------------------------------- the frame
@@ -472,11 +530,7 @@ void Engine::Step(float frameSeconds) {
   RunDestruction();
 
   // Scene changes.
-  if (!pendingScene_.empty()) {
-    std::string name = std::move(pendingScene_);
-    pendingScene_.clear();
-    ChangeScene(name);
-  }
+  RunPendingSceneChanges();
   if (!asyncLoads_.empty()) {
     auto loads = std::move(asyncLoads_);
     asyncLoads_.clear();
@@ -494,6 +548,7 @@ void Engine::Step(float frameSeconds) {
       for (auto& cb : load.op->completed_) Guard("scene load completion", cb);
       load.op->completed_.clear();
     }
+    RunPendingSceneChanges();
   }
 
   RunHooks(FramePhase::Presentation);
@@ -524,6 +579,7 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (destroyed_ || !object_) return;
+  Engine::StepScope step(engine());
   if (enabled) {
     if (object_->activeInHierarchy()) engine().CallEnable(*this);
   } else {
@@ -531,7 +587,9 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return engine().routines().Start(this, std::move(routine)); }
+RoutineHandle Component::StartMadeRoutine(Routine routine, std::shared_ptr<void> maker) {
+  return engine().routines().Start(this, std::move(routine), std::move(maker));
+}
 void Component::StopRoutine(const RoutineHandle& routine) { engine().routines().Stop(routine); }
 void Component::StopAllRoutines() { engine().routines().StopAllOwnedBy(this); }
 

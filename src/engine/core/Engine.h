@@ -83,6 +83,9 @@ class Engine {
   // The live engine; throws when there is none.
   static Engine& Get();
   static bool Exists();
+  // A number no other engine of this run has, so that something made for one engine can tell
+  // a later engine built at the same address from its own.
+  unsigned long serial() const { return serial_; }
 
   // Release holds. While one is taken, destroyed objects keep their memory (handles already read
   // them as absent); it is released at the first destruction point after the last hold ends. The
@@ -139,6 +142,20 @@ class Engine {
   // Live objects without a parent, in creation order.
   std::vector<Object*> rootObjects() const;
 
+  // One step of work outside a frame (waking new components, building a scene, switching an
+  // object on): a scene change asked for inside it waits until the outermost step is over, so
+  // nothing the step still walks is freed under it.
+  class StepScope {
+   public:
+    explicit StepScope(Engine& e) : engine_(e) { ++engine_.stepDepth_; }
+    ~StepScope() { engine_.LeaveStep(); }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+
+   private:
+    Engine& engine_;
+  };
+
   // Defers Awake and OnEnable of everything created until the outermost scope ends.
   class BuildScope {
    public:
@@ -149,17 +166,21 @@ class Engine {
 
    private:
     Engine& engine_;
+    StepScope step_;
   };
 
-  // ---- routines owned by nobody (the engine's own)
-  RoutineHandle StartRoutine(Routine routine);
-  template <class F>
-  RoutineHandle StartRoutineLambda(F&& lambda) { return routines_->StartLambda(nullptr, std::forward<F>(lambda)); }
+  // ---- routines owned by nobody (the engine's own); started as Component::StartRoutine says
+  template <class F, class = std::enable_if_t<std::is_invocable_r_v<Routine, F&>>>
+  RoutineHandle StartRoutine(F&& makeRoutine) {
+    return routines_->StartLambda(nullptr, std::forward<F>(makeRoutine));
+  }
 
   // ---- scenes
   void RegisterScene(const std::string& name, SceneBuilder builder);
   bool HasScene(const std::string& name) const;
-  // Replaces the current scene at the end of this frame (at once when called outside a frame).
+  // Replaces the current scene at one safe point: the end of this frame, or, outside a frame, as
+  // soon as the outermost step under way (a scene build, waking new components) is over; at once
+  // when nothing is under way. Of several asked for before that point, the last one wins.
   bool LoadScene(const std::string& name);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
   const std::string& activeSceneName() const { return activeScene_; }
@@ -175,6 +196,8 @@ class Engine {
   bool quitRequested() const { return quitRequested_; }
 
   // ---- frame hooks for the layers above the core (input, physics, presentation)
+  // A hook added during a pass of its phase waits for the next pass; one removed during a pass is
+  // not run in it. Ids are unique across every engine of the run.
   int AddHook(FramePhase phase, std::function<void()> hook);
   void RemoveHook(int id);
 
@@ -245,6 +268,8 @@ class Engine {
   void DestroyNow(Object& o);
   void DestroyComponentNow(Component& c);
   void ChangeScene(const std::string& name);
+  void RunPendingSceneChanges();
+  void LeaveStep();
   void RunHooks(FramePhase phase);
   void RunDelayedCalls();
   void AddDelayed(Component& owner, const std::string& name, float delay, float repeat, std::function<void()> call);
@@ -273,6 +298,9 @@ class Engine {
   std::string activeScene_;
   int sceneId_ = 1;
   std::string pendingScene_;
+  int stepDepth_ = 0;
+  bool runningSceneChanges_ = false;
+  bool unloadingScene_ = false;
   struct AsyncLoad {
     std::string name;
     std::shared_ptr<AsyncOperation> op;
@@ -287,10 +315,12 @@ class Engine {
   struct Hook {
     int id;
     FramePhase phase;
-    std::function<void()> call;
+    std::shared_ptr<std::function<void()>> call;  // shared: a hook may remove itself while it runs
   };
-  std::vector<Hook> hooks_;
-  int lastHookId_ = 0;
+  std::vector<Hook> hooks_;  // ascending ids
+  static inline int lastHookId_ = 0;
+  static inline unsigned long lastSerial_ = 0;
+  unsigned long serial_ = 0;
 
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
 
@@ -300,9 +330,5 @@ class Engine {
   double fixedAccumulator_ = 0;
 };
 
-template <class F, class>
-RoutineHandle Component::StartRoutine(F&& lambda) {
-  return engine().routines().StartLambda(this, std::forward<F>(lambda));
-}
 
 }  // namespace engine

@@ -28,6 +28,7 @@ class FrameHook {
 
  private:
   Engine* engine_ = nullptr;
+  unsigned long serial_ = 0;  // which engine: a later one may be built at the same address
   int id_ = 0;
 };
 

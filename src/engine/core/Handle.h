@@ -81,8 +81,12 @@ class Handle {
     return cast ? Handle<U>(cast) : Handle<U>();
   }
 
+  // Equality is identity, whether the target is alive or not: two handles are equal when they
+  // were made for the same target, and `h == nullptr` is `h == Handle()`, true only for a handle
+  // that never named anything (see empty()). Whether the target is still there is asked with
+  // IsValid() or `if (h)`.
   friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
-  friend bool operator==(const Handle& a, std::nullptr_t) { return !a.IsValid(); }
+  friend bool operator==(const Handle& a, std::nullptr_t) { return a.empty(); }
 
  private:
   T& Deref() const {

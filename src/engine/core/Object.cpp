@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -68,6 +69,17 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (np == owner_.parent_) return;
   for (Object* a = np; a; a = a->parent_)
     if (a == &owner_) return;  // never under itself or its own child
+  if (owner_.doom_ == Object::Doom::Destroying || owner_.destroyed_) {
+    Log::Warning("'{}' is being destroyed and can't be moved", owner_.name());
+    return;
+  }
+  if (np && np->closed()) {
+    Log::Warning("'{}' can't be moved under '{}', which is being destroyed", owner_.name(), np->name());
+    return;
+  }
+  // Moved out of a hierarchy that is being destroyed: it escapes.
+  const bool rescued = owner_.doom_ == Object::Doom::Dying;
+  if (rescued) owner_.SetDoom(Object::Doom::None);
   bool wasActive = owner_.activeInHierarchy();
   Vec3 pos = position(), euler = eulerAngles(), scale = lossyScale();
   if (owner_.parent_) std::erase(owner_.parent_->children_, &owner_);
@@ -81,7 +93,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
   }
   bool nowActive = owner_.activeInHierarchy();
-  if (wasActive != nowActive) owner_.PropagateActive(nowActive);
+  if (rescued) {
+    // Its components were told OnDisable when the destruction began.
+    if (nowActive) owner_.PropagateActive(true);
+  } else if (wasActive != nowActive) {
+    owner_.PropagateActive(nowActive);
+  }
 }
 
 int Transform::childCount() const { return static_cast<int>(owner_.children_.size()); }
@@ -147,6 +164,7 @@ bool Object::persistent() const {
 
 void Object::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  Engine::StepScope step(engine_);
   bool was = activeInHierarchy();
   activeSelf_ = active;
   bool now = activeInHierarchy();
@@ -154,7 +172,7 @@ void Object::SetActive(bool active) {
 }
 
 void Object::PropagateActive(bool nowActive) {
-  if (destroyed_) return;
+  if (destroyed_ || (nowActive && doom_ != Doom::None)) return;
   if (nowActive) {
     engine_.AwakeAndEnable(*this);
   } else {
@@ -172,9 +190,29 @@ void Object::PropagateActive(bool nowActive) {
 
 bool Object::IsGone(const Component& c) { return c.destroyed_; }
 
+void Object::SetDoom(Doom doom) {
+  std::vector<Object*> open{this};
+  while (!open.empty()) {
+    Object* o = open.back();
+    open.pop_back();
+    if (o->destroyed_) continue;
+    o->doom_ = doom;
+    open.insert(open.end(), o->children_.begin(), o->children_.end());
+  }
+}
+
 void Object::Attach(std::shared_ptr<Component> component) {
   component->object_ = this;
   components_.push_back(component);
+  if (closed()) {
+    // Kept by the object only so that the caller's reference stays good until the object goes.
+    component->destroyed_ = true;
+    Log::Warning("'{}' is being destroyed and takes no new component", name_);
+    return;
+  }
+  // The caller's reference stays readable even when a scene change its Awake asked for
+  // destroys the object.
+  Engine::ReleaseHold hold;
   engine_.OnAttached(*component);
 }
 

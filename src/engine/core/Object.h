@@ -49,7 +49,10 @@ class Transform {
   void Rotate(float degreesZ) { localEuler_.z += degreesZ; }
 
   Transform* parent() const;
-  // Keeps the world placement when worldPositionStays, else keeps the local values.
+  // Keeps the world placement when worldPositionStays, else keeps the local values. Refused (and
+  // logged) under an object that is being destroyed, and for an object whose own destruction has
+  // begun. A child moved out of a hierarchy that is being destroyed escapes the destruction: its
+  // components are enabled again (their routines stopped, as on a deactivation).
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const;
   Transform& GetChild(int index) const;
@@ -100,6 +103,8 @@ class Object final : public SceneEntity {
 
   // Adds a component; its Awake and OnEnable run before this returns (unless the object is being
   // built from a template or a scene, or is inactive: then they run when that ends or it activates).
+  // An object that is being destroyed takes no new component: it is made already destroyed (it
+  // never wakes, and reads as absent), and the refusal is logged.
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
@@ -173,6 +178,14 @@ class Object final : public SceneEntity {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool pendingDestroy_ = false;
+  // Where the object stands in a destruction under way: Dying while a hierarchy above it is being
+  // destroyed (moving it under a live parent still rescues it), Destroying once its own
+  // destruction has begun (it can no longer move, nor take children or components).
+  enum class Doom : unsigned char { None, Dying, Destroying };
+  Doom doom_ = Doom::None;
+  // Dying, Destroying or destroyed: nothing may join it.
+  bool closed() const { return doom_ != Doom::None || destroyed_; }
+  void SetDoom(Doom doom);  // on the whole hierarchy below, this object included
   int sceneId_ = 0;
   Object* parent_ = nullptr;
   std::vector<Object*> children_;

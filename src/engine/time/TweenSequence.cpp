@@ -113,10 +113,16 @@ void TweenSequence::Render(double eased, long long /*loopOffset*/, bool restarte
 }
 
 void TweenSequence::RewindParts() {
-  // Latest first, so that the earliest part's start wins where parts share a value.
+  // Latest first, so that the earliest part's start wins where parts share a value. A part whose
+  // target has gone (in a nested sequence too) stops here, like it does when it is played.
   for (size_t i = entries_.size(); i-- > 0;) {
     auto& t = entries_[i].tween;
-    if (t && t->alive() && t->started()) t->Rewind();
+    if (!t || !t->alive() || !t->started()) continue;
+    if (t->TargetGone()) {
+      t->MarkDead();
+      continue;
+    }
+    if (!Engine::Guard(t->where(), [&] { t->Rewind(); })) t->MarkDead();
   }
   shown_ = -1;
 }

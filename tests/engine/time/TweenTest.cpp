@@ -352,6 +352,27 @@ TEST_F(TweenTest, SequenceInsideASequenceFollowsItsClock) {
   EXPECT_FALSE(inner.IsActive());
 }
 
+TEST_F(TweenTest, DestroyedTargetInANestedSequenceStopsOnlyItsPartWhenTheOuterLoopRestarts) {
+  Object& bus = engine.CreateObject("Bus");
+  SequenceHandle inner = Tweens::Sequence().Append(Tweens::MoveX(bus, 1.0f, 0.25f)).Append(Tweens::MoveX(car, 1.0f, 0.25f));
+  int loops = 0, done = 0;
+  Tweens::Sequence()
+      .Append(inner)
+      .AppendInterval(0.5f)
+      .SetLoops(3)
+      .OnStepComplete([&] { ++loops; })
+      .OnComplete([&] { ++done; });
+  engine.StepFrames(42);  // 0.7 s: the inner sequence is over, the outer one waits out its interval
+  engine.Destroy(&bus);
+  engine.StepFrames(36);  // 1.3 s: into the second loop, which rewound the inner sequence
+  EXPECT_EQ(loops, 1);
+  EXPECT_NEAR(car.transform().position().x, 0.2f, 1e-3f);  // the car's part plays again
+  engine.StepFrames(60 * 2);
+  EXPECT_EQ(loops, 3);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(log->Contains(LogLevel::Error, ""));
+}
+
 TEST_F(TweenTest, SequenceRefusesPlayingTweensAndPartsBelongToIt) {
   TweenHandle running = Tweens::MoveX(car, 1.0f, 1.0f);
   engine.Step(kFrame);
