@@ -77,10 +77,12 @@ TEST_F(EngineLifetime, ChildMovedToALiveObjectWhileItsParentIsDestroyedEscapes) 
     EXPECT_EQ(effect.destroys, 0);
     EXPECT_EQ(effect.enables, effect.disables + 1);  // enabled again once rescued
     EXPECT_TRUE(effect.isActiveAndEnabled());
+    int destroyedLater = 0;
+    effect.onDestroy = [&](Scripted&) { ++destroyedLater; };
     eng.Destroy(&keeper);
     eng.Step(kFrame);
     EXPECT_FALSE(smokeHandle.IsValid());
-    EXPECT_EQ(effect.destroys, 1);
+    EXPECT_EQ(destroyedLater, 1);  // and then it goes with its new parent
   }
 }
 

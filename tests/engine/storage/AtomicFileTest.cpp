@@ -1,5 +1,7 @@
 #include "engine/storage/AtomicFile.h"
 
+#include "FileText.h"
+
 #include "engine/core/Log.h"
 #include "engine/storage/Paths.h"
 
@@ -19,18 +21,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using engine::test_files::ReadFile;
+using engine::test_files::WriteFile;
 
 // Files in the folder other than the file itself and its lock.
 std::vector<std::string> Leftovers(const fs::path& folder, const fs::path& file) {

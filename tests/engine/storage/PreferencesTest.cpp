@@ -1,5 +1,7 @@
 #include "engine/storage/Preferences.h"
 
+#include "FileText.h"
+
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Paths.h"
@@ -12,11 +14,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using engine::test_files::ReadFile;
+using engine::test_files::WriteFile;
 
 TEST(PreferencesTest, NumbersRoundTripAcrossReopenInTheConfigFolder) {
   ScopedPaths paths;

@@ -1,5 +1,7 @@
 #include "engine/storage/SaveFile.h"
 
+#include "FileText.h"
+
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Paths.h"
@@ -22,24 +24,14 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using engine::test_files::ReadFile;
+using engine::test_files::WriteFile;
 
 struct Progress {
   int level = 0;
   std::vector<int> stars;
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Progress, level, stars)
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
 
 class SaveFileTest : public ::testing::Test {
  protected:

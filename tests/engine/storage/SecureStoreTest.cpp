@@ -1,5 +1,7 @@
 #include "engine/storage/SecureStore.h"
 
+#include "FileText.h"
+
 #include "engine/core/Log.h"
 #include "engine/storage/Paths.h"
 
@@ -14,18 +16,13 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+using engine::test_files::ReadFile;
+using engine::test_files::WriteFile;
 
 mode_t ModeOf(const fs::path& p) {
   struct stat info{};
   EXPECT_EQ(::stat(p.c_str(), &info), 0) << p;
   return info.st_mode & 0777;
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 TEST(SecureStoreTest, CredentialsRoundTripInAFileOfTheUserAlone) {

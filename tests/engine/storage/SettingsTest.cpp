@@ -1,5 +1,7 @@
 #include "engine/storage/Settings.h"
 
+#include "FileText.h"
+
 #include "engine/scene/Content.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Paths.h"
@@ -14,12 +16,8 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using engine::test_files::ReadFile;
+using engine::test_files::WriteFile;
 
 TEST(SettingsTest, TheUserFileOverridesTheContentDefaults) {
   ScopedPaths paths;
