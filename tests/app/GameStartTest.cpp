@@ -68,7 +68,8 @@ ProgramRun RunProgram(const std::filesystem::path& home) {
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string program = ZURAZOR_PROGRAM;
-  char* argv[] = {program.data(), nullptr};
+  std::string headless = "--headless";
+  char* argv[] = {program.data(), headless.data(), nullptr};
 
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
