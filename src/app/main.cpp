@@ -4,6 +4,7 @@
 // at 60 per second (in real time, except off screen), and Ctrl-C (SIGINT), SIGTERM or closing the
 // window ends the run cleanly through the engine's quit notice.
 
+#include "foundation/navigation/SceneNames.h"
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/scene/GameScenes.h"
 #include "foundation/services/ServiceLocator.h"
@@ -149,7 +150,8 @@ int Run(const desktop::ProgramOptions& options) {
       if (drawing.window) drawing.window->Pump(bridge);
       starter.Update();
       game.Step(1.0f / 60.0f);
-      ++frames;
+      // With a level asked for, the frames count from its scene on: start-up's length varies.
+      if (!options.level || game.activeSceneName() == SceneNames::sGame) ++frames;
       const bool last = limit && frames >= *limit;
       if (drawing.window) {
         drawing.presenter->Draw(game);

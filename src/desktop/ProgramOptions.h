@@ -3,7 +3,7 @@
 //   (none)                           the game in a window
 //   --headless                       no window: the log only, frames stepped in real time
 //   --level N                        starts level N (from 0) once start-up reaches the menu
-//   --frames K                       quits after K frames
+//   --frames K                       quits after K frames (of the level, with --level)
 //   --screenshot FILE.png            draws off screen (no window) and writes the last frame;
 //                                    120 frames unless --frames says otherwise
 //   --size WxH                       the window's (or the picture's) size
