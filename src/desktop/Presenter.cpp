@@ -160,13 +160,31 @@ void Presenter::DrawSprite(const engine::WorldDrawItem& item, const engine::Came
   if (!texture) return;
   const SDL_Color c = ToSdl(item.color);
   if (c.a == 0) return;
+  std::array<engine::Vec2, 4> p;
+  for (size_t i = 0; i < 4; ++i) p[i] = ToTarget(camera, item.corners[i]);
+  // Upright pictures (most of the board) take the renderer's blit, much faster than triangles.
+  constexpr float kUpright = 0.01f;
+  if (std::abs(p[0].x - p[1].x) < kUpright && std::abs(p[1].y - p[2].y) < kUpright &&
+      std::abs(p[2].x - p[3].x) < kUpright && std::abs(p[3].y - p[0].y) < kUpright) {
+    // Mirrored by a negative scale, the corners run the other way: the picture turns with them.
+    int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (p[3].x < p[0].x) flip ^= SDL_FLIP_HORIZONTAL;
+    if (p[1].y > p[0].y) flip ^= SDL_FLIP_VERTICAL;
+    const SDL_FRect at{std::min(p[0].x, p[3].x), std::min(p[0].y, p[1].y), std::abs(p[3].x - p[0].x),
+                       std::abs(p[0].y - p[1].y)};
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &at, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return;
+  }
   // Picture corners: bottom left, top left, top right, bottom right; flips swap the picture.
   float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
   if (item.flipX) std::swap(u0, u1);
   if (item.flipY) std::swap(vTop, vBottom);
-  const SDL_Vertex v[4] = {
-      Vertex(ToTarget(camera, item.corners[0]), c, u0, vBottom), Vertex(ToTarget(camera, item.corners[1]), c, u0, vTop),
-      Vertex(ToTarget(camera, item.corners[2]), c, u1, vTop), Vertex(ToTarget(camera, item.corners[3]), c, u1, vBottom)};
+  const SDL_Vertex v[4] = {Vertex(p[0], c, u0, vBottom), Vertex(p[1], c, u0, vTop), Vertex(p[2], c, u1, vTop),
+                           Vertex(p[3], c, u1, vBottom)};
   const int indices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
 }
