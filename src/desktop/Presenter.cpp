@@ -156,29 +156,33 @@ void Presenter::DrawWorldItem(const engine::WorldDrawItem& item, const engine::C
 }
 
 void Presenter::DrawSprite(const engine::WorldDrawItem& item, const engine::Camera& camera) {
-  SDL_Texture* texture = sprites_.Texture(item.spriteName);
-  if (!texture) return;
   const SDL_Color c = ToSdl(item.color);
   if (c.a == 0) return;
   std::array<engine::Vec2, 4> p;
   for (size_t i = 0; i < 4; ++i) p[i] = ToTarget(camera, item.corners[i]);
-  // Upright pictures (most of the board) take the renderer's blit, much faster than triangles.
+  // Upright pictures (most of the board) are painted at the size they are drawn and copied
+  // unscaled, much faster than textured triangles.
   constexpr float kUpright = 0.01f;
   if (std::abs(p[0].x - p[1].x) < kUpright && std::abs(p[1].y - p[2].y) < kUpright &&
       std::abs(p[2].x - p[3].x) < kUpright && std::abs(p[3].y - p[0].y) < kUpright) {
     // Mirrored by a negative scale, the corners run the other way: the picture turns with them.
-    int flip = (item.flipX ? SDL_FLIP_HORIZONTAL : 0) | (item.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (p[3].x < p[0].x) flip ^= SDL_FLIP_HORIZONTAL;
-    if (p[1].y > p[0].y) flip ^= SDL_FLIP_VERTICAL;
-    const SDL_FRect at{std::min(p[0].x, p[3].x), std::min(p[0].y, p[1].y), std::abs(p[3].x - p[0].x),
-                       std::abs(p[0].y - p[1].y)};
-    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(texture, c.a);
-    SDL_RenderCopyExF(renderer_, texture, nullptr, &at, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    bool flipX = item.flipX != (p[3].x < p[0].x), flipY = item.flipY != (p[1].y > p[0].y);
+    const int x0 = static_cast<int>(std::lround(std::min(p[0].x, p[3].x)));
+    const int x1 = static_cast<int>(std::lround(std::max(p[0].x, p[3].x)));
+    const int y0 = static_cast<int>(std::lround(std::min(p[0].y, p[1].y)));
+    const int y1 = static_cast<int>(std::lround(std::max(p[0].y, p[1].y)));
+    if (x1 <= x0 || y1 <= y0) return;
+    const SpriteSheet::Sized picture = sprites_.At(item.spriteName, {x1 - x0, y1 - y0}, flipX, flipY);
+    if (!picture.texture) return;
+    SDL_SetTextureBlendMode(picture.texture, picture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(picture.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(picture.texture, c.a);
+    const SDL_Rect at{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderCopy(renderer_, picture.texture, nullptr, &at);
     return;
   }
+  SDL_Texture* texture = sprites_.Texture(item.spriteName);
+  if (!texture) return;
   // Picture corners: bottom left, top left, top right, bottom right; flips swap the picture.
   float u0 = 0, u1 = 1, vTop = 0, vBottom = 1;
   if (item.flipX) std::swap(u0, u1);

@@ -28,9 +28,10 @@ Color ShapePainter::Unpack(uint32_t p) {
 }
 
 void ShapePainter::Fill(Color colour, const std::function<bool(float, float)>& inside) {
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const float px = (static_cast<float>(x) + 0.5f) / kSize, py = (static_cast<float>(y) + 0.5f) / kSize;
+  for (int y = 0; y < size_.y; ++y)
+    for (int x = 0; x < size_.x; ++x) {
+      const float px = (static_cast<float>(x) + 0.5f) / static_cast<float>(size_.x);
+      const float py = (static_cast<float>(y) + 0.5f) / static_cast<float>(size_.y);
       float u = px, v = py;  // front up
       switch (facing_) {
         case 1: u = py; v = 1 - px; break;      // front to the right
@@ -39,7 +40,7 @@ void ShapePainter::Fill(Color colour, const std::function<bool(float, float)>& i
         default: break;
       }
       if (!inside(u, v)) continue;
-      uint32_t& dst = pixels_[static_cast<size_t>(y * kSize + x)];
+      uint32_t& dst = pixels_[static_cast<size_t>(y) * static_cast<size_t>(size_.x) + static_cast<size_t>(x)];
       // Straight-alpha "over".
       const Color below = Unpack(dst);
       const float a = colour.a + below.a * (1 - colour.a);
@@ -84,8 +85,8 @@ void ShapePainter::Triangle(Color c, Vec2 a, Vec2 b, Vec2 p) {
   });
 }
 
-std::vector<uint32_t> ShapePainter::Paint(const SpriteLook& look) {
-  ShapePainter painter(look.shape == Shape::Strip ? 0 : look.facing);
+std::vector<uint32_t> ShapePainter::Paint(const SpriteLook& look, engine::Vec2Int size) {
+  ShapePainter painter(look.shape == Shape::Strip ? 0 : look.facing, {std::max(1, size.x), std::max(1, size.y)});
   painter.Draw(look);
   return std::move(painter.pixels_);
 }

@@ -15,15 +15,17 @@ class ShapePainter {
  public:
   static constexpr int kSize = 128;
 
-  // The picture of a look; labels are left to the caller (they need a font).
-  static std::vector<uint32_t> Paint(const SpriteLook& look);
+  // The picture of a look, `size` pixels square (the shape scales with it, so a picture painted
+  // at the size it is drawn needs no scaling); labels are left to the caller (they need a font).
+  static std::vector<uint32_t> Paint(const SpriteLook& look, engine::Vec2Int size = {kSize, kSize});
 
   // ARGB of a colour (straight alpha).
   static uint32_t Pack(engine::Color c);
   static engine::Color Unpack(uint32_t argb);
 
  private:
-  explicit ShapePainter(int facing) : facing_(facing), pixels_(kSize * kSize, 0) {}
+  ShapePainter(int facing, engine::Vec2Int size)
+      : facing_(facing), size_(size), pixels_(static_cast<size_t>(size.x) * static_cast<size_t>(size.y), 0) {}
 
   // Lays `colour` over every pixel whose centre, in the shape's own square (u across, v from the
   // front at 0 to the back at 1), passes `inside`.
@@ -37,6 +39,7 @@ class ShapePainter {
   void Draw(const SpriteLook& look);
 
   int facing_;
+  engine::Vec2Int size_;
   std::vector<uint32_t> pixels_;
 };
 
