@@ -4,6 +4,9 @@
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/startup/StartupFixture.h"
 
+#include "desktop/RasterTarget.h"
+#include "desktop/SdlSession.h"
+
 #include "engine/storage/Paths.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,14 +43,16 @@ TEST_F(GameStartTest, TheGameStartsToTheMenuOnAFreshSaveAndOnAnExistingOne) {
   EXPECT_EQ(save().GetInt("currencyCoin").value, 100);
 }
 
-// One run of the built program in `home`: started, left to reach the menu, stopped with SIGINT.
+// One run of the built program in `home` with `args`: started and, unless it ends by itself
+// (`untilItEnds`), left to reach the menu and stopped with SIGINT.
 struct ProgramRun {
   bool reachedMenu = false;
   int exitStatus = -1;
   std::string output;
 };
 
-ProgramRun RunProgram(const std::filesystem::path& home) {
+ProgramRun RunProgram(const std::filesystem::path& home, std::vector<std::string> args = {"--headless"},
+                      bool untilItEnds = false) {
   ProgramRun run;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return run;
@@ -59,7 +65,10 @@ ProgramRun RunProgram(const std::filesystem::path& home) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry = *e;
-    if (entry.rfind("XDG_", 0) != 0 && entry.rfind("HOME=", 0) != 0) env.push_back(entry);
+    // No display either: the program must not need one.
+    if (entry.rfind("XDG_", 0) != 0 && entry.rfind("HOME=", 0) != 0 && entry.rfind("DISPLAY=", 0) != 0 &&
+        entry.rfind("WAYLAND_DISPLAY=", 0) != 0 && entry.rfind("SDL_VIDEODRIVER=", 0) != 0)
+      env.push_back(entry);
   }
   env.push_back("HOME=" + home.string());
   for (const char* kind : {"DATA", "CONFIG", "STATE", "CACHE"})
@@ -68,10 +77,12 @@ ProgramRun RunProgram(const std::filesystem::path& home) {
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
   std::string program = ZURAZOR_PROGRAM;
-  char* argv[] = {program.data(), nullptr};
+  std::vector<char*> argv{program.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (spawned != 0) {
@@ -89,7 +100,7 @@ ProgramRun RunProgram(const std::filesystem::path& home) {
       if (n <= 0) break;  // the program has gone
       run.output.append(buffer, static_cast<size_t>(n));
     }
-    if (!signalled && run.output.find("start-up: the menu is loaded") != std::string::npos) {
+    if (!untilItEnds && !signalled && run.output.find("start-up: the menu is loaded") != std::string::npos) {
       run.reachedMenu = true;
       kill(pid, SIGINT);
       signalled = true;
@@ -120,6 +131,41 @@ TEST(Program, RunsToTheMenuAndStopsCleanlyOnCtrlC) {
   EXPECT_EQ(existing.exitStatus, 0) << existing.output;
   EXPECT_NE(existing.output.find("attribution event: app_open"), std::string::npos);
   EXPECT_EQ(existing.output.find("first_app_open"), std::string::npos);
+}
+
+TEST(Program, DrawsTheAskedLevelOffScreenIntoAPicture) {
+  engine::ScopedTemporaryFolder home;
+  const std::filesystem::path picture = home.path() / "level0.png";
+  ProgramRun run = RunProgram(home.path(), {"--level", "0", "--frames", "120", "--screenshot", picture.string()}, true);
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find("zurazor: starting level 0"), std::string::npos) << run.output;
+  ASSERT_TRUE(std::filesystem::exists(picture)) << run.output;
+
+  desktop::SdlSession sdl(false);
+  desktop::SurfacePtr drawn = desktop::LoadPng(picture);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->w, 1080);
+  EXPECT_EQ(drawn->h, 1920);
+  // The board: many colours, and more than a third of the picture away from the background.
+  std::set<uint32_t> colours;
+  const uint32_t background = static_cast<const uint32_t*>(drawn->pixels)[0];
+  int board = 0, sampled = 0;
+  for (int y = 0; y < drawn->h; y += 8)
+    for (int x = 0; x < drawn->w; x += 8) {
+      const uint32_t p = static_cast<const uint32_t*>(drawn->pixels)[static_cast<size_t>(y) * static_cast<size_t>(drawn->pitch / 4) + static_cast<size_t>(x)];
+      colours.insert(p);
+      board += p != background ? 1 : 0;
+      ++sampled;
+    }
+  EXPECT_GT(colours.size(), 8u);
+  EXPECT_GT(board, sampled / 3);
+}
+
+TEST(Program, WithoutADisplayAWindowIsRefused) {
+  engine::ScopedTemporaryFolder home;
+  ProgramRun run = RunProgram(home.path(), {}, true);
+  EXPECT_EQ(run.exitStatus, 2) << run.output;
+  EXPECT_NE(run.output.find("no display: use --headless, --screenshot or xvfb-run"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -224,3 +224,25 @@ TEST(TutorialStartPoints, WhichStepsLeaveEveryStartPointUsable) {
 }
 
 }  // namespace
+
+// The level scene "Game" carries the screens' "MainCamera" before the board is built: the board
+// takes that camera over, so what is drawn through the main camera is what the touches hit.
+TEST_F(TouchFixture, TheBoardUsesTheScenesMainCameraForTouchesAndDrawing) {
+  engine::Object& sceneCamera = eng.CreateObject("Main Camera");
+  sceneCamera.SetTag("MainCamera");
+  sceneCamera.AddComponent<engine::Camera>();
+  eng.Step(kFrame);
+  PlayUntilWait(TwoStartPoints());
+
+  EXPECT_EQ(eng.FindObjectsOfType<engine::Camera>().size(), 1u);
+  ASSERT_EQ(engine::Camera::main(), level().mainCamera.Get());
+  EXPECT_EQ(parts.camera.Get(), &sceneCamera);
+
+  // A tap at kA's place as the main camera shows it brings a car there.
+  const engine::Vec2 size = cell();
+  const engine::Vec3 world{size.x * static_cast<float>(kA.x), -size.y * static_cast<float>(kA.y), 0.0f};
+  const engine::Vec3 screenPoint = engine::Camera::main()->WorldToScreenPoint(world);
+  engine::Input::Get().InjectTap(0, {screenPoint.x, screenPoint.y});
+  eng.StepSeconds(1.0);
+  EXPECT_EQ(Trails(), 1u);
+}

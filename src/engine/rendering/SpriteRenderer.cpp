@@ -26,15 +26,24 @@ Bounds SpriteRenderer::LocalBounds() const {
   return b;
 }
 
-Bounds SpriteRenderer::bounds() const {
-  if (!sprite_) return Renderer::bounds();
+std::array<Vec2, 4> SpriteRenderer::WorldCorners() const {
+  const Transform& t = transform();
+  if (!sprite_) {
+    Vec2 p = t.position().xy();
+    return {p, p, p, p};
+  }
   Bounds local = LocalBounds();
   Vec3 lo = local.min(), hi = local.max();
-  const Transform& t = transform();
-  Bounds world(t.TransformPoint({lo.x, lo.y, 0}), Vec3::zero());
-  world.Encapsulate(t.TransformPoint({hi.x, lo.y, 0}));
-  world.Encapsulate(t.TransformPoint({lo.x, hi.y, 0}));
-  world.Encapsulate(t.TransformPoint({hi.x, hi.y, 0}));
+  return {t.TransformPoint({lo.x, lo.y, 0}).xy(), t.TransformPoint({lo.x, hi.y, 0}).xy(),
+          t.TransformPoint({hi.x, hi.y, 0}).xy(), t.TransformPoint({hi.x, lo.y, 0}).xy()};
+}
+
+Bounds SpriteRenderer::bounds() const {
+  if (!sprite_) return Renderer::bounds();
+  const float z = transform().position().z;
+  auto corners = WorldCorners();
+  Bounds world(Vec3{corners[0].x, corners[0].y, z}, Vec3::zero());
+  for (const Vec2& c : corners) world.Encapsulate(Vec3{c.x, c.y, z});
   return world;
 }
 

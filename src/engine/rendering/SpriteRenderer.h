@@ -4,6 +4,8 @@
 #include "engine/rendering/Renderer.h"
 #include "engine/rendering/Sprite.h"
 
+#include <array>
+
 namespace engine {
 
 enum class SpriteDrawMode { Simple, Sliced, Tiled };
@@ -29,6 +31,11 @@ class SpriteRenderer : public Renderer {
   // Size in world units before scaling: the sprite's own size when drawn Simple, else the size set.
   Vec2 size() const;
   void SetSize(Vec2 size) { size_ = size; }
+
+  // The covered rectangle's corners in world space (bottom left, top left, top right, bottom right
+  // of the unmirrored picture; rotation and scale applied). All four at the object's position
+  // without a sprite.
+  std::array<Vec2, 4> WorldCorners() const;
 
   Bounds bounds() const override;
   bool Covers(Vec2 worldPoint) const override;

@@ -60,6 +60,18 @@ bool Assets::RegisterTemplate(const std::string& key, ObjectBuilder builder) {
   return true;
 }
 
+std::vector<std::string> Assets::templateKeys() const {
+  std::vector<std::string> keys;
+  for (const auto& [key, prefab] : templates_) keys.push_back(key);
+  return keys;
+}
+
+std::vector<std::string> Assets::spriteKeys() const {
+  std::vector<std::string> keys;
+  for (const auto& [key, sprite] : sprites_) keys.push_back(key);
+  return keys;
+}
+
 bool Assets::RegisterSprite(const std::string& key, Sprite sprite) {
   if (key.empty()) {
     Log::Error("A sprite needs a key");

@@ -180,6 +180,9 @@ class Assets {
   bool RegisterSprite(const std::string& key, Sprite sprite);
   bool HasTemplate(const std::string& key) const { return templates_.count(key) > 0; }
   bool HasSprite(const std::string& key) const { return sprites_.count(key) > 0; }
+  // The registered keys, in key order.
+  std::vector<std::string> templateKeys() const;
+  std::vector<std::string> spriteKeys() const;
 
   // ---- settings
   // Frames from the start of a load to its completion (at least 1; 1 by default).

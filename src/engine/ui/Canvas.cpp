@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/rendering/Screen.h"
 
 #include <algorithm>
 
@@ -22,9 +23,8 @@ void Canvas::SetRenderMode(RenderMode mode) {
   ApplyScreenPlacement();
 }
 
-void Canvas::SetPixelSize(Vec2 pixels) {
-  pixelSize_ = {std::max(0.0f, pixels.x), std::max(0.0f, pixels.y)};
-  ApplyScreenPlacement();
+Vec2 Canvas::pixelSize() const {
+  return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
 void Canvas::SetScaleFactor(float factor) {
@@ -45,11 +45,12 @@ void Canvas::ApplyScreenPlacement() {
   auto& rt = RectTransform::Of(gameObject());
   rt.SetAnchors({0, 0}, {0, 0});
   rt.SetPivot({0.5f, 0.5f});
-  rt.SetSizeDelta(pixelSize_ / scaleFactor_);
+  const Vec2 pixels = pixelSize();
+  rt.SetSizeDelta(pixels / scaleFactor_);
   transform().SetLocalScale({scaleFactor_, scaleFactor_, 1});
   transform().SetLocalEulerAngles({});
   // The centre of the screen, in pixels.
-  Vec2 centre = pixelSize_ / 2;
+  Vec2 centre = pixels / 2;
   transform().SetPosition(Vec3{centre.x, centre.y});
   rt.Sync();
 }

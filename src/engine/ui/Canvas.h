@@ -45,9 +45,9 @@ class Canvas : public Component {
   bool overrideSorting() const { return overrideSorting_; }
   void SetOverrideSorting(bool on) { overrideSorting_ = on; }
 
-  // The screen in pixels and the pixels per canvas unit (screen-space canvases).
-  Vec2 pixelSize() const { return pixelSize_; }
-  void SetPixelSize(Vec2 pixels);
+  // The screen in pixels (Screen's resolution, followed whenever canvases are placed) and the
+  // pixels per canvas unit (screen-space canvases).
+  Vec2 pixelSize() const;
   float scaleFactor() const { return scaleFactor_; }
   void SetScaleFactor(float factor);
 
@@ -62,7 +62,8 @@ class Canvas : public Component {
   // True when this canvas sorts on its own (a root canvas, or one with overrideSorting).
   bool sortsOnItsOwn() const;
 
-  // Places screen-space canvases on the screen and brings every rectangle up to date.
+  // Places screen-space canvases on the screen (at its current resolution) and brings every
+  // rectangle up to date. Drawing and interface touches do this first.
   static void ForceUpdateCanvases(Engine& engine);
   // Every visible widget of every canvas, in draw order (back to front).
   static std::vector<UiDrawItem> BuildDrawList(Engine& engine);
@@ -76,7 +77,6 @@ class Canvas : public Component {
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
   int sortingOrder_ = 0;
   bool overrideSorting_ = false;
-  Vec2 pixelSize_{1080, 1920};
   float scaleFactor_ = 1;
   ScreenToWorld screenToWorld_;
 };

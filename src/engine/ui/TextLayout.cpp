@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -72,47 +73,113 @@ std::string TextLayout::EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-std::string TextLayout::VisualLine(std::string_view logicalLine, const TextLayoutOptions& options) {
-  std::u32string text = DecodeUtf8(logicalLine);
+namespace {
+
+// One line through the bidirectional algorithm: its code points (digits applied), their types and
+// embedding levels, and the paragraph's base direction.
+struct BidiLine {
+  std::vector<FriBidiChar> str;
+  std::vector<FriBidiCharType> types;
+  std::vector<FriBidiLevel> levels;
+  FriBidiParType base = FRIBIDI_PAR_ON;
+  bool ok = false;
+
+  FriBidiStrIndex size() const { return static_cast<FriBidiStrIndex>(str.size()); }
+};
+
+BidiLine Analyse(std::string_view logicalLine, const TextLayoutOptions& options) {
+  BidiLine line;
+  std::u32string text = TextLayout::DecodeUtf8(logicalLine);
   if (options.persianDigits)
     for (char32_t& c : text)
       if (c >= U'0' && c <= U'9') c = U'\u06F0' + (c - U'0');
-  if (text.empty()) return {};
+  line.str.assign(text.begin(), text.end());
+  if (text.empty()) return line;
 
-  const FriBidiStrIndex n = static_cast<FriBidiStrIndex>(text.size());
-  std::vector<FriBidiChar> str(text.begin(), text.end());
-  std::vector<FriBidiCharType> types(text.size());
+  const FriBidiStrIndex n = line.size();
+  line.types.resize(text.size());
+  line.levels.resize(text.size());
   std::vector<FriBidiBracketType> brackets(text.size());
-  std::vector<FriBidiLevel> levels(text.size());
-  fribidi_get_bidi_types(str.data(), n, types.data());
-  fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+  fribidi_get_bidi_types(line.str.data(), n, line.types.data());
+  fribidi_get_bracket_types(line.str.data(), n, line.types.data(), brackets.data());
 
-  FriBidiParType base = FRIBIDI_PAR_ON;
-  if (options.direction == TextDirection::RightToLeft) base = FRIBIDI_PAR_RTL;
-  if (options.direction == TextDirection::LeftToRight) base = FRIBIDI_PAR_LTR;
-  if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()))
-    return EncodeUtf8(text);  // out of memory in the library: show the logical order
+  if (options.direction == TextDirection::RightToLeft) line.base = FRIBIDI_PAR_RTL;
+  if (options.direction == TextDirection::LeftToRight) line.base = FRIBIDI_PAR_LTR;
+  // Fails only when the library runs out of memory: the caller shows the logical order.
+  line.ok = fribidi_get_par_embedding_levels_ex(line.types.data(), brackets.data(), n, &line.base,
+                                                line.levels.data()) != 0;
+  return line;
+}
+
+std::string Encode(const std::vector<FriBidiChar>& str) {
+  return TextLayout::EncodeUtf8(std::u32string(str.begin(), str.end()));
+}
+
+}  // namespace
+
+std::string TextLayout::VisualLine(std::string_view logicalLine, const TextLayoutOptions& options) {
+  BidiLine line = Analyse(logicalLine, options);
+  if (line.str.empty()) return {};
+  if (!line.ok) return Encode(line.str);
+  const FriBidiStrIndex n = line.size();
+  std::vector<FriBidiChar>& str = line.str;
+  const std::vector<FriBidiChar> logical = str;
 
   if (options.shape) {
-    std::vector<FriBidiArabicProp> props(text.size());
+    std::vector<FriBidiArabicProp> props(str.size());
     fribidi_get_joining_types(str.data(), n, props.data());
-    fribidi_join_arabic(types.data(), n, levels.data(), props.data());
-    fribidi_shape(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, levels.data(), n, props.data(), str.data());
+    fribidi_join_arabic(line.types.data(), n, line.levels.data(), props.data());
+    fribidi_shape(FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC, line.levels.data(), n, props.data(), str.data());
   } else {
     // Mirroring only (brackets in right-to-left runs).
-    fribidi_shape(FRIBIDI_FLAG_SHAPE_MIRRORING, levels.data(), n, nullptr, str.data());
+    fribidi_shape(FRIBIDI_FLAG_SHAPE_MIRRORING, line.levels.data(), n, nullptr, str.data());
   }
 
-  std::vector<FriBidiStrIndex> map(text.size());
+  std::vector<FriBidiStrIndex> map(str.size());
   for (FriBidiStrIndex i = 0; i < n; ++i) map[static_cast<size_t>(i)] = i;
-  if (!fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, types.data(), n, 0, base, levels.data(), str.data(), map.data()))
-    return EncodeUtf8(text);
+  if (!fribidi_reorder_line(FRIBIDI_FLAGS_DEFAULT, line.types.data(), n, 0, line.base, line.levels.data(), str.data(),
+                            map.data()))
+    return Encode(logical);
 
-  std::u32string visual;
-  visual.reserve(text.size());
+  std::vector<FriBidiChar> visual;
+  visual.reserve(str.size());
   for (FriBidiChar c : str)
-    if (c != 0xFEFF) visual.push_back(static_cast<char32_t>(c));  // shaping may leave zero-width marks
-  return EncodeUtf8(visual);
+    if (c != 0xFEFF) visual.push_back(c);  // shaping may leave zero-width marks
+  return Encode(visual);
+}
+
+std::vector<TextRun> TextLayout::VisualRuns(std::string_view logicalLine, const TextLayoutOptions& options) {
+  BidiLine line = Analyse(logicalLine, options);
+  if (line.str.empty()) return {};
+  const bool baseRtl = line.base == FRIBIDI_PAR_RTL;
+  if (!line.ok) return {TextRun{Encode(line.str), baseRtl}};
+  const FriBidiStrIndex n = line.size();
+
+  std::vector<FriBidiStrIndex> map(line.str.size());
+  for (FriBidiStrIndex i = 0; i < n; ++i) map[static_cast<size_t>(i)] = i;
+  std::vector<FriBidiChar> reordered = line.str;
+  std::vector<FriBidiLevel> levels = line.levels;  // reordering reorders the levels too
+  // Marks stay after their letters in logical order: the shaper places them.
+  const FriBidiFlags flags = FRIBIDI_FLAGS_DEFAULT & ~FRIBIDI_FLAG_REORDER_NSM;
+  if (!fribidi_reorder_line(flags, line.types.data(), n, 0, line.base, levels.data(), reordered.data(), map.data()))
+    return {TextRun{Encode(line.str), baseRtl}};
+
+  // Visual positions whose logical places follow on in the run's own direction form one run.
+  std::vector<TextRun> runs;
+  size_t i = 0;
+  while (i < map.size()) {
+    const bool rtl = (line.levels[static_cast<size_t>(map[i])] & 1) != 0;
+    size_t j = i + 1;
+    while (j < map.size() && ((line.levels[static_cast<size_t>(map[j])] & 1) != 0) == rtl &&
+           map[j] == map[j - 1] + (rtl ? -1 : 1))
+      ++j;
+    const size_t first = static_cast<size_t>(rtl ? map[j - 1] : map[i]);
+    std::vector<FriBidiChar> part(line.str.begin() + static_cast<std::ptrdiff_t>(first),
+                                  line.str.begin() + static_cast<std::ptrdiff_t>(first + (j - i)));
+    runs.push_back({Encode(part), rtl});
+    i = j;
+  }
+  return runs;
 }
 
 std::vector<std::string> TextLayout::VisualLines(std::string_view logical, const TextLayoutOptions& options) {

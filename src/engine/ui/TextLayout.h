@@ -24,6 +24,14 @@ struct TextLayoutOptions {
   bool shape = false;
 };
 
+// A stretch of one line that reads in one direction: its text in logical order (Persian digits
+// already applied, nothing mirrored or shaped) for a shaper that lays the stretch out itself.
+struct TextRun {
+  std::string text;
+  bool rightToLeft = false;
+  bool operator==(const TextRun&) const = default;
+};
+
 class TextLayout {
  public:
   // Code points of UTF-8 text; a malformed byte becomes U+FFFD.
@@ -32,6 +40,9 @@ class TextLayout {
 
   // One line (no line breaks) in visual order, as UTF-8.
   static std::string VisualLine(std::string_view logicalLine, const TextLayoutOptions& options = {});
+  // One line as its directional runs, in visual order (left to right as drawn): the same order as
+  // VisualLine, with each run's letters left for the shaper to order, mirror and join.
+  static std::vector<TextRun> VisualRuns(std::string_view logicalLine, const TextLayoutOptions& options = {});
   // Every line of the text (split at '\n') in visual order.
   static std::vector<std::string> VisualLines(std::string_view logical, const TextLayoutOptions& options = {});
   // True when the first strong letter of the text is right to left.

@@ -6,6 +6,7 @@
 #include "puzzle/core/PuzzleTemplates.h"
 #include "puzzle/states/LevelStateManager.h"
 
+#include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/scene/GameScenes.h"
 
@@ -17,10 +18,18 @@ LevelScene::Parts LevelScene::Build(engine::Engine& engine) {
   PuzzleTemplates::Register(engine.assets());
   Parts parts;
 
-  engine::Object& cameraObject = engine.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
+  // One camera shows the board and maps the touches on it: the scene's own when it has one.
+  engine::Camera* sceneCamera = nullptr;
+  if (engine::Object* tagged = engine.FindWithTag(ClientCoordinator::mainCameraTag))
+    sceneCamera = tagged->GetComponent<engine::Camera>();
+  if (sceneCamera == nullptr) {
+    engine::Object& made = engine.CreateObject("Main Camera");
+    made.SetTag(ClientCoordinator::mainCameraTag);
+    sceneCamera = &made.AddComponent<engine::Camera>();
+  }
+  engine::Camera& camera = *sceneCamera;
+  engine::Object& cameraObject = camera.gameObject();
   cameraObject.transform().SetPosition({0, 0, -10});
-  engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
   parts.camera = cameraObject.handle();
 
   // The reference cell the turn loop measures touches with.

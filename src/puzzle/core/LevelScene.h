@@ -1,5 +1,6 @@
 #pragma once
-// The puzzle's part of the level scene "Game": the board camera, the level state, the effect
+// The puzzle's part of the level scene "Game": the board camera (the scene's "MainCamera" when it
+// has one, so that the board is drawn and touched through one camera), the level state, the effect
 // animations and the level builder, created in that order so that the level state has started
 // when the builder builds (both start in the scene's first frame, in creation order). The
 // board's templates are registered first. The level screen adds its own objects to the scene.

@@ -48,6 +48,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,10 +74,25 @@ using TemplateParts::Picture;
 const std::vector<std::string> kBoardLayers = {"Background", "Tiles", "TileShadows", "FlatObjects", "FunctionalGrids",
                                                "StartPoints", "Obstacles", "Cars"};
 
-// A child whose sprite mask hides a car driving off the board past this edge.
-void AddMask(Object& o, const std::string& sprite) {
+// Cells deep the edge masks reach out from the board: a car is gone before it is past them.
+constexpr float kEdgeMaskDepth = 4;
+
+// A child whose sprite mask hides a car driving off the board past this edge: its picture lies
+// outside the board, from the edge outwards, so the car shows on the board and is cut at the edge.
+void AddMask(Object& o, const std::string& sprite, BoardDirection outwards) {
   Object& mask = o.engine().CreateObject("Mask", &o);
-  mask.AddComponent<engine::SpriteMask>().SetSprite(Picture(sprite));
+  const float cell = kCellPixels, depth = kEdgeMaskDepth;
+  const bool across = outwards == BoardDirection::Left || outwards == BoardDirection::Right;
+  const engine::Vec2 size = across ? engine::Vec2{cell * depth, cell} : engine::Vec2{cell, cell * depth};
+  engine::Vec2 pivot{0.5f, 0.5f};
+  switch (outwards) {
+    case BoardDirection::Top: pivot.y = -0.5f / depth; break;
+    case BoardDirection::Down: pivot.y = 1 + 0.5f / depth; break;
+    case BoardDirection::Left: pivot.x = 1 + 0.5f / depth; break;
+    case BoardDirection::Right: pivot.x = -0.5f / depth; break;
+    default: break;
+  }
+  mask.AddComponent<engine::SpriteMask>().SetSprite(engine::Sprite::Make(sprite, size, pivot));
   mask.SetActive(false);
 }
 
@@ -317,11 +333,12 @@ void AddController(engine::Assets& assets, const std::string& key) {
   });
 }
 
-void AddShadow(engine::Assets& assets, const std::string& key, bool withMask) {
-  Add(assets, key, [key, withMask](Object& o) {
+// A shadow piece; the pieces of the board's outer edges carry the mask of that edge.
+void AddShadow(engine::Assets& assets, const std::string& key, std::optional<BoardDirection> maskOutwards) {
+  Add(assets, key, [key, maskOutwards](Object& o) {
     o.SetName(key);
     AddPicture(o, key, "TileShadows");
-    if (withMask) AddMask(o, key + "Mask");
+    if (maskOutwards) AddMask(o, key + "Mask", *maskOutwards);
   });
 }
 
@@ -469,13 +486,13 @@ void Register(engine::Assets& assets) {
 
   AddTile(assets, kLightGrid);
   AddTile(assets, kDarkGrid);
-  AddShadow(assets, kLeftShadow, true);
-  AddShadow(assets, kRightShadow, true);
-  AddShadow(assets, kTopShadow, true);
-  AddShadow(assets, kBottomShadow, false);
-  AddShadow(assets, kBottomLeftShadow, false);
-  AddShadow(assets, kBottomRightShadow, false);
-  AddShadow(assets, kTileEdge, true);
+  AddShadow(assets, kLeftShadow, BoardDirection::Left);
+  AddShadow(assets, kRightShadow, BoardDirection::Right);
+  AddShadow(assets, kTopShadow, BoardDirection::Top);
+  AddShadow(assets, kBottomShadow, std::nullopt);
+  AddShadow(assets, kBottomLeftShadow, std::nullopt);
+  AddShadow(assets, kBottomRightShadow, std::nullopt);
+  AddShadow(assets, kTileEdge, BoardDirection::Down);
 
   Add(assets, kStartPoint, [](Object& o) {
     o.SetName(kStartPoint);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -25,6 +29,42 @@ TEST(TextLayout, RightToLeftRunsAreReversedAndNumbersKeptInOrder) {
       {"", {}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(TextLayout::VisualLine(c.logical, c.options), c.visual) << c.logical;
+}
+
+TEST(TextLayout, VisualRunsGiveTheVisualLinesOrderRunByRun) {
+  struct Case {
+    const char* logical;
+    TextLayoutOptions options;
+    std::vector<TextRun> runs;
+  };
+  const Case cases[] = {
+      {"مرحله 12", {}, {{"12", false}, {"مرحله ", true}}},
+      {"سکه 250 از (3/10)", {TextDirection::RightToLeft, true, false},
+       {{")", true}, {"۳/۱۰", false}, {" از (", true}, {"۲۵۰", false}, {"سکه ", true}}},
+      {"Level 3 سطح", {TextDirection::LeftToRight, false, false}, {{"Level 3 ", false}, {"سطح", true}}},
+      {"abc", {}, {{"abc", false}}},
+      {"", {}, {}},
+  };
+  auto mirror = [](char32_t c) { return c == U'(' ? U')' : c == U')' ? U'(' : c; };
+  for (const Case& c : cases) {
+    std::vector<TextRun> runs = TextLayout::VisualRuns(c.logical, c.options);
+    EXPECT_EQ(runs, c.runs) << c.logical;
+
+    // Laid out run by run (right-to-left runs reversed and mirrored), the line reads as its
+    // visual order.
+    std::u32string flat;
+    for (const TextRun& r : runs) {
+      std::u32string part = TextLayout::DecodeUtf8(r.text);
+      if (r.rightToLeft) {
+        std::reverse(part.begin(), part.end());
+        for (char32_t& ch : part) ch = mirror(ch);
+      }
+      flat += part;
+    }
+    TextLayoutOptions plain = c.options;
+    plain.shape = false;
+    EXPECT_EQ(TextLayout::EncodeUtf8(flat), TextLayout::VisualLine(c.logical, plain)) << c.logical;
+  }
 }
 
 TEST(TextLayout, TextWidgetKeepsTheLogicalStringAndGivesVisualLines) {

@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/rendering/Screen.h"
 
 #include <string>
 #include <vector>
@@ -156,11 +157,17 @@ TEST_F(UiEvents, ScaledToNothingTakesNoTouch) {
   EXPECT_EQ(board->taps, 1);
 }
 
-TEST(RectTransformLayout, AnchorsFollowTheParentsRectangle) {
+// The screen is the device's: each test puts it back.
+class RectTransformLayout : public ::testing::Test {
+ protected:
+  void SetUp() override { Screen::SetDevice(1000, 2000, 420); }
+  void TearDown() override { Screen::Reset(); }
+};
+
+TEST_F(RectTransformLayout, AnchorsFollowTheParentsRectangle) {
   Engine e;
   Object& root = e.CreateObject("Canvas");
   auto& c = root.AddComponent<Canvas>();
-  c.SetPixelSize({1000, 2000});
   Object& panel = e.CreateObject("panel", &root);
   auto& rt = RectTransform::Of(panel);
   rt.SetAnchors({0, 0.5f}, {1, 0.5f});  // full width, centred height
@@ -173,7 +180,8 @@ TEST(RectTransformLayout, AnchorsFollowTheParentsRectangle) {
   // A moved Transform moves the widget; a resized screen keeps it on its anchors.
   panel.transform().SetPosition({500, 1300});
   EXPECT_EQ(rt.anchoredPosition(), (Vec2{0, 300}));
-  c.SetPixelSize({2000, 1000});
+  Screen::SetResolution(2000, 1000, true);
+  Canvas::ForceUpdateCanvases(e);
   EXPECT_EQ(rt.worldRect(), (Rect{50, 650, 1900, 300}));
 
   // A scale factor shrinks the canvas in its own units, not on screen.
@@ -182,10 +190,38 @@ TEST(RectTransformLayout, AnchorsFollowTheParentsRectangle) {
   EXPECT_EQ(RectTransform::Of(root).worldRect(), (Rect{0, 0, 2000, 1000}));
 }
 
-TEST(RectTransformLayout, PlacementMadeInsideATemplateBuilderHolds) {
+TEST_F(RectTransformLayout, RootCanvasesFollowTheScreenWhenItShrinksWhileRunning) {
   Engine e;
   Object& root = e.CreateObject("Canvas");
-  root.AddComponent<Canvas>().SetPixelSize({1000, 2000});
+  root.AddComponent<Canvas>();
+  Object& corner = e.CreateObject("corner", &root);
+  auto& rt = RectTransform::Of(corner);
+  rt.SetAnchors({1, 1}, {1, 1});
+  rt.SetPivot({1, 1});
+  rt.SetSizeDelta({120, 120});
+  rt.SetAnchoredPosition({0, 0});
+  corner.AddComponent<Image>();
+  int clicks = 0;
+  corner.AddComponent<Button>().onClick().Connect([&] { ++clicks; });
+  e.Step(1 / 60.0f);
+
+  // The quality setting lowers the render resolution to 0.8 of the device's.
+  Screen::SetResolution(800, 1600, true);
+  Input::Get().InjectTap(0, {790, 1590});
+  e.StepFrames(2);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(RectTransform::Of(root).worldRect(), (Rect{0, 0, 800, 1600}));
+  EXPECT_EQ(rt.worldRect(), (Rect{680, 1480, 120, 120}));
+  // Where the corner was on the full screen nothing is hit any more.
+  Input::Get().InjectTap(0, {990, 1990});
+  e.StepFrames(2);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(RectTransformLayout, PlacementMadeInsideATemplateBuilderHolds) {
+  Engine e;
+  Object& root = e.CreateObject("Canvas");
+  root.AddComponent<Canvas>();
   Object& popup = e.Instantiate(
       [](Object& o) {
         o.SetName("popup");

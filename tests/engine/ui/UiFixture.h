@@ -16,7 +16,6 @@ class UiFixture : public ::testing::Test {
   UiFixture() {
     Object& o = engine.CreateObject("Canvas");
     canvas = &o.AddComponent<Canvas>();
-    canvas->SetPixelSize({1080, 1920});
   }
 
   // An object whose rectangle covers (x, y, w, h) of its parent's rectangle, measured from the
