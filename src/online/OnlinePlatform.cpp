@@ -1,5 +1,6 @@
 #include "online/OnlinePlatform.h"
 
+#include "engine/ads/RewardedAdPanel.h"
 #include "engine/net/HttpClient.h"
 
 #include <utility>
@@ -25,6 +26,10 @@ std::shared_ptr<OnlinePlatform> OnlinePlatform::ForDevice() {
   p->attribution = std::make_shared<engine::AttributionService>(p->analyticsRecorder);
   p->regionalAttribution = std::make_shared<engine::RegionalAttributionService>(p->analyticsRecorder);
   p->gameAnalytics = std::make_shared<engine::GameAnalyticsService>(p->analyticsRecorder);
+  p->bazaarStore = std::make_shared<engine::StoreBilling>("bazaar", engine::StoreBilling::DefaultPath("bazaar"));
+  p->myketStore = std::make_shared<engine::StoreBilling>("myket", engine::StoreBilling::DefaultPath("myket"));
+  p->rewardedAds = std::make_shared<engine::RewardedAds>();
+  p->rewardedAds->SetPresenter(engine::RewardedAdPanel::Presenter());
   return p;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The device services the online features stand on, for the whole run: the settings, the
 // protected credential store, the device's identity, the HTTP client, the local notification
-// service and the three analytics services.
+// service, the three analytics services, the billing services of the two stores and the
+// rewarded-ad service.
 //
 // Start-up makes the device's own with ForDevice() once the engine is live and installs it;
 // tests install their own (a fake back end's address in the settings, a scripted HTTP client).
@@ -11,6 +12,7 @@
 //
 //   OnlinePlatform::Install(OnlinePlatform::ForDevice());
 
+#include "engine/ads/RewardedAds.h"
 #include "engine/device/AnalyticsRecorder.h"
 #include "engine/device/AttributionService.h"
 #include "engine/device/Device.h"
@@ -20,6 +22,7 @@
 #include "engine/device/RegionalAttributionService.h"
 #include "engine/storage/SecureStore.h"
 #include "engine/storage/Settings.h"
+#include "engine/store/StoreBilling.h"
 
 #include <memory>
 
@@ -34,11 +37,16 @@ class OnlinePlatform {
   std::shared_ptr<engine::AttributionService> attribution;
   std::shared_ptr<engine::RegionalAttributionService> regionalAttribution;
   std::shared_ptr<engine::GameAnalyticsService> gameAnalytics;
+  // The billing service of each store a build can be sold through.
+  std::shared_ptr<engine::StoreBilling> bazaarStore;
+  std::shared_ptr<engine::StoreBilling> myketStore;
+  std::shared_ptr<engine::RewardedAds> rewardedAds;
 
   // The device's own services: settings from their files, the credential store and the
   // notification state in the user's folders, an HTTP client with the settings' time-outs, the
-  // analytics events file when "analytics.eventsFile" is set. Needs a live engine (the HTTP
-  // client and the notification service do their work in its frames).
+  // analytics events file when "analytics.eventsFile" is set, the stores' owned purchases in the
+  // state folder (every purchase succeeds here) and ads shown as a short full-screen panel. Needs
+  // a live engine (the HTTP client, the notification, store and ad services work in its frames).
   static std::shared_ptr<OnlinePlatform> ForDevice();
 
   // Makes `platform` the run's (nullptr: none).

@@ -89,6 +89,8 @@ struct FakeBackend::State {
   int supportVersion = 1;
   nlohmann::json catalogue = DefaultCatalogue();
   std::string verificationToken;
+  std::map<std::string, std::string> storePurchases;  // purchase token -> product
+  std::vector<std::string> verified;
   std::mt19937_64 random{std::random_device{}()};
   int nextPlayer = 1;
 
@@ -245,6 +247,12 @@ struct FakeBackend::State {
     }
     auto body = TextFields(req.body, {"market_name", "package_name", "transaction_id", "sku"});
     if (!body) return Refuse(res, 400, "market_name, package_name, transaction_id and sku are required");
+    const std::string token = (*body)["transaction_id"];
+    std::lock_guard lock(mutex);
+    auto it = storePurchases.find(token);
+    if (it == storePurchases.end() || it->second != (*body)["sku"]) return Refuse(res, 400, "unknown purchase");
+    if (std::find(verified.begin(), verified.end(), token) != verified.end()) return Refuse(res, 409, "already verified");
+    verified.push_back(token);
     Answer(res, 200, {{"verified", true}});
   }
 
@@ -343,6 +351,16 @@ void FakeBackend::SetCatalogue(nlohmann::json bundles) {
 void FakeBackend::SetVerificationToken(std::string token) {
   std::lock_guard lock(state_->mutex);
   state_->verificationToken = std::move(token);
+}
+
+void FakeBackend::AddStorePurchase(std::string sku, std::string purchaseToken) {
+  std::lock_guard lock(state_->mutex);
+  state_->storePurchases[std::move(purchaseToken)] = std::move(sku);
+}
+
+std::vector<std::string> FakeBackend::VerifiedTokens() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->verified;
 }
 
 FakeAccount FakeBackend::AddAccount(std::string deviceId) {

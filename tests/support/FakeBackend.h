@@ -10,7 +10,8 @@
 //   GET  /v0/api/common/time/                                              -> {"server_timestamp"}
 //   GET  /v0/api/common/configuration/                                     -> {"results":[{"last_version","support_version"}]}
 //   POST /v1/api/verify/                "Authorization: Token <token>", {"market_name","package_name","transaction_id","sku"}
-//                                                                          -> 200, or 401 / 400
+//                                                                          -> 200 once per purchase, then 409;
+//                                                                             401 (app token), 400 (unknown purchase)
 // Login answer: {"login_info":{"username","password"},"kavonel_id","credentials":{"access","refresh"}}.
 //
 // It behaves like a real one by default: it issues accounts and tokens, a renewal rotates both
@@ -100,6 +101,11 @@ class FakeBackend {
   void SetCatalogue(nlohmann::json bundles);
   // The token the verification wants; empty (default): any non-empty token.
   void SetVerificationToken(std::string token);
+  // A purchase the store issued: the verification answers 200 for its token and product once.
+  // Connect a store stand-in's tokenIssued() to it.
+  void AddStorePurchase(std::string sku, std::string purchaseToken);
+  // Purchases verified with 200 so far, by token.
+  std::vector<std::string> VerifiedTokens() const;
   // An account as if it had signed up earlier, with tokens.
   FakeAccount AddAccount(std::string deviceId);
   std::vector<FakeAccount> Accounts() const;

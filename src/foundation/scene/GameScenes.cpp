@@ -19,6 +19,8 @@
 #include "foundation/startup/StartGameLoadingScreen.h"
 #include "foundation/startup/startGame.h"
 #include "foundation/time/TimeManager.h"
+#include "online/AdCounter.h"
+#include "online/AdManager.h"
 #include "online/AnalyticsEventManager.h"
 #include "online/ServerConnection.h"
 
@@ -130,6 +132,14 @@ void GameScenes::BuildLoadingScene(engine::Engine& engine) {
   engine.DontDestroyOnLoad(services);
   auto& server = services.AddComponent<ServerConnection>();
   auto& clock = services.AddComponent<TimeManager>();
+
+  // Rewarded ads and the counters of the rationed placements, for the whole run.
+  engine::Object& ads = engine.CreateObject("AdManager");
+  ads.AddComponent<AdManager>();
+  ads.AddComponent<EnergyAdManager>();
+  ads.AddComponent<PoliceAdManager>();
+  ads.AddComponent<LoseLevelAd>();
+  ads.AddComponent<LoadLevelAd>();
 
   engine::Object& screenRoot = engine.CreateObject("StartGameLoadingScreen");
   screenRoot.AddComponent<engine::Canvas>().SetSortingOrder(50);

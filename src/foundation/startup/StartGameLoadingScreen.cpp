@@ -12,6 +12,7 @@
 #include "menu/WinStreakManager.h"
 #include "online/AnalyticsEventManager.h"
 #include "online/AndroidVersionManager.h"
+#include "online/IAPManager.h"
 #include "online/NotificationManager.h"
 #include "online/OnlinePlatform.h"
 #include "online/ServerConnection.h"
@@ -82,11 +83,8 @@ void StartGameLoadingScreen::InitializeServices() {
   }
   const Ulvren::Market market = scene->gameData.market;
   if (market != Ulvren::Market::Bazaar && market != Ulvren::Market::Myket) return;
-  if (!purchaseServiceFactory_) {
-    engine::Log::Info("StartGameLoadingScreen: this build has no purchase service for {}", Ulvren::EnumToText(market));
-    return;
-  }
-  if (std::shared_ptr<IService> purchases = purchaseServiceFactory_(market)) ServiceLocator::Register(std::move(purchases));
+  const PurchaseServiceFactory make = purchaseServiceFactory_ ? purchaseServiceFactory_ : &IAPManager::ForMarket;
+  if (std::shared_ptr<IService> purchases = make(market)) ServiceLocator::Register(std::move(purchases));
 }
 
 void StartGameLoadingScreen::StartGame() {

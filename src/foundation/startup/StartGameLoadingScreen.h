@@ -64,7 +64,8 @@ class StartGameLoadingScreen : public engine::AnimationEventReceiver {
   engine::ObjectHandle canvasLoadingScreen;
 
   // Makes the purchase service of a build whose store is Bazaar or Myket (the store's handler and
-  // the purchase manager). Until one is installed such builds run without a purchase service.
+  // the purchase manager). By default IAPManager::ForMarket; tests install their own, and an
+  // empty factory puts the default back.
   using PurchaseServiceFactory = std::function<std::shared_ptr<IService>(Ulvren::Market market)>;
   static void SetPurchaseServiceFactory(PurchaseServiceFactory factory);
 

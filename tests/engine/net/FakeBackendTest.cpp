@@ -106,10 +106,15 @@ TEST_F(FakeBackendTest, TimeConfigurationVerificationAndOverrides) {
                     .WithHeader("Authorization", auth))
         .statusCode;
   };
+  // Only a purchase the store issued verifies, and only once.
+  EXPECT_EQ(verify("Token 0123456789abcdef0123456789abcdef01234567"), 400);
+  backend.AddStorePurchase("com.kavonel.zurazor.coin-1", "tx-1");
   EXPECT_EQ(verify("Token 0123456789abcdef0123456789abcdef01234567"), 200);
+  EXPECT_EQ(verify("Token 0123456789abcdef0123456789abcdef01234567"), 409);
   EXPECT_EQ(verify("Token wrong"), 401);
+  EXPECT_EQ(backend.VerifiedTokens(), std::vector<std::string>{"tx-1"});
   auto verifies = backend.RequestsTo(FakeBackend::kVerify);
-  ASSERT_EQ(verifies.size(), 2u);
+  ASSERT_EQ(verifies.size(), 4u);
   EXPECT_EQ(verifies[0].Json(), purchase);
   EXPECT_EQ(verifies[0].Header("Content-Type"), "application/json");
 

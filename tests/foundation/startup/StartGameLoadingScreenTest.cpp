@@ -10,7 +10,11 @@
 #include "lucky_bonus/LuckyBonusManager.h"
 #include "menu/StatManager.h"
 #include "menu/WinStreakManager.h"
+#include "online/AdCounter.h"
+#include "online/AdManager.h"
 #include "online/AndroidVersionManager.h"
+#include "online/IAPManager.h"
+#include "foundation/data/GameSaveKeys.h"
 #include "online/NotificationManager.h"
 
 #include "engine/storage/AtomicFile.h"
@@ -295,6 +299,45 @@ TEST_F(StartUpTest, ServicesAreRegisteredInOrderAndOnlyBazaarAndMyketHaveAPurcha
     EXPECT_EQ(reserve->LowerLimit(), 60);
     EXPECT_EQ(reserve->UpperLimit(), 90);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartUpTest, TheBuildsStoreGetsThePurchaseServiceAndTheAdManagerIsThere) {
+  struct Case {
+    Ulvren::Market market;
+    bool purchases;
+  };
+  for (Case c : {Case{Ulvren::Market::Bazaar, true}, Case{Ulvren::Market::Myket, true},
+                 Case{Ulvren::Market::HillaPay, false}, Case{Ulvren::Market::ZarinPal, false}}) {
+    SCOPED_TRACE(Ulvren::EnumToText(c.market));
+    GameScenes::AddContent(SceneNames::sLoading, [market = c.market](engine::Engine& e) {
+      e.Find("GameManagers")->GetComponent<GameSceneManager>()->gameData.market = market;
+    });
+    ASSERT_TRUE(StartGame());
+    GameScenes::ClearContent();
+    IAPManager* iap = ServiceLocator::TryFind<IAPManager>();
+    EXPECT_EQ(iap != nullptr, c.purchases);
+    if (iap != nullptr) {
+      EXPECT_EQ(iap->market, c.market);
+      const auto& store = c.market == Ulvren::Market::Bazaar ? platform->bazaarStore : platform->myketStore;
+      EXPECT_TRUE(store->initialized());
+    }
+    EXPECT_NE(AdManager::Instance(), nullptr);
+    EXPECT_NE(EnergyAdManager::Instance(), nullptr);
+    EXPECT_NE(LoadLevelAd::Instance(), nullptr);
+  }
+}
+
+TEST_F(StartUpTest, EveryKeyTheGameSavesIsInItsTableOfSaveKeys) {
+  ASSERT_TRUE(StartGame());
+  ASSERT_TRUE(StartGame());  // a returning player too
+  const nlohmann::json values = SavedValues();
+  ASSERT_FALSE(values.empty());
+  for (const auto& [key, value] : values.items()) EXPECT_TRUE(Ulvren::IsGameSaveKey(key)) << key;
+  for (const char* oneTime : {"SpecialDeal", "WelcomePack"}) EXPECT_FALSE(Ulvren::IsGameSaveKey(oneTime)) << oneTime;
 }
 
 }  // namespace

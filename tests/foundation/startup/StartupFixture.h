@@ -115,6 +115,9 @@ class GameStartTest : public ::testing::Test {
     platform->attribution = std::make_shared<engine::AttributionService>(platform->analyticsRecorder);
     platform->regionalAttribution = std::make_shared<engine::RegionalAttributionService>(platform->analyticsRecorder);
     platform->gameAnalytics = std::make_shared<engine::GameAnalyticsService>(platform->analyticsRecorder);
+    platform->bazaarStore = std::make_shared<engine::StoreBilling>("bazaar", engine::StoreBilling::DefaultPath("bazaar"));
+    platform->myketStore = std::make_shared<engine::StoreBilling>("myket", engine::StoreBilling::DefaultPath("myket"));
+    platform->rewardedAds = std::make_shared<engine::RewardedAds>();
     OnlinePlatform::Install(platform);
     if (saveWriter) save().SetWriter(saveWriter);
     tabs = TabRecorder();

@@ -1,0 +1,468 @@
+#include "online/IAPManager.h"
+
+#include "online/AnalyticsEventManager.h"
+#include "online/BazaarPurchaseHandler.h"
+#include "online/MyketPurchaseHandler.h"
+#include "online/OnlinePlatform.h"
+#include "online/PurchaseRewards.h"
+#include "online/RestHandler.h"
+#include "online/ServerConnection.h"
+
+#include "foundation/currency/GoldenReserveManager.h"
+#include "foundation/data/GameSaveKeys.h"
+#include "foundation/data/JsonFields.h"
+#include "foundation/events/EventBroker.h"
+#include "foundation/scene/GameSceneManager.h"
+#include "foundation/services/ServiceLocator.h"
+
+#include "engine/core/Log.h"
+#include "engine/net/IHttpClient.h"
+#include "engine/storage/SecureStore.h"
+#include "engine/storage/Settings.h"
+#include "engine/storage/Storage.h"
+
+#include <algorithm>
+
+namespace {
+
+using nlohmann::json;
+using Stage = IAPManager::Stage;
+
+const char* StageText(Stage stage) {
+  switch (stage) {
+    case Stage::Bought: return "bought";
+    case Stage::Verified: return "verified";
+    case Stage::Paid: return "paid";
+  }
+  return "bought";
+}
+
+std::optional<Stage> StageFrom(const std::string& text) {
+  if (text == "bought") return Stage::Bought;
+  if (text == "verified") return Stage::Verified;
+  if (text == "paid") return Stage::Paid;
+  return std::nullopt;
+}
+
+json ToJson(const IAPManager::Unsettled& u) {
+  return {{"sku", u.sku},
+          {"token", u.token},
+          {"stage", StageText(u.stage)},
+          {"bundle", u.bundle ? Ulvren::ToJsonValue(*u.bundle) : json(nullptr)},
+          {"level", u.level}};
+}
+
+std::optional<IAPManager::Unsettled> FromJson(const json& j) {
+  if (!j.is_object()) return std::nullopt;
+  IAPManager::Unsettled u;
+  u.sku = j.value("sku", "");
+  u.token = j.value("token", "");
+  u.level = j.value("level", "");
+  std::optional<Stage> stage = StageFrom(j.value("stage", ""));
+  if (u.sku.empty() || u.token.empty() || !stage) return std::nullopt;
+  u.stage = *stage;
+  auto bundle = j.find("bundle");
+  if (bundle != j.end() && bundle->is_object()) {
+    try {
+      Ulvren::BundleData data;
+      Ulvren::FromJsonValue(*bundle, data);
+      u.bundle = std::move(data);
+    } catch (const std::exception&) {
+      // Kept without its bundle: it waits until the product's bundle is known again.
+    }
+  }
+  return u;
+}
+
+AnalyticsEventManager* Analytics() { return AnalyticsEventManager::Instance(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+IAPManager::IAPManager(std::shared_ptr<PurchaseHandler> h, Ulvren::Market m) : handler(std::move(h)), market(m) {
+  valuePairs = {{"market_name", ""}, {"package_name", packageName}, {"transaction_id", ""}, {"sku", ""}};
+  if (std::shared_ptr<OnlinePlatform> platform = OnlinePlatform::Current()) {
+    store_ = platform->secureStore;
+    settings_ = platform->settings;
+  }
+  std::string host = settings_ ? settings_->GetString(kHostSetting) : std::string();
+  while (!host.empty() && host.back() == '/') host.pop_back();
+  path = host.empty() ? std::string() : host + kVerifyPath;
+  if (!store_) engine::Log::Warning("IAPManager: no credential store; unsettled purchases are kept for this run only");
+  if (handler) handler->InitializePurchasing();
+  LoadRecords();
+  SettleUnfinished();
+}
+
+IAPManager::~IAPManager() = default;
+
+std::shared_ptr<IService> IAPManager::ForMarket(Ulvren::Market market) {
+  std::shared_ptr<OnlinePlatform> platform = OnlinePlatform::Current();
+  std::shared_ptr<engine::StoreBilling> store;
+  if (platform) store = market == Ulvren::Market::Bazaar ? platform->bazaarStore
+                        : market == Ulvren::Market::Myket ? platform->myketStore
+                                                          : nullptr;
+  if (market != Ulvren::Market::Bazaar && market != Ulvren::Market::Myket) {
+    engine::Log::Info("IAPManager: {} has no store to buy from", Ulvren::EnumToText(market));
+    return nullptr;
+  }
+  if (!store) {
+    engine::Log::Error("IAPManager: there is no billing service of {}; nothing can be bought", Ulvren::EnumToText(market));
+    return nullptr;
+  }
+  auto key = [&](const char* setting) { return platform->settings ? platform->settings->GetString(setting) : std::string(); };
+  std::shared_ptr<PurchaseHandler> h;
+  if (market == Ulvren::Market::Bazaar)
+    h = std::make_shared<BazaarPurchaseHandler>(store, key(BazaarPurchaseHandler::kPublicKeySetting));
+  else
+    h = std::make_shared<MyketPurchaseHandler>(store, key(MyketPurchaseHandler::kPublicKeySetting));
+  return std::make_shared<IAPManager>(std::move(h), market);
+}
+
+std::string IAPManager::MarketName(Ulvren::Market market) {
+  switch (market) {
+    case Ulvren::Market::Bazaar: return "QOR-GOLP";
+    case Ulvren::Market::Myket: return "MYKET";
+    default: return "";
+  }
+}
+
+bool IAPManager::MayWriteOneTimeKey(const Ulvren::BundleData& bundle) {
+  if (!bundle.oneTime || bundle.persistentDataKey.empty()) return true;
+  return !Ulvren::IsGameSaveKey(bundle.persistentDataKey);
+}
+
+// ---------------------------------------------------------------- records
+
+void IAPManager::LoadRecords() {
+  if (!store_) return;
+  if (std::optional<std::string> text = store_->Get(kUnsettledKey)) {
+    json list = json::parse(*text, nullptr, false);
+    if (list.is_array()) {
+      for (const json& entry : list) {
+        if (std::optional<Unsettled> u = FromJson(entry)) unsettled_.push_back(std::move(*u));
+        else engine::Log::Error("IAPManager: a stored purchase is not readable; it is left out");
+      }
+    } else {
+      engine::Log::Error("IAPManager: the stored purchases are not readable");
+    }
+  }
+  if (std::optional<std::string> text = store_->Get(kPaidTokensKey)) {
+    json list = json::parse(*text, nullptr, false);
+    if (list.is_array())
+      for (const json& t : list)
+        if (t.is_string()) paidTokens_.push_back(t.get<std::string>());
+  }
+}
+
+void IAPManager::SaveRecords() {
+  if (!store_) return;
+  json list = json::array();
+  for (const Unsettled& u : unsettled_) list.push_back(ToJson(u));
+  if (!store_->Set(kUnsettledKey, list.dump()))
+    engine::Log::Error("IAPManager: the unsettled purchases could not be stored");
+}
+
+void IAPManager::SavePaidTokens() {
+  if (!store_) return;
+  if (!store_->Set(kPaidTokensKey, json(paidTokens_).dump()))
+    engine::Log::Error("IAPManager: the paid purchases could not be stored");
+}
+
+IAPManager::Unsettled* IAPManager::Find(const std::string& token) {
+  auto it = std::find_if(unsettled_.begin(), unsettled_.end(), [&](const Unsettled& u) { return u.token == token; });
+  return it == unsettled_.end() ? nullptr : &*it;
+}
+
+void IAPManager::RemoveRecord(const std::string& token) {
+  auto it = std::remove_if(unsettled_.begin(), unsettled_.end(), [&](const Unsettled& u) { return u.token == token; });
+  if (it == unsettled_.end()) return;
+  unsettled_.erase(it, unsettled_.end());
+  SaveRecords();
+}
+
+bool IAPManager::IsPaid(const std::string& token) const {
+  return std::find(paidTokens_.begin(), paidTokens_.end(), token) != paidTokens_.end();
+}
+
+std::optional<Ulvren::BundleData> IAPManager::FindBundle(const std::string& sku) const {
+  engine::SaveRead<std::string> shop = engine::Storage::Save().GetString(ServerConnection::kShopKey);
+  if (shop.ok()) {
+    if (auto catalogue = ServerConnection::ReadCatalogue(shop.value))
+      for (const Ulvren::BundleData& b : *catalogue)
+        if (b.productId == sku) return b;
+  }
+  if (GameSceneManager* scene = GameSceneManager::Instance()) {
+    const GameData& data = scene->gameData;
+    if (data.OnLoseBundle.productId == sku) return data.OnLoseBundle;
+    for (const Ulvren::BundleData& b : data.specialDeals)
+      if (b.productId == sku) return b;
+    if (data.goldReserve.productId == sku) {
+      Ulvren::BundleData reserve = data.goldReserve;
+      const GoldenReserveManager* golden = ServiceLocator::IsInited() ? ServiceLocator::TryFind<GoldenReserveManager>() : nullptr;
+      if (golden == nullptr) return std::nullopt;
+      reserve.rewards = {Ulvren::BundleReward{Ulvren::BundleRewardType::Coin, static_cast<float>(golden->GetGoldenReserveValue())}};
+      return reserve;
+    }
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------- buying
+
+bool IAPManager::TryPurchase(const Ulvren::BundleData& data, const std::string& Leveltmp, const std::string& Locationtmp,
+                             DonePurchase done) {
+  if (state_ != State::Idle) {
+    engine::Log::Warning("IAPManager: a purchase is in progress; {} is refused", data.productId);
+    if (done) done(false);
+    return false;
+  }
+  if (!MayWriteOneTimeKey(data)) {
+    engine::Log::Error("IAPManager: {} is refused: its one-time key \"{}\" is one of the game's own save keys",
+                       data.productId, data.persistentDataKey);
+    if (done) done(false);
+    return false;
+  }
+  SettleUnfinished();
+
+  donePurchase = std::move(done);
+  if (AnalyticsEventManager* analytics = Analytics()) {
+    analytics->TrackEvent("purchase_flag");
+    analytics->TrackRegionalEvent("purchase_flag");
+  }
+  currentBundle = data;
+  engine::Log::Info("IAPManager: buying {} for {}", data.productId, data.price);
+  level = Leveltmp;
+  location = Locationtmp;
+  state_ = State::Pending;
+  if (!handler) {
+    engine::Log::Error("IAPManager: there is no store handler");
+    ProcessFail({});
+    return false;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  handler->Purchase(
+      data.productId,
+      [this, alive](const SuccessPurchase& s) {
+        if (!alive.expired()) Verify(s);
+      },
+      [this, alive](const FailedPurchase& f) {
+        if (!alive.expired()) ProcessFail(f);
+      });
+  return true;
+}
+
+void IAPManager::ProcessFail(const FailedPurchase&) {
+  DonePurchase done = std::move(donePurchase);
+  EndPending();
+  if (done) done(false);
+  if (handler) handler->InitializePurchasing();
+}
+
+void IAPManager::EndPending() {
+  state_ = State::Idle;
+  liveToken_.clear();
+  currentBundle.reset();
+  level.clear();
+  location.clear();
+  donePurchase = nullptr;
+}
+
+void IAPManager::Verify(const SuccessPurchase& successData) {
+  const std::string& sku = successData.productId;
+  const std::string& token = successData.transactionID;
+  const bool forPending = state_ == State::Pending && currentBundle && currentBundle->productId == sku;
+  if (token.empty() || sku.empty()) {
+    engine::Log::Error("IAPManager: the store reported a purchase without its product or token; it is left to the store");
+    if (forPending) EndPending();
+    return;
+  }
+  if (IsPaid(token) || Find(token) != nullptr) {
+    engine::Log::Info("IAPManager: {} was reported again; it is paid once", sku);
+    return;
+  }
+
+  Unsettled bought;
+  bought.sku = sku;
+  bought.token = token;
+  bought.bundle = forPending ? currentBundle : FindBundle(sku);
+  bought.level = forPending ? level : std::string();
+  unsettled_.push_back(bought);
+  SaveRecords();
+  if (forPending) {
+    state_ = State::Verifying;
+    liveToken_ = token;
+  }
+  SendVerification(token);
+}
+
+void IAPManager::SendVerification(const std::string& token) {
+  Unsettled* u = Find(token);
+  if (u == nullptr || busy_.contains(token)) return;
+  auto keep = [&](const char* why) {
+    engine::Log::Warning("IAPManager: {} is not verified ({}); it is kept and tried again later", u->sku, why);
+    if (IsLive(token)) EndPending();
+  };
+  if (!u->bundle) return keep("no bundle is known for the product");
+  if (path.empty()) return keep("no verification host is set");
+  if (!engine::IsPrivateTransport(path)) return keep("the verification address must be https");
+  const std::string appToken = settings_ ? settings_->GetString(kTokenSetting) : std::string();
+  if (appToken.empty()) return keep("no verification token is set");
+
+  for (auto& [key, value] : valuePairs) {
+    if (key == "market_name") value = MarketName(market);
+    else if (key == "package_name") value = packageName;
+    else if (key == "transaction_id") value = token;
+    else if (key == "sku") value = u->sku;
+  }
+  nlohmann::ordered_json body = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : valuePairs) body[key] = value;
+
+  busy_.insert(token);
+  std::weak_ptr<bool> alive = alive_;
+  RestHandler::PostRest(path, body.dump(), appToken, "Token", [this, alive, token](const RestResult& result) {
+    if (alive.expired()) return;
+    busy_.erase(token);
+    Unsettled* record = Find(token);
+    if (record == nullptr) return;
+    if (result.StatusCode == 200) {
+      OnVerified(token);
+      return;
+    }
+    const std::string status = result.answered() ? RestHandler::StatusName(result.StatusCode) : std::string("no answer");
+    engine::Log::Warning("IAPManager: the verification of {} answered {}; it is kept and tried again later", record->sku,
+                         status);
+    if (IsLive(token)) EndPending();
+  });
+}
+
+void IAPManager::OnVerified(const std::string& token) {
+  Unsettled* u = Find(token);
+  if (u == nullptr) return;
+  u->stage = Stage::Verified;
+  SaveRecords();
+  Pay(token);
+}
+
+bool IAPManager::ProcessRewards(const Ulvren::BundleData& bundle) {
+  try {
+    PurchaseRewards::Pay(bundle);
+    return true;
+  } catch (const std::exception& e) {
+    engine::Log::Error("IAPManager: paying {} failed: {}", bundle.productId, e.what());
+  }
+  return false;
+}
+
+void IAPManager::Pay(const std::string& token) {
+  Unsettled* u = Find(token);
+  if (u == nullptr || !u->bundle) return;
+  const bool live = IsLive(token);
+  const Ulvren::BundleData bundle = *u->bundle;
+  const std::string sku = u->sku;
+  const std::string purchaseLevel = u->level;
+
+  engine::Log::Warning("Consuming Prodct and givving reward");
+  engine::SaveFile& save = engine::Storage::Save();
+  if (!save.HasKey(kFlaggedPurchaseKey)) {
+    if (AnalyticsEventManager* analytics = Analytics()) analytics->TrackEvent("first_purchase_flag");
+    if (!save.SetBool(kFlaggedPurchaseKey, true)) engine::Log::Error("data save/load error");
+  }
+  if (!ProcessRewards(bundle)) {
+    // Not consumed: the next start pays it again.
+    if (live) EndPending();
+    return;
+  }
+  if (AnalyticsEventManager* analytics = Analytics()) {
+    analytics->SendDesignEvent("Purchase", sku, purchaseLevel, "", "");
+    analytics->TrackRegionalPurchaseEvent("purchase_success", static_cast<float>(bundle.price));
+    analytics->SendBusinessEvent(static_cast<float>(bundle.price), "Purchase", sku);
+  }
+  GameSceneManager* scene = GameSceneManager::Instance();
+  if (live) {
+    if (sku == kOnLoseProductId && scene != nullptr) scene->RestartLevel();
+    if (scene != nullptr && scene->activeScene == GameSceneManager::Scenes::Game) EventBroker::CallDisplaySpecialCars();
+  }
+  if (bundle.oneTime && !bundle.persistentDataKey.empty()) {
+    if (!MayWriteOneTimeKey(bundle))
+      engine::Log::Error("IAPManager: the one-time key \"{}\" of {} is one of the game's own save keys; not written",
+                         bundle.persistentDataKey, sku);
+    else if (!save.SetBool(bundle.persistentDataKey, true))
+      engine::Log::Error("data save/load error");
+  }
+
+  paidTokens_.push_back(token);
+  if (paidTokens_.size() > kPaidTokensKept) paidTokens_.erase(paidTokens_.begin());
+  SavePaidTokens();
+  if (Unsettled* record = Find(token)) record->stage = Stage::Paid;
+  SaveRecords();
+
+  if (live) {
+    DonePurchase done = std::move(donePurchase);
+    EndPending();
+    if (done) done(true);
+  }
+  Consume(token);
+}
+
+void IAPManager::Consume(const std::string& token) {
+  Unsettled* u = Find(token);
+  if (u == nullptr || busy_.contains(token) || !handler) return;
+  busy_.insert(token);
+  std::weak_ptr<bool> alive = alive_;
+  const std::string sku = u->sku;
+  handler->ConsumeProduct(sku, [this, alive, token, sku](bool consumed) {
+    if (alive.expired()) return;
+    busy_.erase(token);
+    if (consumed) {
+      RemoveRecord(token);
+      return;
+    }
+    engine::Log::Warning("IAPManager: {} could not be consumed; it is asked again later", sku);
+  });
+}
+
+// ---------------------------------------------------------------- settling
+
+void IAPManager::SettleUnfinished() {
+  if (handler) {
+    const std::vector<SuccessPurchase> owned = handler->OwnedPurchases();
+    bool changed = false;
+    for (const SuccessPurchase& p : owned) {
+      if (p.transactionID.empty() || Find(p.transactionID) != nullptr) continue;
+      Unsettled u;
+      u.sku = p.productId;
+      u.token = p.transactionID;
+      u.stage = IsPaid(p.transactionID) ? Stage::Paid : Stage::Bought;
+      u.bundle = FindBundle(p.productId);
+      unsettled_.push_back(std::move(u));
+      changed = true;
+    }
+    // Paid and no longer held by the store: consumed, though the answer never came.
+    auto gone = std::remove_if(unsettled_.begin(), unsettled_.end(), [&](const Unsettled& u) {
+      return u.stage == Stage::Paid && !busy_.contains(u.token) &&
+             std::none_of(owned.begin(), owned.end(), [&](const SuccessPurchase& p) { return p.transactionID == u.token; });
+    });
+    if (gone != unsettled_.end()) {
+      unsettled_.erase(gone, unsettled_.end());
+      changed = true;
+    }
+    if (changed) SaveRecords();
+  }
+
+  // A copy: settling one may change the list.
+  std::vector<std::pair<std::string, Stage>> work;
+  for (Unsettled& u : unsettled_) {
+    if (IsLive(u.token) || busy_.contains(u.token)) continue;
+    if (!u.bundle && u.stage != Stage::Paid) u.bundle = FindBundle(u.sku);
+    work.emplace_back(u.token, u.stage);
+  }
+  for (const auto& [token, stage] : work) {
+    switch (stage) {
+      case Stage::Bought: SendVerification(token); break;
+      case Stage::Verified: Pay(token); break;
+      case Stage::Paid: Consume(token); break;
+    }
+  }
+}

@@ -1,0 +1,153 @@
+#pragma once
+// The purchase service: every product of the game is bought through it. It hands the product id
+// to the build's store through a PurchaseHandler, has the verification service confirm the
+// store's purchase token, pays the bundle's rewards through the data owners' bus requests,
+// consumes the product at the store and reports the purchase to analytics.
+//
+// Registered by start-up only for the markets Bazaar and Myket (ForMarket makes it with that
+// store's handler over the platform's billing service); other builds sell nothing.
+//
+// One purchase at a time: while one is pending a further TryPurchase is refused (answered false),
+// so the rewards always belong to the product that was bought, and the pending state ends with
+// the outcome: paid, failed at the store, or kept for a later try.
+//
+// Money taken is never lost. A store success is written down ({product, token, bundle}) before it
+// is verified, in the protected credential store, since the token proves the payment. A
+// verification that gets no answer, or any status but 200, leaves it written down; it is tried
+// again when the service starts (the next run) and before the next purchase. After a 200 the
+// rewards are paid, the token is remembered as paid, and only then is the product consumed; a
+// consume that fails is asked again the same way. Purchases the store still holds unconsumed are
+// looked at when the service starts and settled too. A token paid once is never paid again,
+// however often the store reports it.
+//
+// Settings: "verification.host" (https, or this machine for tests; no default: without it
+// nothing is verified and purchases wait), "verification.token" (the service's API token). The
+// token, the purchase tokens and the stores' public keys are never written to the log.
+
+#include "foundation/data/ConfigRecords.h"
+#include "foundation/data/SharedEnums.h"
+#include "foundation/services/IService.h"
+#include "online/PurchaseHandler.h"
+#include "online/SuccessPurchase.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class SecureStore;
+class Settings;
+}  // namespace engine
+
+class IAPManager : public IService {
+ public:
+  static constexpr std::string_view ServiceName = "IAPManager";
+  static constexpr const char* kVerifyPath = "/v1/api/verify/";
+  static constexpr const char* kPackageName = "com.kavonel.zurazor";
+  static constexpr const char* kOnLoseProductId = "com.kavonel.zurazor.onlose";
+  static constexpr const char* kFlaggedPurchaseKey = "PLAYER-HAS-FLAGGED-PURCHASE";
+  static constexpr const char* kHostSetting = "verification.host";
+  static constexpr const char* kTokenSetting = "verification.token";
+  // Credential store keys: the purchases not settled yet, and the tokens already paid.
+  static constexpr const char* kUnsettledKey = "purchases_unsettled";
+  static constexpr const char* kPaidTokensKey = "purchases_paid";
+  // How many paid tokens are remembered (the newest).
+  static constexpr size_t kPaidTokensKept = 200;
+
+  using DonePurchase = std::function<void(bool)>;
+
+  // What a purchase has gone through so far.
+  enum class Stage { Bought, Verified, Paid };
+  struct Unsettled {
+    std::string sku;
+    std::string token;
+    Stage stage = Stage::Bought;
+    std::optional<Ulvren::BundleData> bundle;  // none: no bundle is known for the product
+    std::string level;
+  };
+
+  // ---- what it holds
+  std::shared_ptr<PurchaseHandler> handler;
+  Ulvren::Market market = Ulvren::Market::Bazaar;
+  std::optional<Ulvren::BundleData> currentBundle;  // of the pending purchase
+  std::string level;
+  std::string location;
+  DonePurchase donePurchase;
+  // The verification body, keys in their order.
+  std::vector<std::pair<std::string, std::string>> valuePairs;
+  // The verification address ("verification.host" followed by the path).
+  std::string path;
+  std::string packageName = kPackageName;
+
+  // Keeps the handler and the market, connects the store and settles what an earlier run left.
+  IAPManager(std::shared_ptr<PurchaseHandler> handler, Ulvren::Market market);
+  ~IAPManager() override;
+  IAPManager(const IAPManager&) = delete;
+  IAPManager& operator=(const IAPManager&) = delete;
+
+  // The purchase service of a market over the installed platform's store billing; nothing (logged)
+  // for a market without a store, or without a billing service.
+  static std::shared_ptr<IService> ForMarket(Ulvren::Market market);
+
+  // Starts buying `data`. `Leveltmp` goes with the design event, `Locationtmp` names the calling
+  // screen. `donePurchase` (may be empty) is called with true once the purchase is verified and
+  // paid, with false when the store reports a failure or the purchase is refused here. False when
+  // refused: a purchase is pending already, or the bundle's one-time key is one of the game's own
+  // save keys.
+  bool TryPurchase(const Ulvren::BundleData& data, const std::string& Leveltmp, const std::string& Locationtmp,
+                   DonePurchase donePurchase);
+
+  // The store's callbacks.
+  void Verify(const SuccessPurchase& successData);
+  void ProcessFail(const FailedPurchase& failData);
+  // Pays the bundle whose product was bought; false when paying failed.
+  bool ProcessRewards(const Ulvren::BundleData& bundle);
+
+  // Retries what is not settled: verifies, pays or consumes each as far as it got.
+  void SettleUnfinished();
+
+  bool pending() const { return state_ != State::Idle; }
+  const std::vector<Unsettled>& unsettled() const { return unsettled_; }
+  bool IsPaid(const std::string& token) const;
+
+  // True when a bundle may be bought: its one-time key, if it has one, is not a save key the game
+  // itself uses.
+  static bool MayWriteOneTimeKey(const Ulvren::BundleData& bundle);
+  // The verification market code of a market ("QOR-GOLP", "MYKET"; empty for the others).
+  static std::string MarketName(Ulvren::Market market);
+
+ private:
+  enum class State { Idle, Pending, Verifying };
+
+  Unsettled* Find(const std::string& token);
+  void LoadRecords();
+  void SaveRecords();
+  void SavePaidTokens();
+  void RemoveRecord(const std::string& token);
+  std::optional<Ulvren::BundleData> FindBundle(const std::string& sku) const;
+
+  void SendVerification(const std::string& token);
+  void OnVerified(const std::string& token);
+  void Pay(const std::string& token);
+  void Consume(const std::string& token);
+  // The pending purchase is over; its callback is dropped.
+  void EndPending();
+  bool IsLive(const std::string& token) const { return state_ == State::Verifying && token == liveToken_; }
+
+  State state_ = State::Idle;
+  std::string liveToken_;
+  std::vector<Unsettled> unsettled_;
+  std::vector<std::string> paidTokens_;
+  // Tokens with a verification or consume in flight.
+  std::set<std::string> busy_;
+  std::shared_ptr<engine::SecureStore> store_;
+  std::shared_ptr<engine::Settings> settings_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,108 @@
+#include "online/PurchaseRewards.h"
+
+#include "foundation/events/EventBroker.h"
+#include "foundation/scene/GameSceneManager.h"
+
+#include "engine/core/Log.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace PurchaseRewards {
+
+namespace {
+
+using T = Ulvren::BundleRewardType;
+using R = AnalyticsEventManager::ResourceType;
+using Car = Ulvren::SpecialCarType;
+
+constexpr std::array kTable{
+    Row{T::None, Payout::Nothing, std::nullopt, std::nullopt},
+    Row{T::Joker, Payout::SpecialCar, Car::Joker, R::joker},
+    Row{T::Clown, Payout::SpecialCar, Car::Clown, R::clown},
+    Row{T::Police, Payout::SpecialCar, Car::Police, R::police},
+    Row{T::TowTruck, Payout::SpecialCar, Car::TowTruck, R::towTruck},
+    Row{T::InfiniteEnergy, Payout::InfiniteEnergyMinutes, std::nullopt, std::nullopt},
+    Row{T::Coin, Payout::Coins, std::nullopt, R::coin},
+};
+
+constexpr double kIntMax = std::numeric_limits<int>::max();
+// The raiser refuses a scaled amount of 2^31 or more; this is the largest float below it.
+constexpr float kLargestScaledCoins = 2147483520.0f;
+
+int CoinModifier() {
+  GameSceneManager* scene = GameSceneManager::Instance();
+  return scene != nullptr ? scene->gameData.coinModifier : 1;
+}
+
+void Report(const Row& row, double amount) {
+  if (!row.resource) return;
+  if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
+    analytics->SendResourceEvent(true, *row.resource, static_cast<float>(amount), "Purchase");
+}
+
+}  // namespace
+
+std::span<const Row> Table() { return kTable; }
+
+const Row* RowOf(Ulvren::BundleRewardType type) {
+  for (const Row& row : kTable)
+    if (row.type == type) return &row;
+  return nullptr;
+}
+
+double Clamp(double amount, double largest) {
+  if (std::isnan(amount) || amount <= 0 || largest <= 0) return 0;
+  return amount < largest ? amount : largest;
+}
+
+float LargestBaseCoins(int coinModifier) {
+  if (coinModifier <= 0) return 0;
+  const float modifier = static_cast<float>(coinModifier);
+  float largest = static_cast<float>(static_cast<double>(kLargestScaledCoins) / coinModifier);
+  while (largest > 0 && modifier * largest > kLargestScaledCoins) largest = std::nextafter(largest, 0.0f);
+  return largest;
+}
+
+void Pay(const Ulvren::BundleReward& reward) {
+  const Row* row = RowOf(reward.type);
+  if (row == nullptr) {
+    engine::Log::Warning("purchase: a reward of an unknown kind ({}) pays nothing", static_cast<int>(reward.type));
+    return;
+  }
+  switch (row->payout) {
+    case Payout::Nothing:
+      return;
+    case Payout::SpecialCar: {
+      const int stock = EventBroker::CallGetSpecialCar(*row->car);
+      const int bonus = stock == -1 ? 1 : 0;
+      const double room = kIntMax - static_cast<double>(stock) - bonus;
+      const int cars = static_cast<int>(Clamp(reward.amount, room));
+      Report(*row, cars);
+      EventBroker::CallAddSpecialCar(cars + bonus, *row->car);
+      return;
+    }
+    case Payout::InfiniteEnergyMinutes: {
+      const int minutes = static_cast<int>(Clamp(reward.amount, kIntMax));
+      EventBroker::CallAddInfiniteEnergy(minutes);
+      return;
+    }
+    case Payout::Coins: {
+      const float coins = static_cast<float>(Clamp(reward.amount, LargestBaseCoins(CoinModifier())));
+      Report(*row, coins);
+      EventBroker::CallAddCoinRequest(coins);
+      EventBroker::CallDisplayCoin();
+      return;
+    }
+  }
+}
+
+void Pay(const Ulvren::BundleData& bundle) {
+  for (const Ulvren::BundleReward& reward : bundle.rewards) Pay(reward);
+  if (bundle.additionalReward.type != Ulvren::BundleRewardType::None) Pay(bundle.additionalReward);
+}
+
+}  // namespace PurchaseRewards
+

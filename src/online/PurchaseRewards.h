@@ -1,0 +1,42 @@
+#pragma once
+// The payout of a bought bundle: what each reward kind grants, through the data owners' bus
+// requests, and which resource event it reports.
+//
+// A bundle pays its rewards in order, then its additional reward when that has a kind; the bundle
+// itself is left as it was. Amounts are made safe before anything is granted: a value that is not
+// a number, or below 0, pays 0; one above what the balance could still hold is cut to that, before
+// any conversion to a whole number (truncated toward zero), so a catalogue amount of 1e30 never
+// overflows. A car is granted amount + 1 while it is locked (stock −1).
+
+#include "foundation/data/ConfigRecords.h"
+#include "online/AnalyticsEventManager.h"
+
+#include <optional>
+#include <span>
+
+namespace PurchaseRewards {
+
+enum class Payout { Nothing, SpecialCar, InfiniteEnergyMinutes, Coins };
+
+struct Row {
+  Ulvren::BundleRewardType type;
+  Payout payout;
+  std::optional<Ulvren::SpecialCarType> car;
+  std::optional<AnalyticsEventManager::ResourceType> resource;  // reported as a source, item "Purchase"
+};
+
+std::span<const Row> Table();
+const Row* RowOf(Ulvren::BundleRewardType type);
+
+// `amount` clamped to a finite value in [0, largest].
+double Clamp(double amount, double largest);
+// The largest base coin amount that still makes a coin balance once the raiser scales it by
+// `coinModifier` in single precision.
+float LargestBaseCoins(int coinModifier);
+
+// Grants one reward and reports it.
+void Pay(const Ulvren::BundleReward& reward);
+// Grants every reward of the bundle, then its additional one.
+void Pay(const Ulvren::BundleData& bundle);
+
+}  // namespace PurchaseRewards
