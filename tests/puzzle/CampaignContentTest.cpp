@@ -96,7 +96,7 @@ class CampaignContent : public ::testing::Test {
 };
 
 TEST_F(CampaignContent, FourZonesOfFifteenEachClosedByABossWithVariants) {
-  ASSERT_EQ(levels.size() % kLevelsPerZone, 0u) << "levels.json: field \"levels\": not whole zones";
+  ASSERT_EQ(levels.size(), static_cast<size_t>(kZones * kLevelsPerZone)) << "levels.json: field \"levels\"";
   for (size_t i = 0; i < levels.size(); ++i) {
     const bool boss = i % kLevelsPerZone == kLevelsPerZone - 1;
     const int index = levels[i].levelIndex;
