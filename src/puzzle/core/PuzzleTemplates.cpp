@@ -472,14 +472,17 @@ void AddHazards(engine::Assets& assets) {
 
 }  // namespace
 
+constexpr int kZoneBackgrounds = 4;
+
 void Register(engine::Assets& assets) {
   for (const std::string& layer : kBoardLayers)
     if (!engine::SortingLayers::IsRegistered(layer)) engine::SortingLayers::Add(layer);
 
   AddSprite(assets, kGridFace);
-  for (const char* background : {"Background_Zone1_A", "Background_Zone1_B", "Background_Zone1_Boss_A",
-                                 "Background_Zone1_Boss_B", "Background_Zone1_Boss_C"})
-    AddSprite(assets, background);
+  // The backgrounds of the campaign's zones: two for a level, three for the boss.
+  for (int zone = 1; zone <= kZoneBackgrounds; ++zone)
+    for (const char* picture : {"A", "B", "Boss_A", "Boss_B", "Boss_C"})
+      AddSprite(assets, fmt::format("Background_Zone{}_{}", zone, picture));
 
   // Before the generic pieces below, which leave keys already registered as they are.
   AddTrains(assets);

@@ -28,16 +28,18 @@ class LevelDataTest : public DataOwnersTest {
 
 TEST_F(LevelDataTest, LevelListIsContent) {
   StartLevels();
-  // The first zone of 15 closed by its boss, and the first levels of the second zone.
-  ASSERT_EQ(levels->levelData.size(), 18u);
-  for (int i = 0; i < 18; ++i) {
+  // Zones of 15, each closed by its boss.
+  const int count = static_cast<int>(levels->levelData.size());
+  ASSERT_GE(count, 15);
+  ASSERT_EQ(count % 15, 0);
+  for (int i = 0; i < count; ++i) {
     std::optional<Ulvren::LevelData> level = EventBroker::CallReturnLevelDataAtIndex(i);
     ASSERT_TRUE(level.has_value());
     EXPECT_EQ(level->levelIndex, i);
-    EXPECT_EQ(level->bossLevel, i == 14);
-    EXPECT_EQ(level->hasUnlockEvent, i == 14);
+    EXPECT_EQ(level->bossLevel, i % 15 == 14);
+    EXPECT_EQ(level->hasUnlockEvent, i % 15 == 14);
   }
-  EXPECT_FALSE(EventBroker::CallReturnLevelDataAtIndex(18).has_value());
+  EXPECT_FALSE(EventBroker::CallReturnLevelDataAtIndex(count).has_value());
   EXPECT_FALSE(EventBroker::CallReturnLevelDataAtIndex(-1).has_value());
 }
 
@@ -152,7 +154,9 @@ TEST_F(LevelDataTest, NextUnlockBossIsTheFirstUnbeatenUnlockLevel) {
   EventBroker::CallSetOpenLevelAtIndex(14);
   EXPECT_EQ(EventBroker::CallReturnNextUnlockBossIndex(3), 14);  // opened, not yet beaten
   EventBroker::CallSetDoneLevelAtIndex(14, Compilation::StarX1);
-  EXPECT_EQ(EventBroker::CallReturnNextUnlockBossIndex(0), 0);
+  EXPECT_EQ(EventBroker::CallReturnNextUnlockBossIndex(0), 29);  // the next zone's boss
+  EXPECT_EQ(EventBroker::CallReturnNextUnlockBossIndex(30), 44);
+  EXPECT_EQ(EventBroker::CallReturnNextUnlockBossIndex(static_cast<int>(levels->levelData.size())), 0);
 }
 
 TEST_F(LevelDataTest, FailedSaveChangesNothing) {
