@@ -4,6 +4,7 @@
 
 #include "foundation/scene/GameScenes.h"
 #include "foundation/services/ServiceLocator.h"
+#include "level_screen/layout/LevelScreenLayout.h"
 #include "online/OnlinePlatform.h"
 #include "puzzle/core/LevelScene.h"
 
@@ -42,6 +43,7 @@ int main() {
     engine::Engine game;
     OnlinePlatform::Install(OnlinePlatform::ForDevice());
     LevelScene::AddToGame();
+    LevelScreenLayout::AddToGame();
     GameScenes::Boot(game);
     engine::Log::Info("zurazor: running; Ctrl-C ends the game");
 
