@@ -138,13 +138,20 @@ TEST_F(ScreenFixture, FirstKindPiecesFlyToTheirOwnCounter) {
     level->numberOfSecondObjectives = second;
     level->currentLevelSecondObjective = second ? Objective::Ice : Objective::Ambulance;
     EventBroker::CallMoveObjectAnimation({1, 1, 0}, Objective::Grass, 1);
-    Seconds(0.4 + ui->AnimationTime - 0.05);
-    ChangeImageScrip* flying = eng.FindObjectOfType<ChangeImageScrip>();
-    ASSERT_NE(flying, nullptr);
+    // Where the piece was on its last frame before it landed.
+    engine::Vec3 last{};
+    eng.StepFrames(2);
+    ASSERT_NE(eng.FindObjectOfType<ChangeImageScrip>(), nullptr);
+    ASSERT_TRUE(eng.RunUntil(
+        [&] {
+          ChangeImageScrip* flying = eng.FindObjectOfType<ChangeImageScrip>();
+          if (flying != nullptr) last = flying->transform().position();
+          return flying == nullptr;
+        },
+        120));
     const engine::Object& target = second ? *ui->targetTrf1.Get() : *ui->targetTrf.Get();
-    const engine::Vec3 d = flying->transform().position() - target.transform().position();
+    const engine::Vec3 d = last - target.transform().position();
     EXPECT_LT(d.x * d.x + d.y * d.y, 60.0f * 60.0f);
-    Seconds(0.2);
   }
 }
 

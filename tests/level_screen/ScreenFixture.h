@@ -5,6 +5,7 @@
 
 #include "level_screen/controller/GameUiManager.h"
 #include "level_screen/layout/LevelScreenLayout.h"
+#include "puzzle/core/PuzzleTemplates.h"
 #include "puzzle/states/LevelStateManager.h"
 
 #include "foundation/events/EventBroker.h"
@@ -30,6 +31,7 @@ class ScreenFixture : public ::testing::Test {
     level = &eng.CreateObject("Level State Manager").AddComponent<LevelStateManager>();
     level->numberOfObjectives = 3;
     level->carLimit = 7;
+    PuzzleTemplates::Register(eng.assets());
     ui = LevelScreenLayout::Build(eng).Get();
     eng.Step(kFrame);
   }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/rendering/Sprite.h"
+#include "engine/scene/Assets.h"
 
 void ChangeImageScrip::Start() {
   EventBroker::OnChangeIamge.Subscribe(

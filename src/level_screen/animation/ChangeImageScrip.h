@@ -7,6 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/rendering/Sprite.h"
 #include "engine/ui/Image.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "level_screen/hooks/AnimationFunctions.h"
 
+#include "puzzle/level/LevelEnums.h"
 #include "puzzle/states/LevelStateManager.h"
 
 #include "foundation/data/LevelData.h"

@@ -10,6 +10,7 @@
 #include "level_screen/hooks/ButtonFunctions.h"
 #include "puzzle/animation/GameAnimationManager.h"
 #include "puzzle/core/PuzzleTemplates.h"
+#include "puzzle/level/LevelEnums.h"
 
 #include "foundation/data/LevelData.h"
 #include "foundation/navigation/SceneNames.h"
@@ -424,7 +425,7 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   };
   Object& win = endPanel("WinPanel", "آفرین!", &ui.winCloseButton);
   ui.winPanel = win.handle();
-  Object& winBody = win.transform().GetChild(1).gameObject();
+  Object& winBody = win.transform().GetChild(0).gameObject();
   engine::Handle<engine::Image>* winStars[] = {&ui.winStar1, &ui.winStar2, &ui.winStar3};
   for (int i = 0; i < 3; ++i) {
     const float along = 0.75f - 0.25f * static_cast<float>(i);
@@ -442,7 +443,7 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
 
   Object& lose = endPanel("LosePanel", "مرحله", &ui.loseCloseButton);
   ui.losePanel = lose.handle();
-  Object& loseBody = lose.transform().GetChild(1).gameObject();
+  Object& loseBody = lose.transform().GetChild(0).gameObject();
   ui.levelNumberTextInLosePanel = H(*loseBody.transform().GetChild(0).gameObject().GetComponent<engine::Text>());
   Object& loseOne = Place(e, loseBody, "OneObjective", {{0.5f, 0.6f}, {0.5f, 0.5f}, {0, 0}, {380, 150}});
   ui.loseObjectiveIcon = H(Picture(Place(e, loseOne, "Icon", L::kObjectiveIcon), ""));
