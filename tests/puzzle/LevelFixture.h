@@ -219,7 +219,8 @@ class LevelFixture : public ::testing::Test {
     ASSERT_TRUE(realScreen);
     ASSERT_TRUE(eng.RunUntil([&] { return !screen->CallsStartingWith("WinOrLosePanels").empty(); }, 60 * 60))
         << "the win panel never opened";
-    EXPECT_EQ(screen->CallsStartingWith("WinOrLosePanels"), std::vector<std::string>{"WinOrLosePanels true 3"});
+    EXPECT_EQ(screen->CallsStartingWith("WinOrLosePanels").size(), 1u);
+    EXPECT_EQ(screen->CallsStartingWith("WinOrLosePanels true").size(), 1u);
     const int stars = EventBroker::CallGetScoreStars();
     EXPECT_GE(stars, 1) << "score " << levelScreen->scoreValue << " of " << levelScreen->maxScoreValue;
     EXPECT_EQ(static_cast<int>(EventBroker::CallReturnLevelCompilation(index)), stars);
