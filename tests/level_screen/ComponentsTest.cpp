@@ -4,6 +4,7 @@
 #include "level_screen/ScreenFixture.h"
 #include "level_screen/animation/AnimationOnEverywhere.h"
 #include "level_screen/animation/ChangeIntValue.h"
+#include "level_screen/animation/UImanager.h"
 #include "level_screen/hooks/AlternativeBTNs.h"
 #include "level_screen/hooks/AnimationFunctions.h"
 #include "level_screen/hooks/ButtonFunctions.h"
@@ -216,6 +217,31 @@ TEST_F(ScreenAnimation, AClosedPopupLetsTheNextOneInTheQueueShow) {
   ASSERT_EQ(coordinator.popups().size(), 1u);
   EXPECT_EQ(coordinator.popups().front(), second);
   EXPECT_TRUE(second->gameObject().activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScreenAnimation, EveryScoreTrailGoesAfterItsOwnFlight) {
+  engine::Object& canvas = Widget("Canvas");
+  canvas.SetTag("Canvas");
+  auto& trails = eng.CreateObject("Trails").AddComponent<UImanager>();
+  engine::Object& spawn = Widget("Spawn", &canvas);
+  trails.SpawnTrailCarToScoreNumber = spawn.handle();
+  trails.ProgressBarTrailCarToScoreNumber = Widget("Bar", &canvas).handle();
+  trails.TrailCarToScoreNumberMoveSpeed = 0.3f;
+  trails.testtest();
+  const engine::ObjectHandle first = trails.TrailCarToScoreNumber;
+  eng.StepSeconds(0.4);
+  trails.testtest();
+  const engine::ObjectHandle second = trails.TrailCarToScoreNumber;
+  EXPECT_TRUE(first.IsValid());
+  eng.StepSeconds(0.45);
+  EXPECT_FALSE(first.IsValid()) << "the first went after its own flight";
+  EXPECT_TRUE(second.IsValid()) << "not in its place";
+  eng.StepSeconds(0.45);
+  EXPECT_FALSE(second.IsValid());
 }
 
 }  // namespace

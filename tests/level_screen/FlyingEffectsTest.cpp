@@ -4,6 +4,7 @@
 #include "level_screen/ScreenFixture.h"
 
 #include "level_screen/animation/ChangeImageScrip.h"
+#include "puzzle/level/LevelEnums.h"
 
 namespace {
 
@@ -112,7 +113,10 @@ TEST_P(ObjectiveRouting, APieceCountsForTheObjectiveOfItsKind) {
   EventBroker::CallMoveObjectAnimation({1, 1, 0}, c.piece, 1);
   const bool flies = c.firstDone + c.secondDone > 0;
   EXPECT_EQ(Entries(GameUiManager::kMoveObjectiveAnimation), flies ? 1 : 0);
+  const std::string icon = "ObjectiveIcon_" + Ulvren::EnumToText(c.piece);
+  EXPECT_EQ(eng.assets().liveHandleCount(icon), flies ? 1u : 0u) << "the flying copy keeps its icon";
   Seconds(0.4 + ui->AnimationTime + 0.1);
+  EXPECT_EQ(eng.assets().liveHandleCount(icon), 0u) << "and lets it go when it lands";
   EXPECT_EQ(level->numberOfCompletedObjectives, c.firstDone);
   EXPECT_EQ(level->numberOfCompletedSecondObjectives, c.secondDone);
   EXPECT_EQ(Entries(GameUiManager::kMoveObjectiveAnimation), 0);
