@@ -142,3 +142,86 @@ TEST_F(ScreenFixture, TheMenuSceneGetsNoSpecialCarCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Stock {
+  int counts[4] = {-1, 2, 0, 5};  // Joker, Clown, Police, TowTruck
+  std::vector<std::pair<Ulvren::SpecialCarType, Ulvren::SpecialCarState>> states;
+  int Get(Ulvren::SpecialCarType type) {
+    switch (type) {
+      case Ulvren::SpecialCarType::Joker: return counts[0];
+      case Ulvren::SpecialCarType::Clown: return counts[1];
+      case Ulvren::SpecialCarType::Police: return counts[2];
+      default: return counts[3];
+    }
+  }
+  void State(Ulvren::SpecialCarType type, Ulvren::SpecialCarState state) { states.emplace_back(type, state); }
+};
+
+TEST_F(ScreenFixture, SpecialCarButtonsStartLockedFreeOrNormalAndAClosedGarageIsDimmed) {
+  Stock stock;
+  EventBroker::GetSpecialCar.Subscribe(&stock, &Stock::Get);
+  EventBroker::SetSpecialCarButtonState.Subscribe(&stock, &Stock::State);
+  engine::Storage::Save().SetBool("GarageUnlocked", false);
+  EventBroker::CallSetSpecialCarSettingsAtStart(Ulvren::SpecialCarType::Police);
+  using T = Ulvren::SpecialCarType;
+  using S = Ulvren::SpecialCarState;
+  const std::vector<std::pair<T, S>> expected = {
+      {T::Joker, S::Locked}, {T::Clown, S::Normal}, {T::Police, S::Free}, {T::TowTruck, S::Normal}};
+  EXPECT_EQ(stock.states, expected);
+  EXPECT_EQ(ui->garageImage->color().a, 0.5f);
+  EXPECT_TRUE(ui->garageLock->activeSelf());
+  EXPECT_FALSE(ui->garageGlow->activeSelf());
+  EventBroker::GetSpecialCar.Unsubscribe(&stock, &Stock::Get);
+  EventBroker::SetSpecialCarButtonState.Unsubscribe(&stock, &Stock::State);
+}
+
+TEST_F(ScreenFixture, HiddenElementsStayHiddenAndTheGarageIsKeptFromGivingCars) {
+  Stock stock;
+  EventBroker::SetSpecialCarButtonState.Subscribe(&stock, &Stock::State);
+  EventBroker::CallHideUIElement(LevelUIElement::ObjectivePanel | LevelUIElement::GaragePanel |
+                                     LevelUIElement::ClownCarButton | LevelUIElement::PauseButton,
+                                 false, 3);
+  EXPECT_TRUE(level->garageIsHidden);
+  EXPECT_FALSE(ui->garagePanel->activeSelf());
+  EventBroker::CallSetlevelObjective(3, 0, 1, 0, 0);  // arriving after the hiding
+  EXPECT_FALSE(ui->oneObjectivePanel->activeSelf());
+  EXPECT_TRUE(ui->nextCarPanel->activeSelf());
+  const std::vector<std::pair<Ulvren::SpecialCarType, Ulvren::SpecialCarState>> expected = {
+      {Ulvren::SpecialCarType::Clown, Ulvren::SpecialCarState::Hidden}};
+  EXPECT_EQ(stock.states, expected);
+  EventBroker::SetSpecialCarButtonState.Unsubscribe(&stock, &Stock::State);
+}
+
+TEST_F(ScreenFixture, ThePraiseBannerShowsTheWordOfItsKindAndHidesItself) {
+  const std::pair<Ulvren::AnnouncingTextType, const char*> cases[] = {
+      {Ulvren::AnnouncingTextType::KhoobBood, "Praise_KhoobBood"},
+      {Ulvren::AnnouncingTextType::Afarin, "Praise_Afarin"},
+      {Ulvren::AnnouncingTextType::DametGarm, "Praise_DametGarm"}};
+  for (const auto& [type, sprite] : cases) {
+    EventBroker::CallShowShowAnnouncingTexts(type);
+    EXPECT_TRUE(ui->possetiveMessage->gameObject().activeSelf());
+    EXPECT_EQ(ui->possetiveMessage->sprite(), sprite);
+  }
+  Seconds(1.5);
+  EXPECT_FALSE(ui->possetiveMessage->gameObject().activeSelf());
+}
+
+TEST_F(ScreenFixture, TheWinRibbonStartsTheMovesLeftConversion) {
+  int conversions = 0;
+  struct Counter {
+    int* n;
+    void Convert() { ++*n; }
+  } counter{&conversions};
+  EventBroker::PlayCarToScoreAnimation.Subscribe(&counter, &Counter::Convert);
+  EventBroker::CallShowLevelIntroAndOutro("Start");
+  Seconds(1.2);
+  EXPECT_EQ(conversions, 0);
+  EventBroker::CallShowLevelIntroAndOutro("Win");
+  Seconds(1.2);
+  EXPECT_EQ(conversions, 1);
+  EventBroker::PlayCarToScoreAnimation.Unsubscribe(&counter, &Counter::Convert);
+}
+
+}  // namespace

@@ -52,3 +52,41 @@ TEST(LevelScene, TheGamesLevelSceneHasTheLevelScreenAndItsFirstLevelStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// From level index 9 on, every move left is one car of the conversion's clip: it takes the move,
+// scores it and asks for the next; the conversion ends once no move is left.
+TEST(LevelScene, TheConversionClipTurnsEveryMoveLeftIntoScoreAndEnds) {
+  EventBroker::ResetAllForTests();
+  engine::ScopedStorage storage;
+  {
+    engine::Engine eng;
+    GameSceneManager& scenes = eng.CreateObject("Managers").AddComponent<GameSceneManager>();
+    scenes.currentLevel = 9;
+    scenes.gameData.scoreProgressCurve = Ulvren::FloatCurve({{0, 0}, {1, 1}});
+    LevelStateManager& level = eng.CreateObject("Level State Manager").AddComponent<LevelStateManager>();
+    eng.CreateObject("Game Animation Manager").AddComponent<GameAnimationManager>();
+    GameUiManager* ui = LevelScreenLayout::Build(eng).Get();
+    eng.Step(1.0f / 60.0f);
+    level.carLimit = 4;
+    EventBroker::CallSetScore(3000, 0);
+    int ended = 0;
+    struct Counter {
+      int* n;
+      void End() { ++*n; }
+    } counter{&ended};
+    EventBroker::OnCarToScoreAnimationEnd.Subscribe(&counter, &Counter::End);
+    EventBroker::CallPlayCarToScoreAnimation();
+    ASSERT_TRUE(eng.RunUntil([&] { return ended > 0; }, 60 * 10));
+    eng.StepSeconds(1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(level.carLimit, 0);
+    EXPECT_EQ(ui->scoreValue, 4 * GameAnimationManager::kScorePerMoveLeft);
+    EXPECT_EQ(ui->numberOfMovesText->text(), "0");
+    EventBroker::OnCarToScoreAnimationEnd.Unsubscribe(&counter, &Counter::End);
+  }
+  EventBroker::ResetAllForTests();
+}
+
+}  // namespace

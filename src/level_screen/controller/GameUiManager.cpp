@@ -24,6 +24,7 @@
 #include "engine/rendering/ParticleSystem.h"
 #include "engine/storage/Storage.h"
 #include "engine/time/Tweens.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextFormat.h"
@@ -309,8 +310,8 @@ void GameUiManager::SetNextCarMoveNumber(const std::string& text) {
 void GameUiManager::SetLevelObjective(int maxObjective, int done, int, int maxSecond, int secondDone) {
   LevelStateManager* level = LevelStateManager::Instance();
   const bool two = level != nullptr && level->numberOfSecondObjectives != 0;
-  Show(TwobjectivePanel, two);
-  Show(oneObjectivePanel, !two);
+  Show(TwobjectivePanel, two && !objectivesHidden_);
+  Show(oneObjectivePanel, !two && !objectivesHidden_);
   Show(twoObjectiveIconPanelLose, two);
   Show(oneObjectiveIconPanelLoos, !two);
   const Objective first = level != nullptr ? level->currentLevelObjective : Objective::Ambulance;
@@ -565,6 +566,7 @@ void GameUiManager::HideUIElement(LevelUIElement elements, bool hideOnFirstRun, 
   for (const HiddenRow& row : kHiddenRows) {
     if ((flags & static_cast<int>(row.flag)) == 0) continue;
     if (row.flag == LevelUIElement::ObjectivePanel) {
+      objectivesHidden_ = true;
       Show(oneObjectivePanel, false);
       Show(TwobjectivePanel, false);
     } else if (row.panel != nullptr) {
@@ -651,14 +653,13 @@ void GameUiManager::ResetTutorialSettings() {
   }
 }
 
+// The pause button stops taking taps while a tutorial animation shows; its skip button ends it.
 void GameUiManager::ShowTutorialAnimation(const bus::AssetRef& animation) {
-  LevelStateManager* level = LevelStateManager::Instance();
+  if (engine::Object* pause = pauseButton.Get())
+    if (engine::Button* button = pause->GetComponent<engine::Button>()) button->SetInteractable(false);
   engine::Object* shown = engine().assets().Instantiate(animation, &gameObject());
   if (shown == nullptr) return;
-  if (level != nullptr) {
-    level->tutorialAnimation = shown->handle();
-    level->OnEffectStart("TutorialAnimation");
-  }
+  if (LevelStateManager* level = LevelStateManager::Instance()) level->tutorialAnimation = shown->handle();
 }
 
 void GameUiManager::EnablePauseBtn() {

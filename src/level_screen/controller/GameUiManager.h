@@ -221,5 +221,5 @@ class GameUiManager : public engine::Component {
   bool barAnimating_ = false;
   float barStart_ = 0;
   float barTarget_ = 0;
-  int trailCount_ = 0;
+  bool objectivesHidden_ = false;  // the level hides its objective counters
 };

@@ -245,6 +245,7 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   backgroundCanvas.SetSortingOrder(-100);
   Object& background = Stretch(e, backgroundRoot, "Background");
   engine::Image& backgroundImage = Picture(background, "");
+  backgroundImage.SetRaycastTarget(false);  // taps go through to the board
 
   Object& root = e.CreateObject("GameUiManager");
   root.SetTag("Canvas");
@@ -406,7 +407,7 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
 
   // ---- tutorial dim, the out-of-moves, win and lose panels
   Object& dim = Stretch(e, root, "TutorialOverlay");
-  Picture(dim, "Dim", L::kDim);
+  Picture(dim, "Dim", L::kDim).SetRaycastTarget(false);
   dim.SetActive(false);
   ui.tutorialOverlay = dim.handle();
 
