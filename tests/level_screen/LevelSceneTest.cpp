@@ -7,6 +7,7 @@
 #include "puzzle/level/LevelRecordLoader.h"
 #include "puzzle/states/LevelStateManager.h"
 
+#include "foundation/data/GameData.h"
 #include "foundation/events/EventBroker.h"
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/scene/GameSceneManager.h"
@@ -30,6 +31,7 @@ TEST(LevelScene, TheGamesLevelSceneHasTheLevelScreenAndItsFirstLevelStarts) {
     GameScenes::Register(eng);
     GameSceneManager& scenes = eng.CreateObject("Managers").AddComponent<GameSceneManager>();
     eng.DontDestroyOnLoad(scenes.gameObject());
+    (void)GameData::Load(scenes.gameData);
     scenes.levelSettings = {LevelRecordLoader::LoadLevel(0).record};
     scenes.currentLevel = 0;
     scenes.currentLevelData = Ulvren::LevelData{"1", 0, false, false};
