@@ -8,6 +8,7 @@
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/scene/GameScenes.h"
 #include "foundation/services/ServiceLocator.h"
+#include "level_screen/layout/LevelScreenLayout.h"
 #include "online/OnlinePlatform.h"
 #include "puzzle/core/LevelScene.h"
 
@@ -114,6 +115,7 @@ int Run(const desktop::ProgramOptions& options) {
     engine::Engine game;
     OnlinePlatform::Install(OnlinePlatform::ForDevice());
     LevelScene::AddToGame();
+    LevelScreenLayout::AddToGame();
     GameScenes::Boot(game);
 
     Drawing drawing;

@@ -1,8 +1,12 @@
 #pragma once
 // Shared set-up for tests of a running level: an engine, an empty bus, the scene-flow manager
-// holding the level records, the level scene's puzzle objects and the level screen's stand-in,
-// and a recorder of the bus members the board and the intro raise.
+// holding the level records, the level scene's puzzle objects, a recorder of the bus members the
+// board and the intro raise, and the level screen: the stand-in for tests of the puzzle alone,
+// or, for whole levels (realScreen), the game's own level screen with the stand-in only writing
+// down what the screen is told, and the player's progress kept in a save file of the test's own.
 
+#include "level_screen/controller/GameUiManager.h"
+#include "level_screen/layout/LevelScreenLayout.h"
 #include "puzzle/LevelScreenStandIn.h"
 #include "puzzle/animation/GameAnimationManager.h"
 #include "puzzle/core/LevelScene.h"
@@ -14,6 +18,14 @@
 #include "puzzle/states/LevelStateManager.h"
 
 #include "foundation/audio/AudioManager.h"
+#include "foundation/currency/GarageCurrencyManager.h"
+#include "foundation/currency/GoldenReserveManager.h"
+#include "foundation/data/GameData.h"
+#include "foundation/data_managers/DataManager.h"
+#include "foundation/data_managers/LevelDataManager.h"
+#include "foundation/services/ServiceLocator.h"
+#include "menu/StatManager.h"
+#include "menu/WinStreakManager.h"
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
 
@@ -21,6 +33,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
 
@@ -91,10 +104,27 @@ class LevelFixture : public ::testing::Test {
     engine::Object& managers = eng.CreateObject("Managers");
     scenes = engine::MakeHandle(&managers.AddComponent<GameSceneManager>());
     scenes->gameData.maxScoreCoefficient = 1.0f;
+    if (!realScreen) return;
+    // The shipped score curve, and the managers a won level records itself with.
+    GameData shipped;
+    (void)GameData::Load(shipped);
+    scenes->gameData.scoreProgressCurve = shipped.scoreProgressCurve;
+    ServiceLocator::Clear();
+    ServiceLocator::Init();
+    ServiceLocator::Register(std::make_shared<StatManager>());
+    ServiceLocator::Register(std::make_shared<WinStreakManager>());
+    ServiceLocator::Register(reserve);
+    managers.AddComponent<DataManager>();
+    managers.AddComponent<LevelDataManager>();
+    managers.AddComponent<GarageCurrencyManager>();
+    engine::Storage::Save().SetBool("GarageUnlocked", true);
+    eng.Step(kFrame);
+    EventBroker::CallSetOpenLevelAtIndex(0);
   }
   void TearDown() override {
     EventBroker::ResetAllForTests();
     AudioManager::SetLevelSource({});
+    if (realScreen) ServiceLocator::Clear();
   }
 
   // A plain level of the given size: one background, one red car in the queue, ten moves and
@@ -134,6 +164,11 @@ class LevelFixture : public ::testing::Test {
     busLog.Listen();
     screen = engine::MakeHandle(&eng.CreateObject("Game UI").AddComponent<LevelScreenStandIn>());
     parts = LevelScene::Build(eng);
+    if (realScreen) {
+      EventBroker::CallSetOpenLevelAtIndex(index);  // the player's newest level
+      screen->RecordOnly();
+      levelScreen = LevelScreenLayout::Build(eng);
+    }
   }
   // Prepares and runs the build frame.
   void Play(std::shared_ptr<LevelsType> record, int index = 0) {
@@ -178,9 +213,28 @@ class LevelFixture : public ::testing::Test {
     Release(at, finger);
   }
 
+  // Frames until the win panel is shown, then what the win recorded: at least one star, stored as
+  // the level screen counted them, the next level open, and the win told on the bus.
+  void ExpectRecordedWin(int index) {
+    ASSERT_TRUE(realScreen);
+    ASSERT_TRUE(eng.RunUntil([&] { return !screen->CallsStartingWith("WinOrLosePanels").empty(); }, 60 * 60))
+        << "the win panel never opened";
+    EXPECT_EQ(screen->CallsStartingWith("WinOrLosePanels").size(), 1u);
+    EXPECT_EQ(screen->CallsStartingWith("WinOrLosePanels true").size(), 1u);
+    const int stars = EventBroker::CallGetScoreStars();
+    EXPECT_GE(stars, 1) << "score " << levelScreen->scoreValue << " of " << levelScreen->maxScoreValue;
+    EXPECT_EQ(static_cast<int>(EventBroker::CallReturnLevelCompilation(index)), stars);
+    EXPECT_EQ(EventBroker::CallReturnOpenLevel(), index + 1);
+  }
+
+  // Set in the constructor of a whole-level fixture.
+  bool realScreen = false;
+  engine::ScopedStorage storage;
+  std::shared_ptr<GoldenReserveManager> reserve = std::make_shared<GoldenReserveManager>();
   engine::Engine eng;
   engine::Handle<GameSceneManager> scenes;
   engine::Handle<LevelScreenStandIn> screen;
+  engine::Handle<GameUiManager> levelScreen;
   LevelScene::Parts parts;
   BoardBusLog busLog;
 };

@@ -1,5 +1,6 @@
 // Whole levels played headless, frame by frame, with taps on start points through the touch
-// input: the level screen's notices, the saved progress and the hearts at the end.
+// input and the game's own level screen: what the screen is told, the saved progress and the
+// hearts at the end.
 
 #include "puzzle/LevelFixture.h"
 #include "puzzle/board/GridFunctions.h"
@@ -32,24 +33,10 @@ struct Hearts {
 
 class LevelPlayTest : public LevelFixture {
  protected:
+  LevelPlayTest() { realScreen = true; }
   void SetUp() override {
     LevelFixture::SetUp();
-    ServiceLocator::Clear();
-    ServiceLocator::Init();
-    ServiceLocator::Register(std::make_shared<StatManager>());
-    ServiceLocator::Register(std::make_shared<WinStreakManager>());
-    ServiceLocator::Register(reserve);
-    engine::Object& managers = scenes->gameObject();
-    managers.AddComponent<DataManager>();
-    managers.AddComponent<LevelDataManager>();
-    managers.AddComponent<GarageCurrencyManager>();
     EventBroker::SubtractEnergyRequest.Subscribe(&hearts, &Hearts::Spend);
-    eng.Step(kFrame);
-    EventBroker::CallSetOpenLevelAtIndex(0);
-  }
-  void TearDown() override {
-    LevelFixture::TearDown();
-    ServiceLocator::Clear();
   }
 
   // Plays `record` as level `index` up to its first wait state.
@@ -68,8 +55,6 @@ class LevelPlayTest : public LevelFixture {
   }
   std::vector<std::string> Told(const std::string& prefix) const { return screen->CallsStartingWith(prefix); }
 
-  engine::ScopedStorage storage;
-  std::shared_ptr<GoldenReserveManager> reserve = std::make_shared<GoldenReserveManager>();
   Hearts hearts;
 };
 
@@ -241,10 +226,7 @@ TEST_P(ShippedLevelTest, IsWonWithTheseTaps) {
   ASSERT_EQ(level().currentState, &level().finishState);
   EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
   EXPECT_EQ(level().carLimit, moves - static_cast<int>(c.taps.size()));
-  eng.StepSeconds(2.0);
-  EXPECT_EQ(Told("WinOrLosePanels"), std::vector<std::string>{"WinOrLosePanels true 3"});
-  EXPECT_EQ(EventBroker::CallReturnLevelCompilation(c.index), Compilation::StarX3);
-  EXPECT_EQ(EventBroker::CallReturnOpenLevel(), c.index + 1);
+  ExpectRecordedWin(c.index);
   eng.Quit();
   EXPECT_EQ(hearts.spent, 0);
 }
@@ -277,9 +259,7 @@ TEST_F(LevelPlayTest, TheTutorialLevelIsWonByTheTapItPointsAt) {
   EXPECT_FALSE(ambulance.IsValid()) << "the ambulance drove off the top edge";
   EXPECT_EQ(level().numberOfCompletedObjectives, 1);
   EXPECT_EQ(level().carLimit, moves - 1);
-  eng.StepSeconds(2.0);
-  EXPECT_EQ(Told("WinOrLosePanels"), std::vector<std::string>{"WinOrLosePanels true 3"});
-  EXPECT_EQ(EventBroker::CallReturnOpenLevel(), 1);
+  ExpectRecordedWin(0);
   eng.Quit();
   EXPECT_EQ(hearts.spent, 0);
 }
@@ -313,6 +293,7 @@ TEST_P(BossLevelTest, IsWonWhenItsFourIcePiecesMelt) {
   EXPECT_EQ(Told("ShowLevelIntroAndOutro").back(), "ShowLevelIntroAndOutro Win");
   EXPECT_TRUE(InOrder(screen->calls, {"SetGameBackground Background_Zone1_Boss_A", "SetGameBackground Background_Zone1_Boss_B",
                                       "SetGameBackground Background_Zone1_Boss_C", "ShowLevelIntroAndOutro Win"}));
+  ExpectRecordedWin(kBoss);
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelPlayTest, BossLevelTest,

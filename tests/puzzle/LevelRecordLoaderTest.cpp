@@ -33,6 +33,7 @@ json MinimalLevel() {
               {"numberOfColumns", 5},
               {"numberOfRows", 6},
               {"levelBackGrounds", {"Background"}},
+              {"carLimit", 1},
               {"numberOfObjectives", 1}};
 }
 
@@ -342,6 +343,17 @@ TEST(LevelRecordLoader, BrokenRecordsNameTheFileAndTheField) {
        [](json& d) { d["gridGameObjects"] = {Placed("RedCar", Cell(0, 0))}; d["gridGameObjects"][0]["numberOfLocks"] = -1; },
        "field \"gridGameObjects[0].numberOfLocks\": must not be negative"},
       {"negative move allowance", [](json& d) { d["carLimit"] = -5; }, "field \"carLimit\": must not be negative"},
+      {"no cars", [](json& d) { d["carLimit"] = 0; },
+       "field \"carLimit\": a level needs at least 1 car: with none its maximum score is 0 and it can earn no star"},
+      {"no move allowance at all", [](json& d) { d.erase("carLimit"); },
+       "field \"carLimit\": a level needs at least 1 car: with none its maximum score is 0 and it can earn no star"},
+      {"two objectives of one kind",
+       [](json& d) {
+         d["levelObjective"] = "Grass";
+         d["secondObjective"] = "Grass";
+         d["numberOfSecondObjectives"] = 2;
+       },
+       "field \"secondObjective\": Grass is the levelObjective too: a second objective must be of another kind"},
       {"no objective count", [](json& d) { d["numberOfObjectives"] = 0; },
        "field \"numberOfObjectives\": a level needs at least 1 objective: its background steps by completed "
        "objectives"},

@@ -19,6 +19,12 @@ std::vector<std::string> LevelScreenStandIn::CallsStartingWith(const std::string
 
 void LevelScreenStandIn::Awake() { Listen(true); }
 
+void LevelScreenStandIn::RecordOnly() {
+  Listen(false);
+  recordOnly_ = true;
+  Listen(true);
+}
+
 void LevelScreenStandIn::OnDestroy() { Listen(false); }
 
 #define STAND_IN_MEMBER(member, handler)                        \
@@ -49,7 +55,8 @@ void LevelScreenStandIn::Listen(bool on) {
   STAND_IN_MEMBER(ApplyTutorialSettings, ApplyTutorialSettings);
   STAND_IN_MEMBER(ResetTutorialSettings, ResetTutorialSettings);
   STAND_IN_MEMBER(PlayGarageAnimation, PlayGarageAnimation);
-  STAND_IN_MEMBER(getScoreStars, GetScoreStars);
+  EventBroker::getScoreStars.Unsubscribe(this, &LevelScreenStandIn::GetScoreStars);
+  if (on && !recordOnly_) EventBroker::getScoreStars.Subscribe(this, &LevelScreenStandIn::GetScoreStars);
   STAND_IN_MEMBER(WinOrLosePanels, WinOrLosePanels);
   STAND_IN_MEMBER(ShowNoMoreMovesPanel, ShowNoMoreMovesPanel);
 }
@@ -60,6 +67,7 @@ void LevelScreenStandIn::Listen(bool on) {
 void LevelScreenStandIn::SetCarTrail(engine::Vec3 position, const Ulvren::ColorGradient&,
                                      const bus::Callback& onTrailArrival) {
   Note(fmt::format("SetCarTrail {},{}", position.x, position.y));
+  if (recordOnly_) return;
   bus::Callback arrival = onTrailArrival;
   Invoke(NextInvokeName(), carSpawnParticleSpeed, [arrival] {
     if (arrival) arrival();
@@ -71,6 +79,7 @@ void LevelScreenStandIn::MoveObjectToLocation(engine::Vec3, int, bus::Objective 
   LevelStateManager* level = LevelStateManager::Instance();
   if (level == nullptr) return;
   Note(fmt::format("MoveObjectAnimation {}", static_cast<int>(objective)));
+  if (recordOnly_) return;
   const bool first = objective == level->currentLevelObjective;
   const bool second = !first && objective == level->currentLevelSecondObjective;
   if (!first && !second) return;
@@ -89,6 +98,10 @@ void LevelScreenStandIn::MoveObjectToLocation(engine::Vec3, int, bus::Objective 
 // The garage-meter trail adds one move on arrival; the trail that fills the meter holds the turn.
 void LevelScreenStandIn::MoveCounterTrail(engine::Vec2) {
   LevelStateManager* level = LevelStateManager::Instance();
+  if (recordOnly_) {
+    Note("MoveCounterTrail");
+    return;
+  }
   if (!garageUnlocked || level == nullptr) return;
   Note("MoveCounterTrail");
   const bool fills = level->numberOfMoves() + 1 == level->requiredMovesToGetReward;
@@ -104,6 +117,7 @@ void LevelScreenStandIn::MoveCounterTrail(engine::Vec2) {
 void LevelScreenStandIn::ShowScoreNumberAtLocation(int number, engine::Vec3, engine::Color) {
   score += number;
   Note(fmt::format("ShowScoreNumberAtLocation {}", number));
+  if (recordOnly_) return;
   if (LevelStateManager* level = LevelStateManager::Instance()) level->OnEffectStart("ScorePopup");
   Invoke(NextInvokeName(), scorePopup, [] {
     if (LevelStateManager* level = LevelStateManager::Instance()) level->OnEffectEnd("ScorePopup");
@@ -123,6 +137,7 @@ void LevelScreenStandIn::SetScoreValue(int value) {
 // The end of the intro enables the pause button and shows the moves given before the level.
 void LevelScreenStandIn::AllAnimationsEnd() {
   Note("OnAllAnimationsEnd");
+  if (recordOnly_) return;
   LevelStateManager* level = LevelStateManager::Instance();
   if (level == nullptr || level->addedMoves <= 0) return;
   level->OnEffectStart("AddToMoves");
@@ -158,7 +173,7 @@ void LevelScreenStandIn::SetSpecialCarSettingsAtStart(Ulvren::SpecialCarType car
 // The win ribbon's clip starts the conversion of the moves left into score.
 void LevelScreenStandIn::ShowLevelIntroAndOutro(const std::string& trigger) {
   Note("ShowLevelIntroAndOutro " + trigger);
-  if (trigger == "Win") Invoke(NextInvokeName(), winOutro, [] { EventBroker::CallPlayCarToScoreAnimation(); });
+  if (trigger == "Win" && !recordOnly_) Invoke(NextInvokeName(), winOutro, [] { EventBroker::CallPlayCarToScoreAnimation(); });
 }
 
 namespace {
@@ -178,6 +193,7 @@ const TutorialSettings* CurrentStep(LevelStateManager& level, engine::Handle<Sta
 
 void LevelScreenStandIn::ApplyTutorialSettings() {
   Note("ApplyTutorialSettings");
+  if (recordOnly_) return;
   LevelStateManager* level = LevelStateManager::Instance();
   engine::Handle<StartPoint> start;
   const TutorialSettings* step = level != nullptr ? CurrentStep(*level, start) : nullptr;
@@ -188,6 +204,7 @@ void LevelScreenStandIn::ApplyTutorialSettings() {
 
 void LevelScreenStandIn::ResetTutorialSettings() {
   Note("ResetTutorialSettings");
+  if (recordOnly_) return;
   LevelStateManager* level = LevelStateManager::Instance();
   if (level == nullptr) return;
   engine::Handle<StartPoint> start;
@@ -202,6 +219,7 @@ void LevelScreenStandIn::ResetTutorialSettings() {
 
 void LevelScreenStandIn::PlayGarageAnimation() {
   Note("PlayGarageAnimation");
+  if (recordOnly_) return;
   if (LevelStateManager* level = LevelStateManager::Instance()) level->OnEffectStart("GarageAnimation");
   Invoke(NextInvokeName(), garageAnimation, [] {
     if (LevelStateManager* level = LevelStateManager::Instance()) level->OnEffectEnd("GarageAnimation");

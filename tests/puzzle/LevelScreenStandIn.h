@@ -3,7 +3,8 @@
 // plays the few screen operations that change the level's state, with their effect entries: the
 // car trail's arrival, the objective icon that counts when it arrives, the garage-meter trail,
 // score pop-ups and the pre-level added moves shown when the intro ends. Times are fixed and
-// short; tests read `calls` for what was shown and in which order.
+// short; tests read `calls` for what was shown and in which order. In record-only mode (beside the
+// game's own level screen) it writes down the same calls and does nothing else.
 
 #include "foundation/data/LevelData.h"
 #include "foundation/data/SharedEnums.h"
@@ -31,6 +32,10 @@ class LevelScreenStandIn : public engine::Component {
   std::vector<std::string> calls;  // "SetGameBackground Background_Zone1_A", ...
   int score = 0;
   int maxScore = 0;
+
+  // From now on only writes down what the screen is told: no effects, no answers.
+  void RecordOnly();
+  bool recordOnly() const { return recordOnly_; }
 
   // The calls whose text starts with `prefix`.
   std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
@@ -72,5 +77,6 @@ class LevelScreenStandIn : public engine::Component {
   void Listen(bool on);
   void Note(std::string text) { calls.push_back(std::move(text)); }
   int nextInvoke_ = 0;
+  bool recordOnly_ = false;
   std::string NextInvokeName() { return "screen-" + std::to_string(++nextInvoke_); }
 };

@@ -16,6 +16,7 @@ using engine::Vec2Int;
 
 class SpecialLevelsTest : public LevelFixture {
  protected:
+  SpecialLevelsTest() { realScreen = true; }
   void Start(int index) {
     Prepare(ShippedLevel(index), index);
     eng.Step(kFrame);
@@ -48,6 +49,7 @@ class SpecialLevelsTest : public LevelFixture {
     EXPECT_EQ(screen->CallsStartingWith("ShowLevelIntroAndOutro Win").size(), 1u);
     EXPECT_TRUE(screen->CallsStartingWith("WinOrLosePanels false").empty());
     EXPECT_TRUE(screen->CallsStartingWith("ShowNoMoreMovesPanel").empty());
+    ExpectRecordedWin(scenes->currentLevel);
   }
 };
 

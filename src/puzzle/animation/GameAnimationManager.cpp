@@ -128,7 +128,11 @@ void GameAnimationManager::PlayCarToScoreAnimation() {
     } else {
       engine::Log::Warning("no car pictures for the moves-left conversion");
     }
-    if (engine::Animator* animator = carToScoreAnimator.Get()) animator->gameObject().SetActive(true);
+    // Each car plays the clip from its start: one already on view is switched off and on again.
+    if (engine::Animator* animator = carToScoreAnimator.Get()) {
+      animator->gameObject().SetActive(false);
+      animator->gameObject().SetActive(true);
+    }
     ++moveCounter;
     EventBroker::CallPlaySound(fmt::format("CAR-TO-SCORE-{}", moveCounter <= kLastCarToScoreSound ? moveCounter : kLastCarToScoreSound));
     EventBroker::CallPlaySound("CAR-TO-SCORE-BACKGROUND");

@@ -299,6 +299,10 @@ class RecordReader {
     out.reward = ReadEnumList<PowerUpType>(root, "reward");
     out.shuffleRewardList = root.Optional("shuffleRewardList", out.shuffleRewardList);
     ReadCount(root, "carLimit", out.carLimit);
+    // Moves left are part of a level's maximum score: a level without cars could score nothing
+    // at all, and its stars would divide by 0.
+    if (JsonField cars = root.OptionalField("carLimit"); !cars.exists() || (IntAt(cars) && *IntAt(cars) == 0))
+      cars.Error("a level needs at least 1 car: with none its maximum score is 0 and it can earn no star");
 
     JsonField objectives = root.OptionalField("numberOfObjectives");
     if (std::optional<int> count = IntAt(objectives); count && *count >= 1)
@@ -311,6 +315,12 @@ class RecordReader {
     out.frustrationLimit = root.Optional("frustrationLimit", out.frustrationLimit);
     ReadEnum(root, "levelObjective", out.levelObjective);
     ReadEnum(root, "secondObjective", out.secondObjective);
+    // A piece counts for the first objective of its kind, so a second objective of the same kind
+    // would never be counted and the level never won.
+    if (out.numberOfSecondObjectives != 0 && out.secondObjective == out.levelObjective)
+      root.OptionalField("secondObjective")
+          .Error(fmt::format("{} is the levelObjective too: a second objective must be of another kind",
+                             Ulvren::EnumToText(out.secondObjective)));
     ReadCount(root, "numberOfSheeps", out.numberOfSheeps);
 
     for (const JsonField& hole : root.OptionalField("removeGrids").Elements()) {

@@ -26,7 +26,10 @@ struct PlayedLevel {
   }
 };
 
-class CellLevels : public LevelFixture, public ::testing::WithParamInterface<PlayedLevel> {};
+class CellLevels : public LevelFixture, public ::testing::WithParamInterface<PlayedLevel> {
+ protected:
+  CellLevels() { realScreen = true; }
+};
 
 TEST_P(CellLevels, IsWonWithItsTaps) {
   const PlayedLevel& played = GetParam();
@@ -54,6 +57,7 @@ TEST_P(CellLevels, IsWonWithItsTaps) {
   EXPECT_EQ(level().numberOfCompletedSecondObjectives, played.secondObjectivesDone);
   EXPECT_GT(screen->score, 0);
   if (played.board) played.board(level().board, busLog);
+  ExpectRecordedWin(played.index);
 }
 
 CarController* CarOn(const BoardState& board, Vec2Int cell) {
@@ -120,6 +124,7 @@ namespace {
 // stage off the wreck, which falls on the third.
 class GrassLevel : public LevelFixture {
  protected:
+  GrassLevel() { realScreen = true; }
   engine::Random random{16};
 };
 
@@ -177,6 +182,7 @@ TEST_F(GrassLevel, ThreeRunsSpreadTheGrassAndBreakTheWreckedCar) {
     for (int y = 0; y < level().board.numberOfRows(); ++y) EXPECT_EQ(CarOn(level().board, {x, y}), nullptr);
   EXPECT_EQ(screen->CallsStartingWith("MoveObjectAnimation 2").size(), 6u);
   EXPECT_GT(screen->score, 0);
+  ExpectRecordedWin(kIndex);
 }
 
 }  // namespace

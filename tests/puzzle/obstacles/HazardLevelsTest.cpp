@@ -17,6 +17,7 @@ using engine::Vec2Int;
 
 class HazardLevelsTest : public HazardFixture {
  protected:
+  HazardLevelsTest() { realScreen = true; }
   void StartShipped(int index) {
     std::shared_ptr<LevelsType> record = ShippedLevel(index);
     ASSERT_NE(record, nullptr);
@@ -94,6 +95,7 @@ TEST_F(HazardLevelsTest, TheTrafficLightLevelIsWonByTurningBothLightsGreen) {
   EXPECT_EQ(level().numberOfCompletedObjectives, 1);
   EXPECT_EQ(level().carLimit, 12 - 6);
   ShowsTheWin();
+  ExpectRecordedWin(11);
 }
 
 TEST_F(HazardLevelsTest, TheMissileLevelIsWonWhenBothMissilesAreArmedAndLaunched) {
@@ -120,6 +122,7 @@ TEST_F(HazardLevelsTest, TheMissileLevelIsWonWhenBothMissilesAreArmedAndLaunched
       EXPECT_FALSE(piece.IsValid() && piece->GetComponent<Smog>() != nullptr) << "smog at " << x << "," << y;
     }
   ShowsTheWin();
+  ExpectRecordedWin(13);
 }
 
 }  // namespace

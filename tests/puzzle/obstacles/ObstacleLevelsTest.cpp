@@ -11,6 +11,7 @@ using State = GridGameObjects::CarState;
 
 class ObstacleLevels : public ObstacleFixture {
  protected:
+  ObstacleLevels() { realScreen = true; }
   // Taps a start point and steps until the turn is back at the wait state (or the level ended).
   void Move(Vec2Int startPoint) {
     ASSERT_TRUE(RunUntilState(&level().waitForInputState));
@@ -40,6 +41,7 @@ TEST_F(ObstacleLevels, LevelSixBreaksTheRedConeWithThreeRedCarsAndLetsTheAmbulan
   EXPECT_EQ(level().numberOfCompletedObjectives, 1);
   EXPECT_EQ(screen->CallsStartingWith("SetScoreValue 2100").size(), 1u) << "seven moves left, 300 each";
   EXPECT_FALSE(screen->CallsStartingWith("ShowScoreNumberAtLocation 250").empty()) << "the ambulance left";
+  ExpectRecordedWin(5);
 }
 
 TEST_F(ObstacleLevels, LevelTenOpensTheGateWakesTheSleeperUncoversTheTarpAndLetsTheAmbulanceOut) {
@@ -64,6 +66,7 @@ TEST_F(ObstacleLevels, LevelTenOpensTheGateWakesTheSleeperUncoversTheTarpAndLets
   EXPECT_FALSE(covered.IsValid());
   EXPECT_EQ(level().numberOfCompletedObjectives, 1);
   EXPECT_FALSE(screen->CallsStartingWith("ShowScoreNumberAtLocation 250").empty()) << "the ambulance left";
+  ExpectRecordedWin(9);
 }
 
 }  // namespace

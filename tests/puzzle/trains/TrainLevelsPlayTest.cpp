@@ -19,6 +19,7 @@ struct PlayedLevel {
 
 class TrainLevelsPlay : public LevelFixture, public ::testing::WithParamInterface<PlayedLevel> {
  protected:
+  TrainLevelsPlay() { realScreen = true; }
   bool TrainMoving() {
     TrainEngineScript* train = eng.FindObjectOfType<TrainEngineScript>();
     if (train == nullptr) return false;
@@ -50,6 +51,7 @@ TEST_P(TrainLevelsPlay, OneTapClearsTheWayAndTheTrainWinsTheLevel) {
   EXPECT_GE(screen->score - scoreBefore, TrainEngineScript::kObjectiveScore);
   EXPECT_FALSE(busLog.Of("ribbon Win").empty());
   EXPECT_EQ(level().carLimit, ShippedLevel(c.index)->carLimit - 1);
+  ExpectRecordedWin(c.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, TrainLevelsPlay,

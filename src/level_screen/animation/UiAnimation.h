@@ -1,0 +1,21 @@
+#pragma once
+// The endless pulse of a level button or an extra button, started when its object is shown.
+
+#include "engine/core/Component.h"
+#include "engine/time/Routine.h"
+
+class UiAnimation : public engine::Component {
+ public:
+  enum class TypeOfButton : int { LevelButton = 0, ExtraButton = 1, none = 2 };
+  TypeOfButton Button = TypeOfButton::none;
+
+  void StartLevelIconVigilAnimation();
+  void StartExtraButtonVigilAnimation();
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  engine::Routine levelIconVigil();
+  engine::Routine LevelExtraButtonVigilAnimation();
+};

@@ -1,0 +1,922 @@
+#include "level_screen/controller/GameUiManager.h"
+
+#include "level_screen/animation/ChangeImageScrip.h"
+#include "puzzle/board/GridFunctions.h"
+#include "puzzle/car/CarController.h"
+#include "puzzle/core/PuzzleTemplates.h"
+#include "puzzle/cells/BaseFlatObject.h"
+#include "puzzle/cells/BaseFunctionalGrid.h"
+#include "puzzle/obstacles/IObstacle.h"
+#include "puzzle/states/LevelStateManager.h"
+#include "puzzle/tiles/StartPoint.h"
+#include "puzzle/tiles/Tiles.h"
+#include "menu/WinStreakManager.h"
+
+#include "foundation/common/DebuggingFunctions.h"
+#include "foundation/events/EventBroker.h"
+#include "foundation/scene/GameSceneManager.h"
+#include "foundation/services/ServiceLocator.h"
+#include "online/AnalyticsEventManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/ParticleSystem.h"
+#include "engine/storage/Storage.h"
+#include "engine/time/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/TextFormat.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <exception>
+
+using engine::Vec3;
+using Ulvren::SpecialCarType;
+
+namespace {
+
+// The next-car panel's trigger of each car, and its icon field.
+struct CarRow {
+  PlayableCarType car;
+  const char* trigger;
+  std::string GameUiManager::*icon;
+};
+
+const CarRow kCarRows[] = {
+    {PlayableCarType::none, "Empty", &GameUiManager::redCarIcon},
+    {PlayableCarType::RedCar, "Red", &GameUiManager::redCarIcon},
+    {PlayableCarType::BlueCar, "Blue", &GameUiManager::blueCarIcon},
+    {PlayableCarType::GreenCar, "Green", &GameUiManager::greenCarIcon},
+    {PlayableCarType::YellowCar, "Yellow", &GameUiManager::yellowCarIcon},
+    {PlayableCarType::GreyCar, "Grey", &GameUiManager::greyCarIcon},
+    {PlayableCarType::OrangeCar, "Orange", &GameUiManager::orangeCarIcon},
+    {PlayableCarType::RainbowCar, "Rainbow", &GameUiManager::rainbowCarIcon},
+    {PlayableCarType::ClownCar, "Clown", &GameUiManager::clownCarIcon},
+    {PlayableCarType::PoliceCar, "Police", &GameUiManager::policeCarIcon},
+    {PlayableCarType::TowTruck, "TowTruck", &GameUiManager::towTruckIcon},
+};
+
+// A special car's icon, shop details and analytics kind.
+struct SpecialRow {
+  SpecialCarType type;
+  std::string GameUiManager::*icon;
+  Ulvren::PowerUpDetails GameData::*details;
+  AnalyticsEventManager::ResourceType resource;
+};
+
+const SpecialRow kSpecialRows[] = {
+    {SpecialCarType::Joker, &GameUiManager::rainbowCarIcon, &GameData::jokerDetails, AnalyticsEventManager::ResourceType::joker},
+    {SpecialCarType::Clown, &GameUiManager::clownCarIcon, &GameData::clownDetails, AnalyticsEventManager::ResourceType::clown},
+    {SpecialCarType::Police, &GameUiManager::policeCarIcon, &GameData::policeDetails, AnalyticsEventManager::ResourceType::police},
+    {SpecialCarType::TowTruck, &GameUiManager::towTruckIcon, &GameData::towTruckDetails,
+     AnalyticsEventManager::ResourceType::towTruck},
+};
+
+const SpecialRow* SpecialOf(SpecialCarType type) {
+  for (const SpecialRow& row : kSpecialRows)
+    if (row.type == type) return &row;
+  return nullptr;
+}
+
+// The garage's reward cars: the start sound and the icon of each.
+struct RewardRow {
+  PlayableCarType car;
+  const std::string& templateKey;
+  const char* sound;
+  std::string GameUiManager::*icon;
+};
+
+const RewardRow kRewardRows[] = {
+    {PlayableCarType::RainbowCar, PuzzleTemplates::kRainbowCar, "LGBTQA+-START-SPECIAL", &GameUiManager::rainbowCarIcon},
+    {PlayableCarType::ClownCar, PuzzleTemplates::kClownCar, "MULLAH-START-SPECIAL", &GameUiManager::clownCarIcon},
+    {PlayableCarType::PoliceCar, PuzzleTemplates::kPoliceCar, "POLICE-START-SPECIAL", &GameUiManager::policeCarIcon},
+    {PlayableCarType::TowTruck, PuzzleTemplates::kTowTruck, "TOW-TRUCK-START-SPECIAL", &GameUiManager::towTruckIcon},
+};
+
+// The interface element each of the lowest flags hides; the four car buttons are hidden through
+// their own state.
+struct HiddenRow {
+  LevelUIElement flag;
+  engine::ObjectHandle GameUiManager::*panel;
+  SpecialCarType button;
+};
+
+const HiddenRow kHiddenRows[] = {
+    {LevelUIElement::ObjectivePanel, nullptr, {}},
+    {LevelUIElement::GaragePanel, &GameUiManager::garagePanel, {}},
+    {LevelUIElement::NextMovePanel, &GameUiManager::nextCarPanel, {}},
+    {LevelUIElement::ScoreBar, &GameUiManager::scorePanel, {}},
+    {LevelUIElement::RainbowCarButton, nullptr, SpecialCarType::Joker},
+    {LevelUIElement::ClownCarButton, nullptr, SpecialCarType::Clown},
+    {LevelUIElement::PoliceCarButton, nullptr, SpecialCarType::Police},
+    {LevelUIElement::TowtruckButton, nullptr, SpecialCarType::TowTruck},
+};
+
+const GameData* Data() {
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  return scenes != nullptr ? &scenes->gameData : nullptr;
+}
+
+void SetText(const engine::Handle<engine::Text>& label, const std::string& text) {
+  if (engine::Text* t = label.Get()) t->SetText(text);
+}
+
+void Show(const engine::ObjectHandle& object, bool shown) {
+  if (engine::Object* o = object.Get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- life
+
+void GameUiManager::Awake() { Listen(true); }
+
+void GameUiManager::OnDestroy() {
+  Listen(false);
+  ReleaseCarIcon();
+}
+
+#define UI_MEMBER(member, type, handler)                                        \
+  do {                                                                          \
+    if (on) EventBroker::member.Subscribe(this, static_cast<type>(&GameUiManager::handler)); \
+    else EventBroker::member.Unsubscribe(this, static_cast<type>(&GameUiManager::handler));  \
+  } while (false)
+#define UI_PLAIN(member, handler)                                                 \
+  do {                                                                            \
+    if (on) EventBroker::member.Subscribe(this, &GameUiManager::handler);         \
+    else EventBroker::member.Unsubscribe(this, &GameUiManager::handler);          \
+  } while (false)
+
+void GameUiManager::Listen(bool on) {
+  UI_PLAIN(SetNextCarMove, SetNextCarMove);
+  UI_PLAIN(PlayGarageAnimation, PlayGarageAnimation);
+  UI_PLAIN(SetNextCarMoveNumber, SetNextCarMoveNumber);
+  UI_PLAIN(SetlevelObjective, SetLevelObjective);
+  UI_PLAIN(SetlevelObjectiveValue, SetLevelObjectiveValue);
+  UI_PLAIN(SetGarage, SetGarage);
+  UI_PLAIN(SetGarageValue, SetGarageValue);
+  UI_PLAIN(SetScore, SetScore);
+  UI_PLAIN(SetScoreValue, SetScoreValue);
+  UI_PLAIN(SetGarageCurrency, SetGarageCurrency);
+  UI_PLAIN(SetCoinToCoinReserver, SetCoinToCoinReserver);
+  UI_PLAIN(getScoreStars, GetScoreStars);
+  UI_PLAIN(DisplaySpecialCars, DisplaySpecialAmounts);
+  UI_PLAIN(UnlockSpecialCarInGame, UnlockSpecialCar);
+  UI_PLAIN(ShowScoreNumberAtLocation, ShowScoreNumberAtLocation);
+  UI_PLAIN(OnShowReactionsAtLocation, ShowReactionAtLocation);
+  UI_PLAIN(SetCarTrail, SetCarTrail);
+  UI_PLAIN(MoveCounterTrail, MoveCounterTrail);
+  UI_PLAIN(SetLevelResult, SetLevelResult);
+  UI_PLAIN(InstantiateDestructionParticleAtLocation, InstantiateDestructionParticleAtLocation);
+  UI_PLAIN(ShowTutorialAnimation, ShowTutorialAnimation);
+  UI_PLAIN(ShowBuySpecialCarPanel, ShowBuySpecialCarPanel);
+  UI_PLAIN(SetSpecialCarSettingsAtStart, SetSpecialCarSettingsAtStart);
+  UI_PLAIN(MoveObjectAnimation, MoveObjectToLocation);
+  UI_PLAIN(HideUIElement, HideUIElement);
+  UI_PLAIN(ApplyTutorialSettings, ApplyTutorialSettings);
+  UI_PLAIN(ResetTutorialSettings, ResetTutorialSettings);
+  UI_PLAIN(SetGameBackground, SetGameBackground);
+  UI_PLAIN(ShowNoMoreMovesPanel, ShowNoMoreMovesPanel);
+  UI_PLAIN(WinOrLosePanels, ShowWinOrLose);
+  UI_PLAIN(ShowAnnouncingTexts, ShowPossitiveMessage);
+  UI_PLAIN(ShowLevelIntroAndOutro, ShowLevelIntroAndOutro);
+  UI_PLAIN(AdWasntLoaded, ShowNoInternet);
+  UI_PLAIN(ShowNoInternetPanel, ShowNoInternet);
+  UI_PLAIN(OnAllAnimationsEnd, EnablePauseBtn);
+  UI_PLAIN(OnAllAnimationsEnd, ShowAddedMoves);
+  UI_PLAIN(AddCarToCarListWithAnimation, AddCarToCarList);
+  UI_PLAIN(onFirstMoveDone, ShowPoliceAddBTN);
+  UI_PLAIN(OnOpenShopPanel, OpenShopPanel);
+  UI_PLAIN(OnScoreValue, ScoreValue);
+  UI_PLAIN(OnScoreCountUp, ForScoreCoinEvent);
+  UI_PLAIN(OnOpenWinStreakBarInWinPanel, OpenWinStreakBarInWinPanel);
+  UI_PLAIN(OnCoinAnimationForWinStreak, CoinAnimationForWinStreak);
+}
+
+#undef UI_MEMBER
+#undef UI_PLAIN
+
+void GameUiManager::Start() {
+  winStreakManager = ServiceLocator::IsInited() ? ServiceLocator::TryFind<WinStreakManager>() : nullptr;
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  const int index = scenes != nullptr && scenes->currentLevelData ? scenes->currentLevelData->levelIndex : 0;
+  if (index < 4) {
+    Show(winCloseButton, false);
+    Show(loseCloseButton, false);
+  }
+  const bool boss = scenes != nullptr && scenes->currentLevelData && scenes->currentLevelData->bossLevel;
+  currentFullStar = boss ? skullFullSprite : starFullSprite;
+  const std::string empty = boss ? skullEmptySprite : starEmptySprite;
+  for (auto* star : {&ImageStar1, &ImageStar2, &ImageStar3}) ShowSprite(star->Get(), empty);
+  if (const GameData* data = Data())
+    SetText(energyPriceText, engine::TextFormat::Number(static_cast<std::int64_t>(data->energyPrice) * data->coinModifier, true));
+  const int number = scenes != nullptr ? scenes->currentLevel + 1 : 1;
+  SetText(levelNumberTextInLosePanel, "مرحله " + engine::TextFormat::Number(number, true));
+}
+
+std::string GameUiManager::Describe() const {
+  return fmt::format("score {} of {}, {} stars", scoreValue, maxScoreValue,
+                     StarsFor(scoreValue, maxScoreValue, [this](float f) { return Curve(f); }));
+}
+
+// ---------------------------------------------------------------- helpers
+
+float GameUiManager::Curve(float fraction) const {
+  const GameData* data = Data();
+  return data != nullptr ? data->scoreProgressCurve.Evaluate(fraction) : fraction;
+}
+
+const engine::Sprite* GameUiManager::LoadSprite(const std::string& key, engine::AsyncLoad* kept) {
+  if (key.empty()) return nullptr;
+  engine::AssetHandle<engine::Sprite> load = engine().assets().LoadAsync<engine::Sprite>(key);
+  const engine::Sprite* sprite = load.WaitForCompletion();
+  if (kept != nullptr) *kept = load;
+  else if (LevelStateManager* level = LevelStateManager::Instance()) level->loadedAssets.push_back(load);
+  else engine().assets().Release(load);
+  return sprite;
+}
+
+void GameUiManager::ShowSprite(engine::Image* image, const std::string& key) {
+  if (image == nullptr || key.empty()) return;
+  if (const engine::Sprite* sprite = LoadSprite(key)) image->SetSprite(sprite->name, sprite->size);
+}
+
+engine::Vec3 GameUiManager::WorldOf(const engine::ObjectHandle& point) const {
+  engine::Object* o = point.Get();
+  if (o == nullptr) return {};
+  const Vec3 p = o->transform().position();
+  engine::Canvas* canvas = o->GetComponentInParent<engine::Canvas>();
+  LevelStateManager* level = LevelStateManager::Instance();
+  engine::Camera* camera = level != nullptr ? level->mainCamera.Get() : nullptr;
+  if (canvas == nullptr || camera == nullptr) return p;
+  const Vec3 world = camera->ScreenToWorldPoint({p.x, p.y, 0});
+  return {world.x, world.y, 0};
+}
+
+engine::Vec3 GameUiManager::ScreenOf(engine::Vec3 world) const {
+  LevelStateManager* level = LevelStateManager::Instance();
+  engine::Camera* camera = level != nullptr ? level->mainCamera.Get() : nullptr;
+  if (camera == nullptr || gameObject().GetComponentInParent<engine::Canvas>() == nullptr) return world;
+  const Vec3 screen = camera->WorldToScreenPoint(world);
+  return {screen.x, screen.y, 0};
+}
+
+bool GameUiManager::GarageUnlocked() const { return engine::Storage::Save().GetBool("GarageUnlocked").valueOr(false); }
+
+// ---------------------------------------------------------------- next car and moves
+
+std::string GameUiManager::CarIconOf(PlayableCarType carType) const {
+  for (const CarRow& row : kCarRows)
+    if (row.car == carType) return this->*row.icon;
+  return redCarIcon;
+}
+
+// The icon shown last is let go here and taken off the level's list, so the level's own release
+// at its end never meets it again.
+void GameUiManager::ReleaseCarIcon() {
+  if (!lastCarIcon.IsValid()) return;
+  if (LevelStateManager* level = LevelStateManager::Instance()) std::erase(level->loadedAssets, lastCarIcon);
+  engine().assets().Release(lastCarIcon);
+  lastCarIcon = {};
+}
+
+void GameUiManager::SetNextCarMove(PlayableCarType carType) {
+  ReleaseCarIcon();
+  const CarRow* row = &kCarRows[0];
+  for (const CarRow& r : kCarRows)
+    if (r.car == carType) row = &r;
+  if (engine::Image* icon = nextCarIcon.Get())
+    icon->SetColor(engine::Color{1, 1, 1, carType == PlayableCarType::none ? 0.0f : 1.0f});
+  if (engine::Animator* background = nextCarBackgroundAnimator.Get()) background->SetTrigger(row->trigger);
+  if (engine::Animator* carIn = animationCarIn.Get()) carIn->Play("CarIn", 0);
+  engine::AsyncLoad load;
+  const engine::Sprite* sprite = LoadSprite(this->*row->icon, &load);
+  if (engine::Image* icon = nextCarIcon.Get(); icon != nullptr && sprite != nullptr) icon->SetSprite(sprite->name, sprite->size);
+  lastCarIcon = load;
+  if (load.IsValid())
+    if (LevelStateManager* level = LevelStateManager::Instance()) level->loadedAssets.push_back(load);
+}
+
+void GameUiManager::SetNextCarMoveNumber(const std::string& text) {
+  if (engine::Text* label = numberOfMovesText.Get()) label->SetText(text);
+}
+
+// ---------------------------------------------------------------- objectives
+
+void GameUiManager::SetLevelObjective(int maxObjective, int done, int, int maxSecond, int secondDone) {
+  LevelStateManager* level = LevelStateManager::Instance();
+  const bool two = level != nullptr && level->numberOfSecondObjectives != 0;
+  Show(TwobjectivePanel, two && !objectivesHidden_);
+  Show(oneObjectivePanel, !two && !objectivesHidden_);
+  Show(twoObjectiveIconPanelLose, two);
+  Show(oneObjectiveIconPanelLoos, !two);
+  const Objective first = level != nullptr ? level->currentLevelObjective : Objective::Ambulance;
+  auto iconOf = [this](Objective kind) {
+    const size_t at = static_cast<size_t>(kind);
+    return at < icons.size() ? icons[at] : std::string();
+  };
+  if (two) {
+    const std::string firstIcon = iconOf(first);
+    const std::string secondIcon = iconOf(level->currentLevelSecondObjective);
+    ShowSprite(objectiveIcon1.Get(), firstIcon);
+    ShowSprite(loseObjectiveIcon1.Get(), firstIcon);
+    ShowSprite(objectiveIcon2.Get(), secondIcon);
+    ShowSprite(loseObjectiveIcon2.Get(), secondIcon);
+    SetText(objectiveDataInLosePanel1, engine::TextFormat::Counter(maxObjective, done, true));
+    SetText(firstObjectiveText, engine::TextFormat::Counter(maxObjective, done, true));
+    SetText(objectiveDataInLosePanel2, engine::TextFormat::Counter(maxSecond, secondDone, true));
+    SetText(secondObjectiveText, engine::TextFormat::Counter(maxSecond, secondDone, true));
+  } else {
+    const std::string icon = iconOf(first);
+    ShowSprite(objectiveIcon.Get(), icon);
+    ShowSprite(loseObjectiveIcon.Get(), icon);
+    SetText(objectiveDataInLosePanel, engine::TextFormat::Counter(maxObjective, done, true));
+    SetText(oneObjectiveText, engine::TextFormat::Counter(maxObjective, done, true));
+  }
+}
+
+void GameUiManager::SetLevelObjectiveValue(int done, int secondDone) {
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr) return;
+  // An in-play counter stops at its target and then shows the completed colour.
+  auto inPlay = [](const engine::Handle<engine::Text>& label, int target, int count) {
+    engine::Text* t = label.Get();
+    if (t == nullptr || count > target) return;
+    t->SetText(engine::TextFormat::Counter(target, count, true));
+    if (count == target) t->SetColor(kCompletedColor);
+  };
+  const int target = level->numberOfObjectives;
+  if (level->numberOfSecondObjectives == 0) {
+    SetText(objectiveDataInLosePanel, engine::TextFormat::Counter(target, done, true));
+    inPlay(oneObjectiveText, target, done);
+    return;
+  }
+  const int secondTarget = level->numberOfSecondObjectives;
+  SetText(objectiveDataInLosePanel1, engine::TextFormat::Counter(target, std::min(done, target), true));
+  SetText(objectiveDataInLosePanel2, engine::TextFormat::Counter(secondTarget, std::min(secondDone, secondTarget), true));
+  inPlay(firstObjectiveText, target, done);
+  inPlay(secondObjectiveText, secondTarget, secondDone);
+}
+
+// ---------------------------------------------------------------- garage meter and currencies
+
+void GameUiManager::SetGarage(int max, int min) {
+  if (engine::Slider* bar = specialCarRewardSlider.Get()) bar->SetRange(static_cast<float>(min), static_cast<float>(max));
+}
+
+void GameUiManager::SetGarageValue(int value) {
+  if (engine::Slider* bar = specialCarRewardSlider.Get()) bar->SetValue(static_cast<float>(value));
+}
+
+void GameUiManager::SetGarageCurrency(int amount) { engine::Log::Info("the level's wrenches: {}", amount); }
+
+void GameUiManager::SetCoinToCoinReserver(int) {}
+
+// ---------------------------------------------------------------- score and stars
+
+void GameUiManager::SetScore(int max, int) {
+  if (engine::Slider* bar = scoreSlider.Get()) bar->SetRange(0, 1);
+  maxScoreValue = max;
+  if (max <= 0) engine::Log::Error("the level's maximum score is {}: no score can earn a star", max);
+}
+
+int GameUiManager::StarsFor(int score, int maxScore, const std::function<float(float)>& curve) {
+  if (maxScore <= 0) return 0;
+  const float v = curve(static_cast<float>(score) / static_cast<float>(maxScore));
+  constexpr float m = 1.0f;
+  if (v >= m) return 3;
+  if (v >= 2 * m / 3) return 2;
+  if (v >= m / 3) return 1;
+  return 0;
+}
+
+void GameUiManager::SetScoreValue(int value) {
+  timerSlider = 0;
+  scoreValue += value;
+  const float fraction = maxScoreValue > 0 ? static_cast<float>(scoreValue) / static_cast<float>(maxScoreValue) : 0.0f;
+  barTarget_ = Curve(fraction);
+  engine::Slider* bar = scoreSlider.Get();
+  barStart_ = bar != nullptr ? bar->value() : 0.0f;
+  barAnimating_ = true;
+  StarChange();
+}
+
+void GameUiManager::Update() {
+  if (!barAnimating_) return;
+  timerSlider += engine().time().deltaTime;
+  const float t = timerSlider / 1.0f;
+  engine::Slider* bar = scoreSlider.Get();
+  if (t <= 1) {
+    if (bar != nullptr) bar->SetValue(barStart_ + std::clamp(t, 0.0f, 1.0f) * (barTarget_ - barStart_));
+    return;
+  }
+  if (bar != nullptr) bar->SetValue(barTarget_);
+  barAnimating_ = false;
+}
+
+int GameUiManager::GetScoreStars() {
+  engine::Slider* bar = scoreSlider.Get();
+  if (bar != nullptr && !bar->isActiveAndEnabled()) return 3;
+  return StarsFor(scoreValue, maxScoreValue, [this](float f) { return Curve(f); });
+}
+
+// Marks fill up to the stars the score has earned; they never empty again.
+void GameUiManager::StarChange() {
+  const int stars = GetScoreStars();
+  const engine::Handle<engine::Image>* marks[] = {&ImageStar1, &ImageStar2, &ImageStar3};
+  for (int i = 0; i < stars && i < 3; ++i)
+    if (engine::Image* mark = marks[i]->Get(); mark != nullptr && mark->sprite() != currentFullStar)
+      ShowSprite(mark, currentFullStar);
+}
+
+void GameUiManager::ShowScoreNumberAtLocation(int number, Vec3 position, engine::Color color) {
+  engine::Object* popup = engine().assets().Instantiate(ScorePopupOBJ, &gameObject(), false);
+  LevelStateManager* level = LevelStateManager::Instance();
+  SetScoreValue(number);
+  if (popup == nullptr) return;
+  popup->transform().SetPosition(ScreenOf(position));
+  if (level != nullptr) level->OnEffectStart(kScorePopup);
+  EventBroker::CallSetScorePopUpValues(popup->GetInstanceID(), number, color);
+  const Vec3 up = ScreenOf(position + Vec3{0, 1, 0});
+  engine::ObjectHandle own = popup->handle();
+  engine::Tweens::Move(*popup, up, 0.7f).SetEase(engine::Ease::OutExpo).OnComplete([own] {
+    if (LevelStateManager* running = LevelStateManager::Instance()) running->OnEffectEnd(kScorePopup);
+    if (engine::Object* done = own.Get()) done->engine().assets().ReleaseInstance(done);
+  });
+}
+
+// ---------------------------------------------------------------- reactions, particles, banner, background
+
+void GameUiManager::ShowReactionAtLocation(const bus::TransformRef& place, Ulvren::EmojiType emoji, engine::Color color,
+                                           Ulvren::EmojiBackgroundType bubble) {
+  engine::Object* at = place.Get();
+  if (at == nullptr || emojiCanvasObj.empty()) return;
+  engine::Object* copy = engine().assets().Instantiate(emojiCanvasObj);
+  if (copy == nullptr) return;
+  copy->transform().SetPosition(at->transform().position());
+  copy->transform().SetParent(&at->transform(), true);
+  EventBroker::CallOnSetReactionSettings(copy->GetInstanceID(), emoji, color, bubble);
+}
+
+void GameUiManager::SetLevelResult(LevelResult) {}
+
+void GameUiManager::InstantiateDestructionParticleAtLocation(engine::Vec2 location) {
+  if (destructionParticle.empty()) return;
+  if (engine::Object* copy = engine().assets().Instantiate(destructionParticle))
+    copy->transform().SetPosition({location.x, location.y, 0});
+}
+
+void GameUiManager::ShowPossitiveMessage(Ulvren::AnnouncingTextType type) {
+  engine::Image* banner = possetiveMessage.Get();
+  if (banner == nullptr) return;
+  banner->gameObject().SetActive(false);  // shown again: its clip starts over
+  banner->gameObject().SetActive(true);
+  const std::string* sprite = nullptr;
+  switch (type) {
+    case Ulvren::AnnouncingTextType::DametGarm: sprite = &dametGarm; break;
+    case Ulvren::AnnouncingTextType::DastKhosh: sprite = &dastKhosh; break;
+    case Ulvren::AnnouncingTextType::Afarin: sprite = &afarin; break;
+    case Ulvren::AnnouncingTextType::KhoobBood: sprite = &khoobBood; break;
+    case Ulvren::AnnouncingTextType::Mashalla: sprite = &mashalla; break;
+  }
+  if (sprite != nullptr) ShowSprite(banner, *sprite);
+}
+
+void GameUiManager::SetGameBackground(const std::string& sprite) {
+  engine::Image* background = backgroundImage.Get();
+  if (background == nullptr) return;
+  background->SetPreserveAspect(true);
+  ShowSprite(background, sprite);
+}
+
+void GameUiManager::ShowLevelIntroAndOutro(const std::string& trigger) {
+  if (engine::Animator* ribbon = startAndCompleteAnimator.Get()) {
+    ribbon->gameObject().SetActive(true);
+    ribbon->SetTrigger(trigger);
+  }
+}
+
+void GameUiManager::ShowNoInternet() {
+  engine::Log::Warning("{}", "مشکل در ارتباط با اینترنت");
+}
+
+void GameUiManager::OpenShopPanel() { engine::Log::Info("the shop is not part of the level screen yet"); }
+
+// ---------------------------------------------------------------- special cars
+
+void GameUiManager::SetSpecialCarSettingsAtStart(SpecialCarType freeCar) {
+  for (const SpecialRow& row : kSpecialRows) {
+    const int count = EventBroker::CallGetSpecialCar(row.type);
+    const Ulvren::SpecialCarState state = count == -1         ? Ulvren::SpecialCarState::Locked
+                                          : freeCar == row.type ? Ulvren::SpecialCarState::Free
+                                                                : Ulvren::SpecialCarState::Normal;
+    EventBroker::CallSetSpecialCarButtonState(row.type, state);
+  }
+  if (GarageUnlocked()) return;
+  for (const auto* image : {&garageImage, &sliderBackground, &sliderFill})
+    if (engine::Image* i = image->Get()) i->SetColor(engine::Color{1, 1, 1, 0.5f});
+  Show(garageGlow, false);
+  Show(garageLock, true);
+}
+
+void GameUiManager::DisplaySpecialAmounts() {
+  int counts[4];
+  for (size_t i = 0; i < 4; ++i) counts[i] = EventBroker::CallGetSpecialCar(kSpecialRows[i].type);
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  if (scenes == nullptr || scenes->activeScene != GameSceneManager::Scenes::Game) return;
+  for (size_t i = 0; i < 4; ++i) EventBroker::CallSetSpecialCarAmount(kSpecialRows[i].type, counts[i]);
+}
+
+void GameUiManager::ShowBuySpecialCarPanel(SpecialCarType type) {
+  const SpecialRow* row = SpecialOf(type);
+  const GameData* data = Data();
+  if (row == nullptr || data == nullptr) return;
+  Show(buySpecialCarPanel, true);
+  const Ulvren::PowerUpDetails& details = data->*row->details;
+  SetText(buySpecialCarPanelName, details.name);
+  SetText(buySpecialCarPanelDescrioption, details.description);
+  SetText(buySpecialCarPanelQuantity, "+" + engine::TextFormat::Number(details.quantity, true));
+  SetText(buySpecialCarPanelBtnTxt,
+          fmt::format("خرید با {} سکه", engine::TextFormat::Number(static_cast<std::int64_t>(details.price) * data->coinModifier, true)));
+  ShowSprite(buySpecialCarPanelImage.Get(), this->*row->icon);
+}
+
+// The police-ad button waits for the advert service, which the level scene does not have yet; the
+// handler still acts once per level.
+void GameUiManager::ShowPoliceAddBTN() {
+  const int police = EventBroker::CallGetSpecialCar(SpecialCarType::Police);
+  if (police != -1) engine::Log::Info("the police advert is not offered: there is no advert service");
+  EventBroker::onFirstMoveDone.Unsubscribe(this, &GameUiManager::ShowPoliceAddBTN);
+}
+
+// ---------------------------------------------------------------- interface elements and tutorial
+
+void GameUiManager::HideUIElement(LevelUIElement elements, bool hideOnFirstRun, int) {
+  if (hideOnFirstRun) {
+    GameSceneManager* scenes = GameSceneManager::Instance();
+    const int index = scenes != nullptr ? scenes->currentLevel : 0;
+    if (EventBroker::CallReturnLevelCompilation(index) != bus::Compilation::None) return;
+  }
+  const int flags = static_cast<int>(elements) & 0xFF;
+  LevelStateManager* level = LevelStateManager::Instance();
+  for (const HiddenRow& row : kHiddenRows) {
+    if ((flags & static_cast<int>(row.flag)) == 0) continue;
+    if (row.flag == LevelUIElement::ObjectivePanel) {
+      objectivesHidden_ = true;
+      Show(oneObjectivePanel, false);
+      Show(TwobjectivePanel, false);
+    } else if (row.panel != nullptr) {
+      Show(this->*row.panel, false);
+      if (row.flag == LevelUIElement::GaragePanel && level != nullptr) level->garageIsHidden = true;
+    } else {
+      EventBroker::CallSetSpecialCarButtonState(row.button, Ulvren::SpecialCarState::Hidden);
+    }
+  }
+}
+
+namespace {
+
+// The step of the level's tutorial count, with its hand-pointer start point when it has one.
+const TutorialSettings* CurrentStep(LevelStateManager& level, engine::Handle<StartPoint>& start) {
+  for (const TutorialSettings& step : level.tutorialSettings)
+    if (step.useAtMoveNumbers == level.numberOftoturialMovesDone) {
+      if (step.handPointerAt == TutorialSettings::HandPointerAt::StartPoint)
+        GridFunctions::TryGetStartPoint(level.board, step.startPointPos, start);
+      return &step;
+    }
+  return nullptr;
+}
+
+// Everything in the cell moves to the tutorial's layer above the dark overlay, or back.
+void LightCell(const BoardState& board, engine::Vec2Int cell, bool lit) {
+  engine::Handle<Tiles> tile;
+  if (GridFunctions::TryGetTile(board, cell, tile)) lit ? tile->SetLayerToTutorial() : tile->SetLayerToNormal();
+  engine::Handle<StartPoint> start;
+  if (GridFunctions::TryGetStartPoint(board, cell, start)) lit ? start->SetLayerToTutorial() : start->SetLayerToNormal();
+  engine::Handle<BaseFlatObject> flat;
+  if (GridFunctions::TryGetFlatObject(board, cell, flat)) lit ? flat->SetLayerToTutorial() : flat->SetLayerToNormal();
+  engine::Handle<BaseFunctionalGrid> functional;
+  if (GridFunctions::TryGetFunctionalGrid(board, cell, functional))
+    lit ? functional->SetLayerToTutorial() : functional->SetLayerToNormal();
+  engine::Handle<CarController> car;
+  if (GridFunctions::TryGetCar(board, cell, car)) lit ? car->SetLayerToTutorial() : car->SetLayerToNormal();
+  ObstacleHandle obstacle;
+  if (GridFunctions::TryGetObstacle(board, cell, obstacle))
+    if (IObstacle* o = obstacle.Get()) lit ? o->SetLayerToTutorial() : o->SetLayerToNormal();
+}
+
+}  // namespace
+
+void GameUiManager::ApplyTutorialSettings() {
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr) return;
+  engine::Handle<StartPoint> start;
+  const TutorialSettings* step = CurrentStep(*level, start);
+  if (step == nullptr) return;
+  Show(tutorialOverlay, step->darkenTheScreen);
+  if (start.IsValid()) {
+    start->useForTutorial = true;
+    if (step->enableSadowCar) EventBroker::CallShowSadowCar(start->gameObject().GetInstanceID());
+  }
+  engine::Handle<StartPoint> highlighted;
+  if (step->higlightStartPoint && GridFunctions::TryGetStartPoint(level->board, step->startPointPos, highlighted))
+    highlighted->Highlight();
+  for (engine::Vec2Int cell : step->lightUpGridCellAt) LightCell(level->board, cell, true);
+}
+
+void GameUiManager::ResetTutorialSettings() {
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr) return;
+  engine::Handle<StartPoint> start;
+  const TutorialSettings* step = CurrentStep(*level, start);
+  if (start.IsValid()) {
+    start->useForTutorial = false;
+    if (engine::SpriteRenderer* shadow = start->lastShadowCar.Get()) engine().Destroy(&shadow->gameObject());
+    start->lastShadowCar = {};
+  }
+  if (step != nullptr) {
+    engine::Handle<StartPoint> highlighted;
+    if (step->higlightStartPoint && GridFunctions::TryGetStartPoint(level->board, step->startPointPos, highlighted))
+      highlighted->ResetHighlight();
+    for (engine::Vec2Int cell : step->lightUpGridCellAt) LightCell(level->board, cell, false);
+    if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
+      if (!step->attributionDoneEvent.empty()) analytics->TrackEvent(step->attributionDoneEvent);
+  }
+  Show(tutorialOverlay, false);
+  if (++level->numberOftoturialMovesDone > level->totalNumberOftoturialMoves) {
+    level->isTutorial = false;
+    EnablePauseBtn();
+  }
+}
+
+// The pause button stops taking taps while a tutorial animation shows; its skip button ends it.
+void GameUiManager::ShowTutorialAnimation(const bus::AssetRef& animation) {
+  if (engine::Object* pause = pauseButton.Get())
+    if (engine::Button* button = pause->GetComponent<engine::Button>()) button->SetInteractable(false);
+  engine::Object* shown = engine().assets().Instantiate(animation, &gameObject());
+  if (shown == nullptr) return;
+  if (LevelStateManager* level = LevelStateManager::Instance()) level->tutorialAnimation = shown->handle();
+}
+
+void GameUiManager::EnablePauseBtn() {
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level != nullptr && level->isTutorial) return;
+  Show(pauseButton, true);
+}
+
+// ---------------------------------------------------------------- level end
+
+void GameUiManager::ShowNoMoreMovesPanel() {
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  const int index = scenes != nullptr ? scenes->currentLevel : 0;
+  if (index == 1) {
+    Show(losePanel, true);
+    ShowLevelIntroAndOutro("Lose");
+    return;
+  }
+  Show(noMoreMovesPanel, true);
+}
+
+void GameUiManager::ShowWinOrLose(bool won, Ulvren::LevelDoneAction doneAction) {
+  if (!won) {
+    Show(losePanel, true);
+    return;
+  }
+  Show(winPanel, true);
+  Show(winPanelGarageButton, (doneAction & Ulvren::LevelDoneAction::LoadGarage) == Ulvren::LevelDoneAction::LoadGarage);
+  Show(winPanelMapButton,
+       (doneAction & Ulvren::LevelDoneAction::LoadCampaignMap) == Ulvren::LevelDoneAction::LoadCampaignMap);
+  const int stars = GetScoreStars();
+  const engine::Handle<engine::Image>* marks[] = {&winStar1, &winStar2, &winStar3};
+  for (int i = 0; i < 3; ++i) Show(marks[i]->IsValid() ? (*marks[i])->gameObject().handle() : engine::ObjectHandle{}, i < stars);
+}
+
+void GameUiManager::ForScoreCoinEvent(const bus::SceneObject&, int) {}
+
+void GameUiManager::OpenWinStreakBarInWinPanel() {}
+
+void GameUiManager::CoinAnimationForWinStreak(const bus::SceneObject&) {}
+
+// ---------------------------------------------------------------- flying effects
+
+void GameUiManager::SetCarTrail(Vec3 position, const Ulvren::ColorGradient& gradient, const bus::Callback& onTrailArrival) {
+  try {
+    engine::Object* trail = engine().assets().Instantiate(carSpawnParticle);
+    if (trail == nullptr) throw std::runtime_error("the car trail '" + carSpawnParticle + "' could not be made");
+    trail->transform().SetPosition(WorldOf(carSpawnParticlePoint));
+    if (engine::ParticleSystem* particles = trail->GetComponentInChildren<engine::ParticleSystem>(true)) {
+      std::vector<engine::GradientColorKey> colours;
+      std::vector<engine::GradientAlphaKey> alphas;
+      for (const auto& key : gradient.keys()) {
+        colours.push_back({key.color, key.time});
+        alphas.push_back({key.color.a, key.time});
+      }
+      particles->SetColorOverLifetime(engine::Gradient(colours, alphas));
+    }
+    // Each trail keeps its own object and callback; the copy goes when it has landed.
+    engine::ObjectHandle own = trail->handle();
+    bus::Callback arrival = onTrailArrival;
+    engine::Tweens::Move(*trail, position, carSpawnParticleSpeed).OnComplete([own, arrival] {
+      if (engine::Object* landed = own.Get()) landed->engine().assets().ReleaseInstance(landed);
+      if (arrival) arrival();
+    });
+  } catch (const std::exception& e) {
+    Ulvren::DebuggingFunctions::TempSendAnalyticsInfo(e.what());
+  }
+}
+
+std::vector<Vec3> GameUiManager::GarageTrailPath(engine::Vec2 s, engine::Vec2 d) {
+  return {{s.x, s.y, 0}, {s.x, 2 * (s.y + d.y) / 3, 0}, {d.x, (s.y + d.y) / 3, 0}, {d.x, d.y, 0}};
+}
+
+// A trail that fills the meter holds the turn; whether it holds is decided once, at its launch,
+// and only that trail lets go, however many trails fly at the same time.
+void GameUiManager::MoveCounterTrail(engine::Vec2 start) {
+  if (!GarageUnlocked()) return;
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr) return;
+  const bool holds = level->numberOfMoves() + 1 == level->requiredMovesToGetReward;
+  if (holds) level->OnEffectStart(kMoveCounterTrail);
+  const Vec3 end = WorldOf(carScoreToGarageTraiDestination);
+  const std::vector<Vec3> path = GarageTrailPath(start, {end.x, end.y});
+  engine::Object* trail = engine().assets().Instantiate(carScoreToGarageTrai);
+  auto land = [holds] {
+    LevelStateManager* running = LevelStateManager::Instance();
+    if (running == nullptr) return;
+    if (holds) running->OnEffectEnd(kMoveCounterTrail);
+    running->SetNumberOfMoves(running->numberOfMoves() + 1);
+  };
+  if (trail == nullptr) {
+    land();
+    return;
+  }
+  trail->transform().SetPosition(path[0]);
+  engine::ObjectHandle own = trail->handle();
+  engine::Tweens::MoveBezier(*trail, path[1], path[2], path[3], carScoreToGarageTraiSpeed)
+      .SetEase(engine::Ease::InSine)
+      .OnComplete([own, land] {
+        if (engine::Object* landed = own.Get()) landed->engine().assets().ReleaseInstance(landed);
+        land();
+      });
+}
+
+void GameUiManager::PlayGarageAnimation() {
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr) return;
+  level->OnEffectStart(kGarageAnimation);
+  engine::Image* picture = garageAnimation.Get();
+  if (picture != nullptr && picture->gameObject().parent() != nullptr) {
+    picture->gameObject().parent()->SetActive(false);  // its clip starts over
+    picture->gameObject().parent()->SetActive(true);
+  }
+  // The reward is one of the special cars' templates; its key tells which.
+  PlayableCarType kind = PlayableCarType::none;
+  for (const RewardRow& row : kRewardRows)
+    if (level->reward == row.templateKey) kind = row.car;
+  for (const RewardRow& row : kRewardRows)
+    if (row.car == kind) {
+      EventBroker::CallPlaySound(row.sound);
+      ShowSprite(picture, this->*row.icon);
+      return;
+    }
+  engine::Log::Warning("the garage's reward '{}' is not a special car", level->reward);
+}
+
+void GameUiManager::MoveObjectToLocation(Vec3 position, int scale, Objective objective) {
+  if (canPlayObjectiveGroup) {
+    EventBroker::CallPlaySound("POINTS-SPECIAL");
+    EventBroker::CallPlayObjectiveGroup();
+    canPlayObjectiveGroup = false;
+    Invoke("objectiveSoundTimer", kObjectiveSoundPause, [this] { canPlayObjectiveGroup = true; });
+  }
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr) return;
+  const bool hasSecond = level->numberOfSecondObjectives != 0;
+  if (objective == Objective::Helicopter) {
+    level->OnEffectStart(kMoveObjectiveAnimation);
+    engine::Image* icon = objectiveIcon.Get();
+    const float half = AnimationTime * 0.5f;
+    // The piece is counted before its hold ends, so the turn's finish test sees it.
+    auto credit = [hasSecond] {
+      LevelStateManager* running = LevelStateManager::Instance();
+      if (running == nullptr) return;
+      if (running->currentLevelObjective == Objective::Helicopter) ++running->numberOfCompletedObjectives;
+      else if (hasSecond && running->currentLevelSecondObjective == Objective::Helicopter) ++running->numberOfCompletedSecondObjectives;
+      else {
+        running->OnEffectEnd(kMoveObjectiveAnimation);
+        return;
+      }
+      EventBroker::CallSetlevelObjectiveValue(running->numberOfCompletedObjectives, running->numberOfCompletedSecondObjectives);
+      running->OnEffectEnd(kMoveObjectiveAnimation);
+    };
+    if (icon == nullptr) {
+      credit();
+      return;
+    }
+    engine::ObjectHandle own = icon->gameObject().handle();
+    engine::Tweens::Scale(icon->gameObject(), Vec3{1.2f, 1.2f, 1}, half).OnComplete([own, half, credit] {
+      credit();
+      if (engine::Object* pulsed = own.Get()) engine::Tweens::Scale(*pulsed, Vec3::one(), half);
+    });
+    return;
+  }
+  if (objective == level->currentLevelObjective) FlyObjective(position, scale, objective, false);
+  else if (hasSecond && objective == level->currentLevelSecondObjective) FlyObjective(position, scale, objective, true);
+}
+
+void GameUiManager::CountObjective(bool second) {
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr) return;
+  if (second) ++level->numberOfCompletedSecondObjectives;
+  else ++level->numberOfCompletedObjectives;
+  EventBroker::CallSetlevelObjectiveValue(level->numberOfCompletedObjectives, level->numberOfCompletedSecondObjectives);
+}
+
+// One piece flies from the board to its counter: it grows to its scale, then swells and shrinks
+// while it travels; it counts when it lands. The copy keeps its icon's load until then.
+void GameUiManager::FlyObjective(Vec3 position, int scale, Objective kind, bool second) {
+  LevelStateManager* level = LevelStateManager::Instance();
+  const size_t at = static_cast<size_t>(kind);
+  const std::string icon = at < icons.size() ? icons[at] : std::string();
+  engine::Object* copy = objectiveFlyingIcon.empty() ? nullptr : engine().assets().Instantiate(objectiveFlyingIcon, &gameObject(), false);
+  level->OnEffectStart(kMoveObjectiveAnimation);
+  auto land = [second, this](engine::ObjectHandle own, engine::AsyncLoad load) {
+    CountObjective(second);
+    if (LevelStateManager* running = LevelStateManager::Instance()) running->OnEffectEnd(kMoveObjectiveAnimation);
+    if (load.IsValid()) engine().assets().Release(load);
+    if (engine::Object* landed = own.Get()) landed->engine().assets().ReleaseInstance(landed);
+  };
+  if (copy == nullptr) {
+    land({}, {});
+    return;
+  }
+  copy->transform().SetPosition(ScreenOf(position));
+  const float k = static_cast<float>(scale);
+  const Vec3 base = copy->transform().localScale();
+  copy->transform().SetLocalScale(Vec3{base.x * k, base.y * k, base.z * k});
+  engine::AsyncLoad load;
+  if (const engine::Sprite* sprite = LoadSprite(icon, &load))
+    if (ChangeImageScrip* image = copy->GetComponentInChildren<ChangeImageScrip>(true)) image->ImageChanger(*sprite);
+  const engine::ObjectHandle target = second ? targetTrf2 : (level->numberOfSecondObjectives == 0 ? targetTrf : targetTrf1);
+  engine::Object* arrival = target.Get();
+  const Vec3 end = arrival != nullptr ? arrival->transform().position() : copy->transform().position();
+  engine::ObjectHandle own = copy->handle();
+  const float time = AnimationTime;
+  engine::Tweens::Scale(*copy, Vec3{k, k, k}, 0.4f).OnComplete([own, end, time, land, load] {
+    engine::Object* flying = own.Get();
+    if (flying == nullptr) {
+      land(own, load);
+      return;
+    }
+    engine::Tweens::Sequence()
+        .Append(engine::Tweens::Scale(*flying, Vec3{2, 2, 2}, time * 0.5f))
+        .Append(engine::Tweens::Scale(*flying, Vec3{0.5f, 0.5f, 0.5f}, time * 0.5f));
+    engine::Tweens::Move(*flying, end, time).OnComplete([own, land, load] { land(own, load); });
+  });
+}
+
+void GameUiManager::UnlockSpecialCar(SpecialCarType type) {
+  LevelStateManager* level = LevelStateManager::Instance();
+  const SpecialRow* row = SpecialOf(type);
+  if (level == nullptr || row == nullptr) return;
+  level->OnEffectStart(kSpecialCarUnlock);
+  if (engine::Object* panel = unlockedSpecialCarPanel.Get()) {
+    panel->SetActive(false);  // its clip starts over
+    panel->SetActive(true);
+  }
+  if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
+    analytics->SendResourceEvent(true, row->resource, 3, "PowerupRewardInTutorial");
+  EventBroker::CallAddSpecialCar(3, type);
+  EventBroker::CallSetSpecialCarAmount(type, EventBroker::CallGetSpecialCar(type));
+  EventBroker::CallSetSpecialCarButtonState(type, Ulvren::SpecialCarState::Normal);
+  ShowSprite(unlockedSpecialCarImage.Get(), this->*row->icon);
+}
+
+void GameUiManager::ShowAddedMoves() {
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr || level->addedMoves <= 0) return;
+  level->OnEffectStart(kAddToMoves);
+  if (engine::Animator* panel = nextCarBackgroundAnimator.Get()) {
+    panel->SetInteger("NumberOfMoves", level->addedMoves);
+    panel->SetTrigger("AdToMoves");
+  }
+}
+
+void GameUiManager::AddCarToCarList(int amount) {
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr || amount <= 0) return;
+  for (int i = 0; i < amount; ++i) level->OnEffectStart(kAddToMoves);
+  engine::Animator* panel = nextCarBackgroundAnimator.Get();
+  if (panel == nullptr) return;
+  // A grant while the panel still adds an earlier one joins it: every move keeps its entry.
+  if (panel->IsInState(kMidGameMoves) || panel->IsTriggerSet("AdToMovesMidGame")) {
+    panel->SetInteger("NumberOfMoves", panel->GetInteger("NumberOfMoves") + amount);
+    return;
+  }
+  panel->SetInteger("NumberOfMoves", amount);
+  panel->SetTrigger("AdToMovesMidGame");
+}

@@ -1,0 +1,225 @@
+#pragma once
+// The interface of a level: the next car and the cars left, one or two objective counters (and
+// their copies on the lose panel), the garage meter, the score bar with its three stars, floating
+// score numbers, reaction bubbles, destruction particles, the praise banner, the background, the
+// start and end ribbon, the special-car start states, and the effects that fly between the board
+// and the interface: the trail that brings each car onto the board, the trails to the garage
+// meter, the garage's reward, objective pieces flying to their counters, the in-level unlock of a
+// special car and the moves added to the next-car panel.
+//
+// One per level scene, driven by the bus: it subscribes its handlers when created and removes
+// them when destroyed, and answers the level's score (OnScoreValue) and stars (getScoreStars). It
+// reads and writes the running level through LevelStateManager::Instance().
+//
+// Effects that must end before the next turn keep one entry each in the level's activeVFX while
+// they run: "ScorePopup" per floating number, "MoveCounterTrail" for the garage trail that fills
+// the meter, "MoveObjectiveAnimation" per objective piece, "GarageAnimation", "SpecialCarUnlock"
+// and "AddToMoves" (one per move granted in play, one for all moves granted before the level).
+// The last three are ended by the clips of their animators (content/animators), whose events
+// also credit the moves. Every entry added is removed exactly once.
+//
+// Every object the controller reaches is a field set by the level screen's layout
+// (LevelScreenLayout); a field left empty is skipped.
+
+#include "foundation/data/ColorGradient.h"
+#include "foundation/data/LevelData.h"
+#include "foundation/data/SharedEnums.h"
+#include "foundation/events/EventBrokerTypes.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Assets.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+#include <vector>
+
+class WinStreakManager;
+
+class GameUiManager : public engine::Component {
+ public:
+  using Objective = Ulvren::LevelData::Objective;
+
+  // Effect names of the turn loop's wait.
+  static constexpr const char* kScorePopup = "ScorePopup";
+  static constexpr const char* kMoveCounterTrail = "MoveCounterTrail";
+  static constexpr const char* kGarageAnimation = "GarageAnimation";
+  static constexpr const char* kMoveObjectiveAnimation = "MoveObjectiveAnimation";
+  static constexpr const char* kSpecialCarUnlock = "SpecialCarUnlock";
+  static constexpr const char* kAddToMoves = "AddToMoves";
+  // The next-car panel's state that adds moves granted in play, one a pass.
+  static constexpr const char* kMidGameMoves = "MovesMidGame";
+  // Seconds the objective sound stays quiet after it played.
+  static constexpr float kObjectiveSoundPause = 15.0f;
+  // The colour of a counter whose objective is done.
+  static constexpr engine::Color kCompletedColor{0.9529412f, 0.8666667f, 0.1843137f, 1.0f};
+
+  // ---- run-time state
+  int scoreValue = 0;
+  int maxScoreValue = 0;
+  float timerSlider = 0;
+  engine::AsyncLoad lastCarIcon;
+  std::string currentFullStar;
+  bool canPlayObjectiveGroup = true;
+  WinStreakManager* winStreakManager = nullptr;
+
+  // ---- next-car panel
+  engine::Handle<engine::Image> nextCarIcon;
+  engine::Handle<engine::Animator> nextCarBackgroundAnimator;  // car triggers and the added-moves clips
+  engine::Handle<engine::Animator> animationCarIn;             // its "CarIn" state plays for every car
+  engine::Handle<engine::Text> numberOfMovesText;
+  std::string redCarIcon, blueCarIcon, greenCarIcon, yellowCarIcon, greyCarIcon, orangeCarIcon, rainbowCarIcon,
+      clownCarIcon, policeCarIcon, towTruckIcon;
+
+  // ---- objective counters, in play and on the lose panel
+  engine::ObjectHandle oneObjectivePanel;
+  engine::Handle<engine::Image> objectiveIcon;
+  engine::Handle<engine::Text> oneObjectiveText;
+  engine::ObjectHandle TwobjectivePanel;
+  engine::Handle<engine::Image> objectiveIcon1, objectiveIcon2;
+  engine::Handle<engine::Text> firstObjectiveText, secondObjectiveText;
+  engine::ObjectHandle oneObjectiveIconPanelLoos;
+  engine::Handle<engine::Image> loseObjectiveIcon;
+  engine::Handle<engine::Text> objectiveDataInLosePanel;
+  engine::ObjectHandle twoObjectiveIconPanelLose;
+  engine::Handle<engine::Image> loseObjectiveIcon1, loseObjectiveIcon2;
+  engine::Handle<engine::Text> objectiveDataInLosePanel1, objectiveDataInLosePanel2;
+  std::vector<std::string> icons;  // sprite keys by objective value
+
+  // ---- garage meter
+  engine::Handle<engine::Slider> specialCarRewardSlider;
+  engine::Handle<engine::Image> garageImage, sliderBackground, sliderFill;
+  engine::ObjectHandle garageGlow, garageLock;
+  engine::ObjectHandle garagePanel;
+
+  // ---- score bar
+  engine::Handle<engine::Slider> scoreSlider;
+  engine::Handle<engine::Image> ImageStar1, ImageStar2, ImageStar3;
+  std::string starFullSprite, starEmptySprite, skullFullSprite, skullEmptySprite;
+  std::string ScorePopupOBJ;  // template of a floating number
+  engine::ObjectHandle scorePanel;
+
+  // ---- special cars
+  engine::ObjectHandle buySpecialCarPanel;
+  engine::Handle<engine::Text> buySpecialCarPanelName, buySpecialCarPanelDescrioption, buySpecialCarPanelQuantity,
+      buySpecialCarPanelBtnTxt;
+  engine::Handle<engine::Image> buySpecialCarPanelImage;
+  engine::Handle<engine::Animator> policeAdButtonAnimator;
+
+  // ---- effects, background, ribbon, panels
+  std::string emojiCanvasObj;       // template of a reaction bubble
+  std::string destructionParticle;  // template of a particle effect
+  engine::Handle<engine::Image> possetiveMessage;
+  std::string dametGarm, dastKhosh, afarin, khoobBood, mashalla;
+  engine::Handle<engine::Image> backgroundImage;
+  engine::Handle<engine::Animator> startAndCompleteAnimator;
+  engine::Handle<engine::Text> levelNumberTextInLosePanel, energyPriceText;
+  engine::ObjectHandle nextCarPanel;
+  engine::ObjectHandle pauseButton;
+  engine::ObjectHandle tutorialOverlay;
+  engine::ObjectHandle winPanel, losePanel, noMoreMovesPanel;
+  engine::ObjectHandle winPanelGarageButton, winPanelMapButton;
+  engine::Handle<engine::Image> winStar1, winStar2, winStar3;
+  engine::ObjectHandle winCloseButton, loseCloseButton;
+
+  // ---- flying effects
+  std::string carSpawnParticle;  // template of the car trail
+  engine::ObjectHandle carSpawnParticlePoint;
+  float carSpawnParticleSpeed = 0.4f;
+  std::string carScoreToGarageTrai;  // template of the garage trail
+  engine::ObjectHandle carScoreToGarageTraiDestination;
+  float carScoreToGarageTraiSpeed = 0.5f;
+  engine::Handle<engine::Image> garageAnimation;  // its parent holds the garage's reward animation
+  std::string objectiveFlyingIcon;  // template of a flying objective icon (with ChangeImageScrip)
+  engine::ObjectHandle targetTrf, targetTrf1, targetTrf2;
+  float AnimationTime = 0.6f;
+  engine::ObjectHandle unlockedSpecialCarPanel;
+  engine::Handle<engine::Image> unlockedSpecialCarImage;
+
+  // ---- handlers of the level's display
+  void SetNextCarMove(PlayableCarType carType);
+  void SetNextCarMoveNumber(const std::string& text);
+  void SetLevelObjective(int maxObjective, int done, int kinds, int maxSecond, int secondDone);
+  void SetLevelObjectiveValue(int done, int secondDone);
+  void SetGarage(int max, int min);
+  void SetGarageValue(int value);
+  void SetScore(int max, int min);
+  void SetScoreValue(int value);
+  void SetGarageCurrency(int amount);
+  void SetCoinToCoinReserver(int amount);
+  int GetScoreStars();
+  int ScoreValue() { return scoreValue; }
+  void StarChange();
+  void DisplaySpecialAmounts();
+  void ShowScoreNumberAtLocation(int number, engine::Vec3 position, engine::Color color);
+  void ShowReactionAtLocation(const bus::TransformRef& place, Ulvren::EmojiType emoji, engine::Color color,
+                              Ulvren::EmojiBackgroundType bubble);
+  void SetLevelResult(LevelResult result);
+  void InstantiateDestructionParticleAtLocation(engine::Vec2 location);
+  void ShowTutorialAnimation(const bus::AssetRef& animation);
+  void ShowBuySpecialCarPanel(Ulvren::SpecialCarType type);
+  void SetSpecialCarSettingsAtStart(Ulvren::SpecialCarType freeCar);
+  void HideUIElement(LevelUIElement elements, bool hideOnFirstRun, int levelNumber);
+  void ApplyTutorialSettings();
+  void ResetTutorialSettings();
+  void SetGameBackground(const std::string& sprite);
+  void ShowNoMoreMovesPanel();
+  void ShowWinOrLose(bool won, Ulvren::LevelDoneAction doneAction);
+  void ShowPossitiveMessage(Ulvren::AnnouncingTextType type);
+  void ShowLevelIntroAndOutro(const std::string& trigger);
+  void ShowNoInternet();
+  void EnablePauseBtn();
+  void ShowPoliceAddBTN();
+  void OpenShopPanel();
+  void ForScoreCoinEvent(const bus::SceneObject& star, int starNumber);
+  void OpenWinStreakBarInWinPanel();
+  void CoinAnimationForWinStreak(const bus::SceneObject& parent);
+
+  // ---- flying effects
+  void SetCarTrail(engine::Vec3 position, const Ulvren::ColorGradient& gradient, const bus::Callback& onTrailArrival);
+  void MoveCounterTrail(engine::Vec2 start);
+  void PlayGarageAnimation();
+  void MoveObjectToLocation(engine::Vec3 position, int scale, Objective objective);
+  void UnlockSpecialCar(Ulvren::SpecialCarType type);
+  void ShowAddedMoves();
+  void AddCarToCarList(int amount);
+
+  // The garage trail's path from S to D: (S, (Sx, 2(Sy + Dy)/3), (Dx, (Sy + Dy)/3), D), all at z 0.
+  static std::vector<engine::Vec3> GarageTrailPath(engine::Vec2 start, engine::Vec2 end);
+  // The stars of a score: the curve's value at score ÷ maximum against thirds of the bar; 0 for
+  // a level without a positive maximum.
+  static int StarsFor(int score, int maxScore, const std::function<float(float)>& curve);
+
+  std::string Describe() const override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void Listen(bool on);
+  float Curve(float fraction) const;
+  // Loads a sprite and waits for it; the load is recorded with the level (or kept by the caller).
+  const engine::Sprite* LoadSprite(const std::string& key, engine::AsyncLoad* kept = nullptr);
+  void ShowSprite(engine::Image* image, const std::string& key);
+  // A point of an interface object in the board's world, and back.
+  engine::Vec3 WorldOf(const engine::ObjectHandle& point) const;
+  engine::Vec3 ScreenOf(engine::Vec3 world) const;
+  void FlyObjective(engine::Vec3 position, int scale, Objective kind, bool second);
+  void CountObjective(bool second);
+  void ReleaseCarIcon();
+  std::string CarIconOf(PlayableCarType carType) const;
+  bool GarageUnlocked() const;
+
+  // The score bar's running animation.
+  bool barAnimating_ = false;
+  float barStart_ = 0;
+  float barTarget_ = 0;
+  bool objectivesHidden_ = false;  // the level hides its objective counters
+};
