@@ -2,6 +2,7 @@
 
 #include "online/OnlinePlatform.h"
 
+#include "foundation/common/DebuggingFunctions.h"
 #include "foundation/data/GameData.h"
 
 #include "engine/device/Device.h"
@@ -214,10 +215,21 @@ void AnalyticsEventManager::Start() {
     gameAnalytics_->Initialize(gameKey, secretKey);
   }
   if (gameAnalytics_) gameAnalytics_->SetCustomDimension01(market);
+  // Errors the game catches and reports (the level builder's, the garage's, the map's) reach the
+  // game-analytics service as information-level error events from now on.
+  if (gameAnalytics_) {
+    Ulvren::DebuggingFunctions::SetAnalyticsSender(
+        [service = gameAnalytics_, fields = customFields_](const std::string& errorInfo) {
+          if (!service->AddErrorEvent(engine::ErrorSeverity::Info, errorInfo, fields))
+            engine::Log::Info("analytics info: " + errorInfo);
+        });
+    installedSender_ = true;
+  }
   started_ = true;
 }
 
 void AnalyticsEventManager::OnDestroy() {
+  if (installedSender_) Ulvren::DebuggingFunctions::SetAnalyticsSender(nullptr);
   if (isInstance_ && instance_.Get() == this) instance_.Reset();
 }
 

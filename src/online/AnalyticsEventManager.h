@@ -11,7 +11,8 @@
 // dropped too. Tokens are never written to the log, only the game's key names.
 //
 // One instance for the whole run, kept across scenes and reached through Instance(); a later one
-// removes its own component. Its services come from the installed OnlinePlatform.
+// removes its own component. Its services come from the installed OnlinePlatform. From its start
+// to its destruction it is where DebuggingFunctions::TempSendAnalyticsInfo delivers.
 
 #include "foundation/data/EnumText.h"
 
@@ -122,6 +123,7 @@ class AnalyticsEventManager : public engine::Component {
 
   bool isInstance_ = false;
   bool started_ = false;
+  bool installedSender_ = false;
   std::map<std::string, std::string, std::less<>> events_;
   std::map<std::string, std::string, std::less<>> regionalEvents_;
   nlohmann::json customFields_ = nlohmann::json::object();

@@ -11,6 +11,7 @@
 #include "engine/time/Clock.h"
 #include "engine/device/Device.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/time/Routine.h"
 #include "engine/storage/SecureStore.h"
@@ -39,9 +40,13 @@ const std::map<OpCode, const char*>& Paths() {
 }
 
 std::optional<json> ParseObject(const std::string& body) {
-  json doc = json::parse(body, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
-  return doc;
+  engine::JsonText::Result read = engine::JsonText::Parse(body);
+  if (!read.ok) {
+    engine::Log::Warning("ServerConnection: an answer is not valid JSON: {}", engine::JsonText::Describe(read));
+    return std::nullopt;
+  }
+  if (!read.value.is_object()) return std::nullopt;
+  return std::move(read.value);
 }
 
 // A member of an object that is a non-empty text.
@@ -204,8 +209,13 @@ std::optional<std::pair<std::string, std::string>> ServerConnection::ReadTokens(
 }
 
 std::optional<ServerConnection::Catalogue> ServerConnection::ReadCatalogue(const std::string& jsonText) {
-  json doc = json::parse(jsonText, nullptr, false);
-  if (doc.is_discarded() || !doc.is_array()) return std::nullopt;
+  engine::JsonText::Result read = engine::JsonText::Parse(jsonText);
+  if (!read.ok) {
+    engine::Log::Warning("ServerConnection: the catalogue is not valid JSON: {}", engine::JsonText::Describe(read));
+    return std::nullopt;
+  }
+  json& doc = read.value;
+  if (!doc.is_array()) return std::nullopt;
   // Only the bundle's own fields are read; whatever else the back end sends is left aside.
   static const json bundleFields = Ulvren::ToJsonValue(Ulvren::BundleData{});
   static const json rewardFields = Ulvren::ToJsonValue(Ulvren::BundleReward{});
@@ -223,16 +233,29 @@ std::optional<ServerConnection::Catalogue> ServerConnection::ReadCatalogue(const
       for (json& reward : *rewards) keepKnown(reward, rewardFields);
     if (auto extra = bundle.find("additionalReward"); extra != bundle.end()) keepKnown(*extra, rewardFields);
   }
-  try {
-    Catalogue bundles;
-    Ulvren::FromJsonValue(doc, bundles);
-    return bundles;
-  } catch (const Ulvren::JsonFieldError& e) {
-    engine::Log::Warning("ServerConnection: a catalogue entry does not read: {} {}", e.path(), e.message());
-  } catch (const std::exception& e) {
-    engine::Log::Warning("ServerConnection: the catalogue does not read: {}", e.what());
+  // An entry with a number its field cannot hold (a price past the int range) is left out with
+  // its reason; any other mistake means the list is not the catalogue.
+  Catalogue bundles;
+  bundles.reserve(doc.size());
+  for (size_t i = 0; i < doc.size(); ++i) {
+    Ulvren::BundleData bundle;
+    try {
+      Ulvren::FromJsonValue(doc[i], bundle);
+    } catch (const Ulvren::JsonFieldError& e) {
+      const Ulvren::JsonFieldError at = e.Within("[" + std::to_string(i) + "]");
+      if (e.kind() == Ulvren::JsonFieldError::Kind::OutOfRange) {
+        engine::Log::Warning("ServerConnection: catalogue entry {} is left out: {} {}", i, at.path(), at.message());
+        continue;
+      }
+      engine::Log::Warning("ServerConnection: a catalogue entry does not read: {} {}", at.path(), at.message());
+      return std::nullopt;
+    } catch (const std::exception& e) {
+      engine::Log::Warning("ServerConnection: the catalogue does not read: {}", e.what());
+      return std::nullopt;
+    }
+    bundles.push_back(std::move(bundle));
   }
-  return std::nullopt;
+  return bundles;
 }
 
 std::optional<std::string> ServerConnection::CatalogueValueText(const std::string& body) {

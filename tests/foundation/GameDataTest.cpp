@@ -76,6 +76,18 @@ TEST_F(GameDataErrors, NameTheFileAndTheField) {
   j = Valid();
   j["LevelRewards"][17]["Cost"] = "free";
   EXPECT_NE(LoadError(j).find("field 'LevelRewards[17].Cost': expected a number"), std::string::npos);
+
+  // Numbers beyond their field's range are refused, never wrapped or made infinite.
+  j = Valid();
+  j["coinModifier"] = 4294967396u;
+  EXPECT_NE(LoadError(j).find("field 'coinModifier': 4294967396 is out of range (-2147483648 to 2147483647)"),
+            std::string::npos);
+  j = Valid();
+  j["maxScoreCoefficient"] = 1e300;
+  EXPECT_NE(LoadError(j).find("field 'maxScoreCoefficient': 1e+300 is out of range"), std::string::npos);
+  j = Valid();
+  j["market"] = 4294967296u;
+  EXPECT_NE(LoadError(j).find("field 'market': 4294967296 is out of range"), std::string::npos);
 }
 
 TEST_F(GameDataErrors, NameAFileThatIsMissingOrBroken) {

@@ -3,6 +3,7 @@
 
 #include "OnlineTestSupport.h"
 
+#include "foundation/common/DebuggingFunctions.h"
 #include "foundation/data/GameData.h"
 
 #include <set>
@@ -227,6 +228,26 @@ TEST_F(AnalyticsEventManagerTest, GameAnalyticsEventsCarryTheStore) {
   EXPECT_EQ(resource[1].data["amount"], 1.0);
   EXPECT_TRUE(log->Contains("source= True , recourceType = coin , amount = 1500 , itemytpe= LevelReward"));
   EXPECT_FALSE(log->Contains("s-key"));
+}
+
+// Errors the game catches (the level builder's among them) go to game analytics once the
+// manager runs, and back to the log when it is gone.
+TEST_F(AnalyticsEventManagerTest, CaughtErrorsBecomeInfoErrorEventsWhileTheManagerRuns) {
+  Ulvren::DebuggingFunctions::TempSendAnalyticsInfo("before");
+  Manager& m = Start();
+  Ulvren::DebuggingFunctions::TempSendAnalyticsInfo("LoadLevel: tile (2, 3) has no template");
+  std::vector<engine::AnalyticsRecord> errors = Of("gameAnalytics", "error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].data["severity"], "Info");
+  EXPECT_EQ(errors[0].data["message"], "LoadLevel: tile (2, 3) has no template");
+  EXPECT_EQ(errors[0].data["fields"]["Store"], "Myket");
+
+  engine.Destroy(&m.gameObject());
+  engine.Step(1.0f / 60.0f);
+  Ulvren::DebuggingFunctions::TempSendAnalyticsInfo("after");
+  EXPECT_EQ(Of("gameAnalytics", "error").size(), 1u);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "analytics info: before"));
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Info, "analytics info: after"));
 }
 
 TEST_F(AnalyticsEventManagerTest, TheDeveloperToolKeepsGameAnalyticsQuiet) {

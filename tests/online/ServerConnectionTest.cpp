@@ -300,7 +300,11 @@ TEST_F(ServerConnectionTest, AnEmptyOrMalformedCatalogueAnswerIsAHandledFailure)
   ServerConnection& sc = Connect();
   SignUp(sc);
   const std::string stored = StoredCatalogue(2);
-  const char* bodies[] = {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string bodies[] = {
+      R"({"results":[{"value":)" + deep + "}]}",
+      R"({"results":[{"value":")" + deep + "\"}]}",
+      R"({"results":[{"value":[{"productId":"x","price":1e400}]}]})",
       R"({"results":[]})",
       R"({"results":{}})",
       R"({})",
@@ -314,8 +318,8 @@ TEST_F(ServerConnectionTest, AnEmptyOrMalformedCatalogueAnswerIsAHandledFailure)
       "<html>",
       "",
   };
-  for (const char* body : bodies) {
-    SCOPED_TRACE(body);
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body.substr(0, 80));
     save().SetString("Shop", stored);
     backend.Override("GET", FakeBackend::kCatalogue, RouteOverride{200, body});
     deliveries.clear();
@@ -342,6 +346,33 @@ TEST_F(ServerConnectionTest, AnEmptyOrMalformedCatalogueAnswerIsAHandledFailure)
   ASSERT_EQ(deliveries.size(), 1u);
   EXPECT_EQ(deliveries[0].bundles, 4u);
   EXPECT_EQ(nlohmann::json::parse(save().GetString("Shop").value), list);
+}
+
+// A number its field cannot hold leaves that entry out with the reason; the others are sold.
+TEST_F(ServerConnectionTest, CatalogueEntriesWithNumbersOutOfTheirRangeAreLeftOutNotWrapped) {
+  ServerConnection& sc = Connect();
+  SignUp(sc);
+  nlohmann::json list = nlohmann::json::parse(StoredCatalogue(5));
+  list[1]["price"] = 4294967396u;                // 2^32 + 100
+  list[2]["iconId"] = 18446744073709551615u;     // 2^64 - 1
+  list[3]["rewards"] = {{{"type", "Coin"}, {"amount", 1e39}}};
+  list[4]["price"] = 2147483647;
+  backend.Override("GET", FakeBackend::kCatalogue, RouteOverride{200, nlohmann::json({{"results", {{{"value", list}}}}}).dump()});
+  std::vector<Ulvren::BundleData> received;
+  sc.shopDataRecived.Connect([&](const ServerConnection::Catalogue& bundles, int64_t, TranslatedStatusCode) {
+    received = bundles;
+  });
+  engine::ScopedLogCapture log;
+  sc.GetOnlineShop();
+  Settle();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].productId, "com.kavonel.zurazor.coin-1");
+  EXPECT_EQ(received[1].productId, "com.kavonel.zurazor.coin-5");
+  EXPECT_EQ(received[1].price, 2147483647);
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "catalogue entry 1 is left out: [1].price 4294967396 is out of range"));
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "catalogue entry 2 is left out: [2].iconId 18446744073709551615"));
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "catalogue entry 3 is left out: [3].rewards[0].amount 1e+39 is out of range"));
+  EXPECT_TRUE(save().HasKey("ShopLastReset"));
 }
 
 TEST_F(ServerConnectionTest, TheConfigurationRaisesTheVersionCheckOnlyWhenItReads) {

@@ -244,6 +244,25 @@ TEST_F(CarRemovalTest, ATowTruckEliminatingBlueSendsALaserToEveryUncoveredBlueCa
   EXPECT_TRUE(covered.IsValid());
 }
 
+// A car a run removed is still on its way out when a late laser reaches it; another car has
+// taken its cell meanwhile, and keeps it.
+TEST_F(CarRemovalTest, ALateLaserOnACarAlreadyRemovedLeavesTheCellToItsNewCar) {
+  Open(4, 4);
+  engine::Handle<CarController> first = Place(PuzzleTemplates::kBlueCar, {1, 1}, Direction::Down);
+  eng.Step(kFrame);
+  CarDestruction* removal = first->gameObject().GetComponent<CarDestruction>();
+  ASSERT_NE(removal, nullptr);
+  removal->DestoryCarOnColorMatch(0);
+  EXPECT_FALSE(CarAt({1, 1}).IsValid());
+  engine::Handle<CarController> second = Place(PuzzleTemplates::kRedCar, {1, 1}, Direction::Down);
+  ASSERT_EQ(CarAt({1, 1}), second);
+
+  ASSERT_TRUE(first.IsValid());
+  removal->DestroyCar(0);
+  EXPECT_EQ(CarAt({1, 1}), second);
+  EXPECT_EQ(level().numberOfCarsDestroyed, 2);
+}
+
 TEST_F(CarRemovalTest, ARunTouchingGrassSpreadsItToEveryBareCellOfTheRun) {
   Open(5, 5);
   level().currentLevelObjective = Ulvren::LevelData::Objective::Grass;

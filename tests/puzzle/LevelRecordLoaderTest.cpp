@@ -410,6 +410,8 @@ TEST(LevelRecordLoader, FilesThatAreMissingOrNotJsonAreReportedAndLogged) {
   std::filesystem::create_directories(folder / "levels");
   engine::ScopedContentFolder scoped(folder);
   std::ofstream(folder / "levels" / "level_003.json") << "{\"type\": \"LevelSettings\",";
+  std::ofstream(folder / "levels" / "level_004.json")
+      << R"({"type": "LevelSettings", "numberOfColumns": 5, "numberOfRows": 6, "carLimit": 1e400})";
   engine::ScopedLogCapture log;
 
   LevelRecordLoader::Result missing = LevelRecordLoader::LoadLevel(2);
@@ -420,6 +422,12 @@ TEST(LevelRecordLoader, FilesThatAreMissingOrNotJsonAreReportedAndLogged) {
   EXPECT_FALSE(garbled.ok());
   ASSERT_EQ(garbled.errors.size(), 1u);
   EXPECT_TRUE(garbled.errors[0].starts_with("content/levels/level_003.json: not valid JSON")) << garbled.errors[0];
+
+  // A number no double holds is refused like any other mistake, with its file and field.
+  LevelRecordLoader::Result overflowing = LevelRecordLoader::LoadLevel(4);
+  EXPECT_FALSE(overflowing.ok());
+  EXPECT_EQ(overflowing.errors, std::vector<std::string>{"content/levels/level_004.json: field \"carLimit\": not "
+                                                          "valid JSON: number overflow parsing '1e400'"});
 
   LevelRecordLoader::Result negative = LevelRecordLoader::LoadLevel(-1);
   EXPECT_FALSE(negative.ok());

@@ -94,15 +94,18 @@ TEST_F(RainbowCarTest, ATarpStopsAPairButNotTheSameColourOnBothSides) {
 TEST_F(RainbowCarTest, ReSkinsAsACarOfItsColourAndActsOnce) {
   auto rainbow = AddRainbow({2, 2});
   eng.Step(kFrame);  // its first frame: the frustration bubble takes the rainbow tint
-  manager->frustratedCars = {Car(rainbow).frustratedCarsDetails};
+  const LevelStateManager::FrustratedCarsDetails shown = Car(rainbow).frustratedCarsDetails;
+  ASSERT_EQ(shown.CarColor, Car(rainbow).Color.color);
+  manager->frustratedCars = {shown};
   Lay(CarColor::Green, {{3, 2}, {4, 2}});
   Car(rainbow).CallOnSpecialMove();
   CarController& car = Car(rainbow);
   EXPECT_EQ(car.gameObject().tag(), "GreenCar");
   EXPECT_EQ(car.Color.color, rainbow->green.color.color);
-  // An angry bubble over it shows its new colour, and the waiting one is kept in step.
-  EXPECT_EQ(car.frustratedCarsDetails.CarColor, rainbow->green.color.color);
-  EXPECT_EQ(manager->frustratedCars, std::vector{car.frustratedCarsDetails});
+  // An angry bubble over it keeps the tint it was shown with, the waiting one too.
+  EXPECT_NE(rainbow->green.color.color, shown.CarColor);
+  EXPECT_EQ(car.frustratedCarsDetails, shown);
+  EXPECT_EQ(manager->frustratedCars, std::vector{shown});
   EXPECT_EQ(car.topToBottomSprite, rainbow->green.topToBottomSprite);
   EXPECT_EQ(car.carSpriteRenderer->sprite(), rainbow->green.topToBottomSprite);
   EXPECT_TRUE(Played("LGBTQA+-WORK-SPECIAL"));

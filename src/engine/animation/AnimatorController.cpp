@@ -1,6 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
 #include "engine/scene/Content.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -105,9 +106,9 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
 }
 
 AnimatorControllerResult AnimatorController::Parse(std::string_view jsonText, const std::string& name) {
-  json j = json::parse(jsonText, nullptr, false);
-  if (j.is_discarded()) return {nullptr, "animator controller '" + name + "': not valid JSON"};
-  return FromJson(j, name);
+  JsonText::Result read = JsonText::Parse(jsonText);
+  if (!read.ok) return {nullptr, "animator controller '" + name + "': not valid JSON: " + JsonText::Describe(read)};
+  return FromJson(read.value, name);
 }
 
 AnimatorControllerResult AnimatorController::FromJson(const json& j, const std::string& name) {

@@ -1,6 +1,7 @@
 #include "engine/animation/SkeletonData.h"
 
 #include "engine/scene/Content.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -53,9 +54,9 @@ SkeletonData& SkeletonData::AddAnimation(std::string animation, float duration, 
 }
 
 SkeletonDataResult SkeletonData::Parse(std::string_view jsonText, const std::string& name) {
-  json j = json::parse(jsonText, nullptr, false);
-  if (j.is_discarded()) return {nullptr, "skeleton '" + name + "': not valid JSON"};
-  return FromJson(j, name);
+  JsonText::Result read = JsonText::Parse(jsonText);
+  if (!read.ok) return {nullptr, "skeleton '" + name + "': not valid JSON: " + JsonText::Describe(read)};
+  return FromJson(read.value, name);
 }
 
 SkeletonDataResult SkeletonData::FromJson(const json& j, const std::string& name) {

@@ -21,6 +21,17 @@ const char* ToString(ResourceFlow flow) {
   return "?";
 }
 
+const char* ToString(ErrorSeverity severity) {
+  switch (severity) {
+    case ErrorSeverity::Debug: return "Debug";
+    case ErrorSeverity::Info: return "Info";
+    case ErrorSeverity::Warning: return "Warning";
+    case ErrorSeverity::Error: return "Error";
+    case ErrorSeverity::Critical: return "Critical";
+  }
+  return "?";
+}
+
 GameAnalyticsService::GameAnalyticsService(std::shared_ptr<AnalyticsRecorder> recorder)
     : recorder_(recorder ? std::move(recorder) : std::make_shared<AnalyticsRecorder>()) {}
 
@@ -80,6 +91,10 @@ bool GameAnalyticsService::AddBusinessEvent(std::string_view currency, int amoun
                            {"itemId", itemId},
                            {"cartType", cartType},
                            {"fields", fields}});
+}
+
+bool GameAnalyticsService::AddErrorEvent(ErrorSeverity severity, std::string_view message, const nlohmann::json& fields) {
+  return Send("error", {{"severity", ToString(severity)}, {"message", message}, {"fields", fields}});
 }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 //   "progression"        {"status", "progression01", "progression02", "progression03", "fields"}
 //   "resource"           {"flow", "currency", "amount", "itemType", "itemId", "fields"}
 //   "business"           {"currency", "amount", "itemType", "itemId", "cartType", "fields"}
+//   "error"              {"severity", "message", "fields"}
 
 #include "engine/device/AnalyticsRecorder.h"
 
@@ -24,6 +25,9 @@ const char* ToString(ProgressionStatus status);
 
 enum class ResourceFlow { Source, Sink };
 const char* ToString(ResourceFlow flow);
+
+enum class ErrorSeverity { Debug, Info, Warning, Error, Critical };
+const char* ToString(ErrorSeverity severity);
 
 class GameAnalyticsService {
  public:
@@ -45,6 +49,8 @@ class GameAnalyticsService {
                         std::string_view itemId, const nlohmann::json& fields = nlohmann::json::object());
   bool AddBusinessEvent(std::string_view currency, int amount, std::string_view itemType, std::string_view itemId,
                         std::string_view cartType, const nlohmann::json& fields = nlohmann::json::object());
+  bool AddErrorEvent(ErrorSeverity severity, std::string_view message,
+                     const nlohmann::json& fields = nlohmann::json::object());
 
  private:
   bool Send(std::string_view kind, nlohmann::json data);

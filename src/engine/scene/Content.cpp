@@ -1,5 +1,6 @@
 #include "engine/scene/Content.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -206,16 +207,15 @@ ContentReader ContentReader::Open(std::string_view relativeName) {
 ContentReader ContentReader::FromText(std::string fileName, std::string_view text) {
   ContentReader reader;
   reader.state_->fileName = std::move(fileName);
-  try {
-    reader.state_->document = nlohmann::json::parse(text);
+  JsonText::Result read = JsonText::Parse(text);
+  if (read.ok) {
+    reader.state_->document = std::move(read.value);
     reader.parsed_ = true;
-  } catch (const nlohmann::json::parse_error& e) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." without the tag.
-    std::string what = e.what();
-    if (auto end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos) {
-      what.erase(0, end + 2);
-    }
-    reader.state_->errors.push_back(reader.state_->fileName + ": not valid JSON: " + what);
+  } else if (read.field.empty()) {
+    reader.state_->errors.push_back(reader.state_->fileName + ": not valid JSON: " + read.error);
+  } else {
+    reader.state_->errors.push_back(
+        fmt::format("{}: field \"{}\": not valid JSON: {}", reader.state_->fileName, read.field, read.error));
   }
   return reader;
 }

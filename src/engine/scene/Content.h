@@ -225,7 +225,11 @@ bool JsonField::ReadInto(T& out) const {
     return true;
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!v.is_number()) return Fail("expected a number");
-    out = v.get<T>();
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+      return Fail("expected a number from -" + std::to_string(std::numeric_limits<T>::max()) + " to " +
+                  std::to_string(std::numeric_limits<T>::max()));
+    out = static_cast<T>(d);
     return true;
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!v.is_string()) return Fail("expected a string");

@@ -1,5 +1,6 @@
 #include "engine/storage/AtomicFile.h"
 
+#include "engine/core/JsonText.h"
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Paths.h"
@@ -221,9 +222,10 @@ AtomicFile::JsonLoad AtomicFile::LoadJson(const Validator& valid) {
     case ReadOutcome::Failed:
       break;
     case ReadOutcome::Ok: {
-      nlohmann::json document = nlohmann::json::parse(contents, nullptr, /*allow_exceptions=*/false);
-      if (document.is_discarded()) {
-        reason = contents.empty() ? "is empty" : "is not valid JSON";
+      JsonText::Result read = JsonText::Parse(contents);
+      nlohmann::json& document = read.value;
+      if (!read.ok) {
+        reason = contents.empty() ? "is empty" : "is not valid JSON (" + JsonText::Describe(read) + ")";
       } else if (std::string why; valid && !valid(document, why)) {
         reason = "is not usable: " + why;
       } else {

@@ -1,6 +1,7 @@
 #include "engine/storage/Settings.h"
 
 #include "engine/scene/Content.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Paths.h"
 
@@ -84,15 +85,13 @@ Settings Settings::Load(std::string_view contentName, const fs::path& userFile) 
   if (in) {
     std::stringstream text;
     text << in.rdbuf();
-    try {
-      nlohmann::json parsed = nlohmann::json::parse(text.str());
-      if (parsed.is_object()) {
-        overrides = std::move(parsed);
-      } else {
-        Log::Error("settings: {} is not a JSON object; it is ignored", userFile.string());
-      }
-    } catch (const nlohmann::json::parse_error&) {
-      Log::Error("settings: {} is not valid JSON; it is ignored", userFile.string());
+    JsonText::Result read = JsonText::Parse(text.str());
+    if (!read.ok) {
+      Log::Error("settings: {} is not valid JSON; it is ignored ({})", userFile.string(), JsonText::Describe(read));
+    } else if (read.value.is_object()) {
+      overrides = std::move(read.value);
+    } else {
+      Log::Error("settings: {} is not a JSON object; it is ignored", userFile.string());
     }
     // The file may hold tokens: it should be the user's alone.
     struct stat info{};
@@ -170,7 +169,13 @@ double Settings::GetDouble(std::string_view key, double fallback) const {
 }
 
 float Settings::GetFloat(std::string_view key, float fallback) const {
-  return static_cast<float>(GetDouble(key, fallback));
+  const nlohmann::json* v = Find(key);
+  if (v != nullptr && v->is_number()) {
+    const double d = v->get<double>();
+    if (std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())) return static_cast<float>(d);
+  }
+  Complain(key, "a number within the range of a float");
+  return fallback;
 }
 
 bool Settings::GetBool(std::string_view key, bool fallback) const {

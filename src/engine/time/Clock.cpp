@@ -1,5 +1,7 @@
 #include "engine/time/Clock.h"
 
+#include <cmath>
+
 #include <chrono>
 #include <ctime>
 
@@ -35,6 +37,14 @@ DateTime SystemClock::LocalNow() const {
 double SystemClock::MonotonicSeconds() const {
   auto now = std::chrono::steady_clock::now().time_since_epoch();
   return std::chrono::duration<double>(now).count();
+}
+
+void ManualClock::Advance(double seconds) {
+  const double milliseconds = seconds * 1000.0 + pendingMilliseconds_;
+  const double whole = std::floor(milliseconds);
+  pendingMilliseconds_ = milliseconds - whole;
+  now_ = now_.AddMilliseconds(static_cast<int64_t>(whole));
+  monotonic_ += seconds;
 }
 
 ScopedManualClock::ScopedManualClock(DateTime utcNow, int localOffsetMinutes)

@@ -39,18 +39,21 @@ class ManualClock : public Clock {
   DateTime LocalNow() const override { return now_.ToOffset(offset_); }
   double MonotonicSeconds() const override { return monotonic_; }
 
-  void SetUtcNow(DateTime utc) { now_ = utc.ToUtc(); }
-  void SetLocalOffsetMinutes(int minutes) { offset_ = minutes; }
-  // Moves both the date and the monotonic clock forward.
-  void Advance(double seconds) {
-    now_ = now_.AddSeconds(seconds);
-    monotonic_ += seconds;
+  void SetUtcNow(DateTime utc) {
+    now_ = utc.ToUtc();
+    pendingMilliseconds_ = 0.0;
   }
+  void SetLocalOffsetMinutes(int minutes) { offset_ = minutes; }
+  // Moves both the date and the monotonic clock forward. The date holds whole milliseconds; the
+  // part of a millisecond left over is kept for the next advance, so a run of 1/60 s frames keeps
+  // the date in step with the frame time instead of gaining a third of a millisecond a frame.
+  void Advance(double seconds);
 
  private:
   DateTime now_;
   int offset_ = 0;
   double monotonic_ = 0.0;
+  double pendingMilliseconds_ = 0.0;  // 0 to 1
 };
 
 // Installs a ManualClock for the lifetime of the object (tests).

@@ -14,10 +14,12 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
+class Camera;
 class Engine;
 class Graphic;
 
@@ -57,6 +59,11 @@ class Canvas : public Component {
   void SetScreenToWorld(ScreenToWorld convert) { screenToWorld_ = std::move(convert); }
   std::optional<Vec2> ScreenToCanvasWorld(Vec2 screenPoint) const;
 
+  // The camera that draws the canvas (the scene's main camera, for the screens' canvas); empty
+  // for none.
+  const Handle<Camera>& worldCamera() const { return worldCamera_; }
+  void SetWorldCamera(Handle<Camera> camera) { worldCamera_ = std::move(camera); }
+
   // True for a canvas with no canvas above it.
   bool isRootCanvas() const;
   // True when this canvas sorts on its own (a root canvas, or one with overrideSorting).
@@ -75,6 +82,7 @@ class Canvas : public Component {
   void ApplyScreenPlacement();
 
   RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+  Handle<Camera> worldCamera_;
   int sortingOrder_ = 0;
   bool overrideSorting_ = false;
   float scaleFactor_ = 1;

@@ -1,6 +1,7 @@
 #include "engine/ui/Localization.h"
 
 #include "engine/scene/Content.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -21,11 +22,13 @@ Localization& Localization::Shared() {
 }
 
 bool Localization::LoadJson(std::string_view json, const std::string& source) {
-  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    Log::Error("Localization: {} is not a JSON object of texts", source);
+  JsonText::Result read = JsonText::Parse(json);
+  if (!read.ok || !read.value.is_object()) {
+    if (read.ok) Log::Error("Localization: {} is not a JSON object of texts", source);
+    else Log::Error("Localization: {} is not a JSON object of texts: {}", source, JsonText::Describe(read));
     return false;
   }
+  const nlohmann::json& doc = read.value;
   std::map<std::string, std::string> texts;
   for (auto& [key, value] : doc.items()) {
     if (!value.is_string()) {

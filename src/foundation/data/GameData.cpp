@@ -30,6 +30,8 @@ GameData::LoadResult GameData::FromJson(GameData& out, const nlohmann::json& jso
     from_json(json, data);
   } catch (const Ulvren::JsonFieldError& e) {
     return Fail("content file '" + source + "': " + e.what());
+  } catch (const std::exception& e) {
+    return Fail("content file '" + source + "': " + e.what());
   }
   out = std::move(data);
   return {true, ""};

@@ -4,15 +4,16 @@
 
 namespace Ulvren {
 
-JsonFieldError::JsonFieldError(std::string path, std::string message)
+JsonFieldError::JsonFieldError(std::string path, std::string message, Kind kind)
     : std::runtime_error(path.empty() ? message : "field '" + path + "': " + message),
       path_(std::move(path)),
-      message_(std::move(message)) {}
+      message_(std::move(message)),
+      kind_(kind) {}
 
 JsonFieldError JsonFieldError::Within(const std::string& key) const {
   std::string path = key;
   if (!path_.empty()) path += (path_.front() == '[' ? "" : ".") + path_;
-  return JsonFieldError(std::move(path), message_);
+  return JsonFieldError(std::move(path), message_, kind_);
 }
 
 namespace json_detail {
@@ -22,6 +23,11 @@ void ThrowFromLibrary(const nlohmann::json::exception& e) {
   std::string text = e.what();
   if (auto end = text.find("] "); text.starts_with("[json.exception") && end != std::string::npos) text.erase(0, end + 2);
   throw JsonFieldError("", text);
+}
+
+void ThrowOutOfRange(const nlohmann::json& j, const std::string& lowest, const std::string& highest) {
+  throw JsonFieldError("", j.dump() + " is out of range (" + lowest + " to " + highest + ")",
+                       JsonFieldError::Kind::OutOfRange);
 }
 
 int ParseIntKey(const std::string& key) {

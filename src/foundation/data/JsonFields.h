@@ -14,20 +14,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Ulvren {
 
 class JsonFieldError : public std::runtime_error {
  public:
-  JsonFieldError(std::string path, std::string message);
+  enum class Kind { Malformed, OutOfRange };
+  JsonFieldError(std::string path, std::string message, Kind kind = Kind::Malformed);
+  // OutOfRange: a number of the right kind that its field cannot hold.
+  Kind kind() const { return kind_; }
   // The path of the field, outermost first ("dailyRewards[3].type"); empty for the value itself.
   const std::string& path() const { return path_; }
   const std::string& message() const { return message_; }
@@ -37,6 +44,7 @@ class JsonFieldError : public std::runtime_error {
  private:
   std::string path_;
   std::string message_;
+  Kind kind_;
 };
 
 namespace json_detail {
@@ -57,6 +65,20 @@ template <class V>
 struct IsIntMap<std::map<int, V>> : std::true_type {};
 
 [[noreturn]] void ThrowFromLibrary(const nlohmann::json::exception& e);
+[[noreturn]] void ThrowOutOfRange(const nlohmann::json& j, const std::string& lowest, const std::string& highest);
+
+// A whole number of the document as T, refused when T cannot hold it (never wrapped).
+template <class T>
+T WholeNumber(const nlohmann::json& j) {
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (std::in_range<T>(v)) return static_cast<T>(v);
+  } else {
+    const auto v = j.get<std::int64_t>();
+    if (std::in_range<T>(v)) return static_cast<T>(v);
+  }
+  ThrowOutOfRange(j, std::to_string(std::numeric_limits<T>::min()), std::to_string(std::numeric_limits<T>::max()));
+}
 int ParseIntKey(const std::string& key);
 const char* KindName(const nlohmann::json& j);
 
@@ -127,10 +149,13 @@ void FromJsonValue(const nlohmann::json& j, T& out) {
     out = j.get<bool>();
   } else if constexpr (std::is_integral_v<T>) {
     if (!j.is_number_integer()) throw JsonFieldError("", std::string("expected a whole number, found ") + KindName(j));
-    out = j.get<T>();
+    out = WholeNumber<T>(j);
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!j.is_number()) throw JsonFieldError("", std::string("expected a number, found ") + KindName(j));
-    out = j.get<T>();
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+      ThrowOutOfRange(j, "-" + std::to_string(std::numeric_limits<T>::max()), std::to_string(std::numeric_limits<T>::max()));
+    out = static_cast<T>(d);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!j.is_string()) throw JsonFieldError("", std::string("expected a text, found ") + KindName(j));
     out = j.get<std::string>();
@@ -174,7 +199,7 @@ void EnumFromJson(const nlohmann::json& j, E& out) {
     if (!v) throw JsonFieldError("", "unknown " + std::string(EnumNames<E>::type) + " '" + j.get<std::string>() + "'");
     out = *v;
   } else if (j.is_number_integer()) {
-    auto v = static_cast<E>(j.get<std::underlying_type_t<E>>());
+    auto v = static_cast<E>(json_detail::WholeNumber<std::underlying_type_t<E>>(j));
     if (!EnumIsNamed(v)) throw JsonFieldError("", "unknown " + std::string(EnumNames<E>::type) + " " + j.dump());
     out = v;
   } else {

@@ -4,6 +4,7 @@
 #include "foundation/events/EventBroker.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
 
@@ -53,7 +54,9 @@ engine::SaveRead<T> ReadRecordText(const std::string& key) {
   read.status = text.status;
   if (!text.ok()) return read;
   try {
-    nlohmann::json json = nlohmann::json::parse(text.value);
+    engine::JsonText::Result parsed = engine::JsonText::Parse(text.value);
+    if (!parsed.ok) throw std::runtime_error(parsed.error);
+    const nlohmann::json& json = parsed.value;
     if (json.is_null()) throw std::runtime_error("no record");
     read.value = json.template get<T>();
   } catch (const std::exception&) {
@@ -69,7 +72,9 @@ engine::SaveRead<bus::SpriteRef> ReadSpriteText(const std::string& key) {
   read.status = text.status;
   if (!text.ok()) return read;
   try {
-    nlohmann::json json = nlohmann::json::parse(text.value);
+    engine::JsonText::Result parsed = engine::JsonText::Parse(text.value);
+    if (!parsed.ok) throw std::runtime_error(parsed.error);
+    const nlohmann::json& json = parsed.value;
     auto field = json.find(kSpriteField);
     if (!json.is_object() || field == json.end() || !field->is_string()) throw std::runtime_error("no reference");
     read.value = field->get<std::string>();

@@ -7,6 +7,7 @@
 #include "engine/device/Application.h"
 #include "engine/scene/Assets.h"
 #include "engine/rendering/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/core/Log.h"
@@ -59,10 +60,16 @@ engine::Object* ClientCoordinator::CreateScreen(const std::string& key, Kind kin
                        engine().activeSceneName(), key);
     return nullptr;
   }
-  // Panels are drawn with the scene's main camera; the canvas itself draws in screen space.
-  if (kind == Kind::Panel && engine().FindWithTag(mainCameraTag) == nullptr)
-    engine::Log::Warning("ClientCoordinator: no object tagged \"{}\" in the scene '{}' for the panel '{}'", mainCameraTag,
-                         engine().activeSceneName(), key);
+  // Panels are drawn with the scene's main camera: the canvas gets it before the panel is built.
+  if (kind == Kind::Panel) {
+    engine::Object* cameraObject = engine().FindWithTag(mainCameraTag);
+    engine::Camera* camera = cameraObject != nullptr ? cameraObject->GetComponent<engine::Camera>() : nullptr;
+    if (camera == nullptr)
+      engine::Log::Warning("ClientCoordinator: no camera tagged \"{}\" in the scene '{}' for the panel '{}'",
+                           mainCameraTag, engine().activeSceneName(), key);
+    if (auto* layer = canvas->GetComponent<engine::Canvas>())
+      layer->SetWorldCamera(camera != nullptr ? engine::MakeHandle(camera) : engine::Handle<engine::Camera>());
+  }
   engine::Object* screen = engine().assets().Instantiate(key, canvas, true);
   if (screen == nullptr) engine::Log::Error("ClientCoordinator: the screen '{}' could not be opened; nothing is queued", key);
   return screen;

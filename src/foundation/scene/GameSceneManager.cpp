@@ -114,11 +114,14 @@ bool GameSceneManager::RefuseWhileLoading(const char* what) const {
   return true;
 }
 
+bool GameSceneManager::SceneInBuild(const std::string& scene) {
+  if (engine().HasScene(scene)) return true;
+  engine::Log::Error("GameSceneManager: the scene '{}' is not in the build; nothing loads", scene);
+  return false;
+}
+
 bool GameSceneManager::StartLoad(const std::string& scene, std::function<void()> onLoaded) {
-  if (!engine().HasScene(scene)) {
-    engine::Log::Error("GameSceneManager: the scene '{}' is not in the build; nothing loads", scene);
-    return false;
-  }
+  if (!SceneInBuild(scene)) return false;
   loading_ = true;
   auto op = engine().LoadSceneAsync(scene);
   op->OnCompleted([self = engine::MakeHandle(this), onLoaded = std::move(onLoaded)] {
@@ -208,6 +211,8 @@ void GameSceneManager::LoadMenuCompleted(int mapScrollTo) {
 
 void GameSceneManager::RestartLevel() {
   if (RefuseWhileLoading("the restart")) return;
+  // The heart pays for a restart that happens: a load that cannot start costs nothing.
+  if (!SceneInBuild(gameScene)) return;
   Ulvren::CurrencyRespone spent = EventBroker::CallSubtractEnergyRequest();
   if (spent.success) {
     const bool firstMoveDone = RunningLevel::FirstMoveDone();

@@ -128,6 +128,8 @@ class GameSceneManager : public engine::Component {
  private:
   // True (and logged) when a load is running, so that `what` must be ignored.
   bool RefuseWhileLoading(const char* what) const;
+  // True when the scene can be loaded; an error in the log otherwise.
+  bool SceneInBuild(const std::string& scene);
   // Loads `scene` in place of the current one and runs `onLoaded` when it is there; false
   // (logged) for a scene that is not in the build.
   bool StartLoad(const std::string& scene, std::function<void()> onLoaded);

@@ -10,7 +10,6 @@
 
 #include "engine/core/Log.h"
 
-#include <algorithm>
 
 using Ulvren::CarColor;
 
@@ -127,9 +126,5 @@ void RainbowCar::ChangeCarColor() {
   car->bottomToTopSprite = set->bottomToTopSprite;
   gameObject().SetTag(tag);
   car->Color = set->color;
-  // An angry bubble over the car shows its new colour, a bubble already waiting too.
-  const LevelStateManager::FrustratedCarsDetails before = car->frustratedCarsDetails;
-  car->frustratedCarsDetails.CarColor = car->Color.color;
-  if (LevelStateManager* level = LevelStateManager::Instance())
-    std::replace(level->frustratedCars.begin(), level->frustratedCars.end(), before, car->frustratedCarsDetails);
+  // The angry bubble keeps the tint the car had when it appeared (frustratedCarsDetails).
 }

@@ -12,9 +12,7 @@
 
 namespace {
 
-using Runs = std::vector<std::vector<engine::Handle<CarController>>>;
-
-bool InARun(const Runs& runs, int carId) {
+bool InARun(const RunList& runs, int carId) {
   return std::any_of(runs.begin(), runs.end(), [carId](const auto& run) {
     return std::any_of(run.begin(), run.end(), [carId](const auto& car) { return car.instanceId() == carId; });
   });

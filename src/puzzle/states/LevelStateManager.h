@@ -22,6 +22,7 @@
 #include "puzzle/states/LoadLevelState.h"
 #include "puzzle/states/MovementCheckState.h"
 #include "puzzle/states/ProcessState.h"
+#include "puzzle/states/RunList.h"
 #include "puzzle/states/TransitionState.h"
 #include "puzzle/states/TutorialWaitForInputState.h"
 #include "puzzle/states/VFXState.h"
@@ -119,8 +120,8 @@ class LevelStateManager : public engine::Component {
   int numberOfCompletedObjectives = 0;
   int numberOfCompletedSecondObjectives = 0;
   int numberOfWagons = 0;
-  std::vector<std::vector<engine::Handle<CarController>>> horizontalList;
-  std::vector<std::vector<engine::Handle<CarController>>> verticalList;
+  RunList horizontalList;
+  RunList verticalList;
   int numberOfCarGroupsMatched = 0;
   int numberOfCarsMovedOut = 0;
   int numberOfCarsDestroyed = 0;

@@ -12,39 +12,53 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
-// The cell's car handle when its car can extend a colour stretch, else nullptr.
-const engine::Handle<CarController>* MatchingCar(const BoardState& board, engine::Vec2Int cell) {
-  const GridData* data = GridFunctions::GetCell(board, cell);
-  if (data == nullptr || data->obstacle.IsValid()) return nullptr;
-  const CarController* car = data->car.Get();
-  return car != nullptr && car->Color.colorEnum != Ulvren::CarColor::None ? &data->car : nullptr;
+// The cars of the stretch being read along one line, in line order: each car's handle in its
+// cell and the car. One buffer serves every line of every pass, so reading allocates nothing.
+using Stretch = std::vector<std::pair<const engine::Handle<CarController>*, CarController*>>;
+
+Stretch& StretchBuffer() {
+  static thread_local Stretch stretch;
+  return stretch;
 }
 
-// One line: `cellAt(k)` for k from 0 to count − 1; `close` ends a stretch. The stretch is one
-// buffer reused from line to line, so a pass allocates only for the runs it keeps.
+// One line: `cellAt(k)` for k from 0 to count − 1; `close` ends a stretch that holds cars.
 template <class CellAt, class Close>
 void ScanLine(const BoardState& board, int count, CellAt&& cellAt, Close&& close) {
-  static thread_local ProcessState::Run stretch;
+  Stretch& stretch = StretchBuffer();
   stretch.clear();
-  auto end = [&] {
-    close(stretch);
-    stretch.clear();
-  };
+  Ulvren::CarColor colour = Ulvren::CarColor::None;
   for (int k = 0; k < count; ++k) {
-    const engine::Handle<CarController>* car = MatchingCar(board, cellAt(k));
-    if (car == nullptr) {
-      end();
+    const GridData* data = GridFunctions::GetCell(board, cellAt(k));
+    CarController* car = data != nullptr && !data->obstacle.IsValid() ? data->car.Get() : nullptr;
+    const Ulvren::CarColor carColour = car != nullptr ? car->Color.colorEnum : Ulvren::CarColor::None;
+    if (carColour == Ulvren::CarColor::None) {
+      if (!stretch.empty()) close(stretch);
+      stretch.clear();
       continue;
     }
-    if (!stretch.empty()) {
-      const CarController* first = stretch.front().Get();
-      if (first == nullptr || first->Color.colorEnum != car->Get()->Color.colorEnum) end();
+    if (!stretch.empty() && carColour != colour) {
+      close(stretch);
+      stretch.clear();
     }
-    stretch.push_back(*car);
+    colour = carColour;
+    stretch.emplace_back(&data->car, car);
   }
-  end();
+  if (!stretch.empty()) close(stretch);
+}
+
+// Closes a stretch of n cars: a run when n > 2; every car of it gets n as its stretch length.
+void Register(RunList& runs, const Stretch& cars, int CarController::*length) {
+  const int n = static_cast<int>(cars.size());
+  if (n > 2) {
+    ProcessState::Run& run = runs.Add();
+    for (const auto& [handle, car] : cars) run.push_back(*handle);
+  }
+  for (const auto& [handle, car] : cars) car->*length = n;
 }
 
 }  // namespace
@@ -73,8 +87,8 @@ void ProcessState::DestroyCarsInARow(LevelStateManager& manager) {
     else if (objective == Objective::Grass) GrassCheck(manager, run);
   };
   // Copies: removal and the objective steps may change the lists.
-  const std::vector<Run> horizontal = manager.horizontalList;
-  const std::vector<Run> vertical = manager.verticalList;
+  const std::vector<Run> horizontal(manager.horizontalList.begin(), manager.horizontalList.end());
+  const std::vector<Run> vertical(manager.verticalList.begin(), manager.verticalList.end());
   for (const std::vector<Run>* runs : {&horizontal, &vertical}) {
     for (const Run& run : *runs) {
       ShowMatchScore(manager, run);
@@ -143,8 +157,12 @@ void ProcessState::GrassCheck(LevelStateManager& manager, const Run& run) {
 void ProcessState::StateExit(LevelStateManager&) {}
 
 void ProcessState::ColorMatchCheck(LevelStateManager& manager) {
+  const size_t before = manager.verticalList.size() + manager.horizontalList.size();
   VerticalColorMatch(manager);
   HorizontalColorMatch(manager);
+  // A run restarts every car's idle counter. The counters are the same whether that is said once
+  // per run or once per pass, and once is one walk over every car instead of one a run.
+  if (manager.verticalList.size() + manager.horizontalList.size() > before) EventBroker::CallOnResetLifeTime();
   manager.board.matchingXs = 0;
   manager.board.matchingYs = 0;
 }
@@ -154,7 +172,7 @@ void ProcessState::VerticalColorMatch(LevelStateManager& manager) {
   GridFunctions::ForEachMarkedLine(board.matchingXs, board.numberOfColumns(), [&](int column) {
     ScanLine(
         board, board.numberOfRows(), [&](int row) { return engine::Vec2Int(column, row); },
-        [&](Run& cars) { return RegisterVerticalColorData(manager, cars); });
+        [&](const Stretch& cars) { Register(manager.verticalList, cars, &CarController::verticalListCount); });
   });
 }
 
@@ -163,30 +181,8 @@ void ProcessState::HorizontalColorMatch(LevelStateManager& manager) {
   GridFunctions::ForEachMarkedLine(board.matchingYs, board.numberOfRows(), [&](int row) {
     ScanLine(
         board, board.numberOfColumns(), [&](int column) { return engine::Vec2Int(column, row); },
-        [&](Run& cars) { return RegisterHorizontalColorData(manager, cars); });
+        [&](const Stretch& cars) { Register(manager.horizontalList, cars, &CarController::horizontalListCount); });
   });
-}
-
-ProcessState::Run ProcessState::RegisterVerticalColorData(LevelStateManager& manager, Run& cars) {
-  const int n = static_cast<int>(cars.size());
-  if (n > 2) {
-    manager.verticalList.push_back(cars);
-    EventBroker::CallOnResetLifeTime();
-  }
-  for (const engine::Handle<CarController>& car : cars)
-    if (CarController* c = car.Get()) c->verticalListCount = n;
-  return {};
-}
-
-ProcessState::Run ProcessState::RegisterHorizontalColorData(LevelStateManager& manager, Run& cars) {
-  const int n = static_cast<int>(cars.size());
-  if (n > 2) {
-    manager.horizontalList.push_back(cars);
-    EventBroker::CallOnResetLifeTime();
-  }
-  for (const engine::Handle<CarController>& car : cars)
-    if (CarController* c = car.Get()) c->horizontalListCount = n;
-  return {};
 }
 
 void ProcessState::ShowMatchScore(LevelStateManager& manager, const Run& run) {

@@ -265,8 +265,19 @@ void TrainCarScript::Hide() {
   if (TrainEngineScript* train = EngineScript.Get(); train != nullptr && hideConnection_)
     train->OnHideTrain.Disconnect(hideConnection_);
   hideConnection_ = 0;
-  // A wagon nobody sees blocks nobody: its cell is free again.
+  // A wagon nobody sees blocks nobody: its cell is free again, and a car that stopped before it
+  // drives on without waiting for the next tap. A turn under way sweeps the marked lines itself.
   LeaveCell(currentPositionInArray);
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr) return;
+  BaseState* waiting = level->WaitStateOfLevelType();
+  if (level->currentState == waiting) {
+    level->MovementCheckState.currentDirection = BoardDirection::Down;
+    level->ResumeAfterBoardChange(&level->vfxState, &level->MovementCheckState);
+  } else if (level->currentState == &level->vfxState && (level->nextState == nullptr || level->nextState == waiting)) {
+    level->MovementCheckState.currentDirection = BoardDirection::Down;
+    level->nextState = &level->MovementCheckState;
+  }
 }
 
 // ---------------------------------------------------------------- looks

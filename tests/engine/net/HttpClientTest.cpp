@@ -184,6 +184,10 @@ TEST_F(HttpClientTest, RequestsThatMustNotGoOutFailWithoutReachingTheNetwork) {
       {"not an address", HttpRequest::Get("::not a url::")},
       {"a header that adds headers",
        HttpRequest::Get(backend.baseUrl() + "/x").WithHeader("Authorization", "Token a\r\nX-Injected: 1")},
+      {"a header value with a bare carriage return",
+       HttpRequest::Get(backend.baseUrl() + "/x").WithHeader("Authorization", "Token a\rX-Injected: 1")},
+      {"a header value with a bare line feed",
+       HttpRequest::Get(backend.baseUrl() + "/x").WithHeader("Authorization", "Token a\nX-Injected: 1")},
       {"a header name with a colon", HttpRequest::Get(backend.baseUrl() + "/x").WithHeader("Bad:Name", "v")},
   };
   for (Case& c : cases) {

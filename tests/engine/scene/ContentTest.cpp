@@ -123,13 +123,17 @@ TEST_F(ContentTest, EveryProblemIsReportedWithFileAndField) {
 TEST_F(ContentTest, FilesThatCannotBeUsedGiveAnErrorNotACrash) {
   Write("Broken.json", "{\"a\": ");
   Write("List.json", "[1, 2]");
+  Write("Huge.json", R"({"limits": {"hearts": 1e400}})");
+  Write("Deep.json", "{\"version\": 1, \"cells\": " + std::string(200000, '[') + std::string(200000, ']') + "}");
   struct Case {
     const char* name;
     const char* error;  // start of the only error
   };
   const Case cases[] = {
       {"GameData.json", "content/GameData.json: file not found"},
-      {"Broken.json", "content/Broken.json: not valid JSON: parse error at line 1, column 7"},
+      {"Broken.json", "content/Broken.json: field \"a\": not valid JSON: parse error at line 1, column 7"},
+      {"Huge.json", "content/Huge.json: field \"limits.hearts\": not valid JSON: number overflow parsing '1e400'"},
+      {"Deep.json", "content/Deep.json: field \"cells[0][0][0]"},
       {"List.json", "content/List.json: expected an object"},
       {"levels", "content/levels: is a folder, not a file"},
       {"../outside.json", "../outside.json: not a file name inside the content folder"},
@@ -141,8 +145,24 @@ TEST_F(ContentTest, FilesThatCannotBeUsedGiveAnErrorNotACrash) {
     ASSERT_EQ(reader.errors().size(), 1u) << c.name << ": " << reader.ErrorText();
     EXPECT_TRUE(reader.errors()[0].starts_with(c.error)) << reader.errors()[0];
   }
+  EXPECT_TRUE(ContentReader::Open("Deep.json").errors()[0].ends_with("not valid JSON: nested deeper than 64 levels"));
   EXPECT_FALSE(Content::PathOf("a/../../b").has_value());
   EXPECT_EQ(Content::PathOf("levels/./Level1.json"), folder_ / "levels" / "Level1.json");
+}
+
+// A number a double holds but the field's type does not is refused like any mistake, never
+// turned into infinity.
+TEST_F(ContentTest, NumbersBeyondTheirFieldsRangeAreErrors) {
+  Write("Sizes.json", R"({"scale": 1e300, "speed": -3.5e38, "ratio": 1e300, "count": 1e19})");
+  ContentReader reader = ContentReader::Open("Sizes.json");
+  EXPECT_EQ(reader.root().Optional("scale", 1.0f), 1.0f);
+  EXPECT_EQ(reader.root().Required<float>("speed"), 0.0f);
+  EXPECT_EQ(reader.root().Required<double>("ratio"), 1e300);
+  EXPECT_EQ(reader.root().Optional("count", 4), 4);
+  ASSERT_EQ(reader.errors().size(), 3u) << reader.ErrorText();
+  EXPECT_TRUE(reader.errors()[0].starts_with(R"(content/Sizes.json: field "scale": expected a number from -)"));
+  EXPECT_TRUE(reader.errors()[1].starts_with(R"(content/Sizes.json: field "speed": expected a number from -)"));
+  EXPECT_TRUE(reader.errors()[2].starts_with(R"(content/Sizes.json: field "count": expected a whole number)"));
 }
 
 }  // namespace

@@ -158,17 +158,21 @@ TEST_F(SaveFileTest, StaleTemporaryFileFromACrashIsIgnoredAndRemoved) {
 }
 
 TEST_F(SaveFileTest, UnusableFileIsMovedAsideReportedAndNeverOverwritten) {
-  const char* contents[] = {
+  const std::string contents[] = {
       "garbage{",
       "",
       "[1, 2]",
       R"({"format": "zurazor-preferences", "version": 1, "values": {}})",
       R"({"format": "zurazor-save", "version": 1, "values": 3})",
+      // Writing a document this deep back out would overflow the stack at every start.
+      R"({"format": "zurazor-save", "version": 1, "values": {"x": )" + std::string(200000, '[') +
+          std::string(200000, ']') + "}}",
+      R"({"format": "zurazor-save", "version": 1, "values": {"currencyCoin": 1e400}})",
   };
   ScopedManualClock clock(DateTime::Utc(2026, 3, 14, 10, 15, 0));
   const fs::path aside = dir_.path() / "save.json.corrupt-20260314T101500Z";
-  for (const char* text : contents) {
-    SCOPED_TRACE(text);
+  for (const std::string& text : contents) {
+    SCOPED_TRACE(text.substr(0, 80));
     fs::remove(aside);
     log_.sink().Clear();
     WriteFile(file(), text);

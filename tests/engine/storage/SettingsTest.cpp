@@ -98,6 +98,39 @@ TEST(SettingsTest, AnUnreadableUserFileIsIgnoredAndAReadableOneIsReported) {
   EXPECT_TRUE(log->Contains(LogLevel::Warning, "can be read by other users"));
 }
 
+// What a damaged or hand-edited file may hold: numbers no double holds, brackets nested without
+// end, numbers too large for the setting. The game starts with the defaults and says where.
+TEST(SettingsTest, NumbersAndNestingBeyondReasonKeepTheDefaultsAndNameFileAndField) {
+  ScopedPaths paths;
+  ScopedTemporaryFolder content;
+  ScopedContentFolder useContent(content.path());
+  WriteFile(content.path() / "settings.json", R"({"http": {"requestTimeoutSeconds": 15, "scale": 1.5}})");
+  ScopedLogCapture log;
+
+  WriteFile(Settings::UserFilePath(), R"({"http": {"requestTimeoutSeconds": 1e400}})");
+  Settings overflowing = Settings::Load();
+  EXPECT_EQ(overflowing.GetInt("http.requestTimeoutSeconds"), 15);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, Settings::UserFilePath().string() + " is not valid JSON; it is ignored"));
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "field \"http.requestTimeoutSeconds\": number overflow parsing '1e400'"));
+
+  WriteFile(Settings::UserFilePath(), "{\"http\": " + std::string(200000, '[') + std::string(200000, ']') + "}");
+  EXPECT_EQ(Settings::Load().GetInt("http.requestTimeoutSeconds"), 15);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "nested deeper than 64 levels"));
+
+  // A number a double holds but a float does not: the fallback, with a warning naming the key.
+  WriteFile(Settings::UserFilePath(), R"({"http": {"scale": 1e300}})");
+  Settings huge = Settings::Load();
+  EXPECT_EQ(huge.GetFloat("http.scale", 2.0f), 2.0f);
+  EXPECT_EQ(huge.GetDouble("http.scale"), 1e300);
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "\"http.scale\" is not a number within the range of a float"));
+
+  // The shipped defaults themselves broken: reported with the file and field, the game goes on.
+  WriteFile(content.path() / "settings.json", R"({"http": {"requestTimeoutSeconds": -1e400}})");
+  fs::remove(Settings::UserFilePath());
+  EXPECT_EQ(Settings::Load().GetInt("http.requestTimeoutSeconds", 9), 9);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "settings.json: field \"http.requestTimeoutSeconds\": not valid JSON"));
+}
+
 // The defaults the game ships with: every setting the platform reads, and no secret.
 TEST(SettingsTest, TheShippedDefaultsHoldEverySettingAndNoSecret) {
   ScopedPaths paths;  // no user file

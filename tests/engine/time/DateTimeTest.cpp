@@ -1,5 +1,6 @@
 #include "engine/time/Clock.h"
 #include "engine/time/DateTime.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,27 @@ TEST(Clock, ManualClockIsInstalledAndAdvances) {
     EXPECT_DOUBLE_EQ(Clock::Get().MonotonicSeconds(), 90.0);
   }
   EXPECT_NE(dynamic_cast<SystemClock*>(&Clock::Get()), nullptr);
+}
+
+// Half an hour of frames: the date keeps up with the frame time to the millisecond, both when
+// the clock is advanced by hand and when the engine's frames advance it.
+TEST(Clock, ManualClockKeepsTheFractionsOfAMillisecond) {
+  ScopedManualClock clock(DateTime::Utc(2026, 5, 1));
+  const DateTime start = Clock::Get().UtcNow();
+  for (int frame = 0; frame < 30 * 60 * 60; ++frame) clock->Advance(1.0 / 60.0);
+  EXPECT_NEAR(Clock::Get().UtcNow().SecondsSince(start), 1800.0, 0.001);
+  EXPECT_NEAR(Clock::Get().MonotonicSeconds(), 1800.0, 1e-6);
+
+  // Each advance below a millisecond still counts.
+  clock->SetUtcNow(start);
+  for (int i = 0; i < 10; ++i) clock->Advance(0.0004);
+  EXPECT_EQ(Clock::Get().UtcNow(), start.AddMilliseconds(4));
+
+  Engine engine;
+  clock->SetUtcNow(start);
+  const double before = engine.time().unscaledTime;
+  for (int frame = 0; frame < 30 * 60 * 60; ++frame) engine.Step(1.0f / 60.0f);
+  EXPECT_NEAR(Clock::Get().UtcNow().SecondsSince(start), engine.time().unscaledTime - before, 0.002);
 }
 
 TEST(Random, SeededSourceRepeatsAndStaysInRange) {

@@ -6,6 +6,7 @@
 
 #include "foundation/currency/CoinManager.h"
 #include "foundation/currency/GarageCurrencyManager.h"
+#include "support/FailingNthWrite.h"
 
 #include <functional>
 
@@ -168,6 +169,25 @@ TEST_F(CoinTest, RescaleWaitsForABalanceItCanSave) {
   Restart(10);
   EXPECT_EQ(save().GetInt("currencyCoin").value, 140);
   EXPECT_EQ(save().GetInt("LastCoinModifier").value, 10);
+}
+
+// The rescaled balance reached the disk, the new modifier did not: the balance goes back, so the
+// next start rescales exactly once.
+TEST_F(CoinTest, ARescaleWhoseModifierCannotBeSavedPutsTheBalanceBack) {
+  save().SetInt("LastCoinModifier", 5);
+  save().SetInt("currencyCoin", 70);
+  auto writer = std::make_shared<testsupport::FailingNthWrite>(2);
+  save().SetWriter(writer);
+  StartCoins(10);
+  EXPECT_EQ(writer->attempts(), 3);  // the balance, the modifier (failed), the balance put back
+  save().SetWriter(nullptr);
+  Reopen();
+  EXPECT_EQ(save().GetInt("currencyCoin").value, 70);
+  EXPECT_EQ(save().GetInt("LastCoinModifier").value, 5);
+  Restart(10);
+  EXPECT_EQ(EventBroker::CallGetCoinRequest(), 140);
+  Restart(10);
+  EXPECT_EQ(EventBroker::CallGetCoinRequest(), 140);
 }
 
 TEST_F(CoinTest, UnreadableBalanceIsNotRescaled) {

@@ -5,6 +5,7 @@
 #include "foundation/DataOwnersFixture.h"
 
 #include "foundation/currency/EnergyManager.h"
+#include "support/FailingNthWrite.h"
 
 using Ulvren::CurrencyRespone;
 using State = Ulvren::ICurrencyActions::CurrencyState;
@@ -204,6 +205,44 @@ TEST_F(EnergyTest, PeriodsThatEndedWhileClosedAreCreditedOnce) {
     EventBroker::CallCheckEnergy();
     EventBroker::CallCheckEnergy();
     EXPECT_EQ(hearts().energy(), c.heartsAfter);
+  }
+}
+
+// Hearts owed for two periods, the second heart's save failing: the one heart saved moves the
+// stored end on by one period, so the next check owes exactly the heart that is missing.
+TEST_F(EnergyTest, ACatchUpThatFailsPartWayKeepsWhatItSavedAndOwesTheRest) {
+  const engine::DateTime end = Now().AddMinutes(-45);
+  save().SetString("ENERGY-RESET-TIME", Iso(end));
+  StartHearts(2);
+  auto writer = std::make_shared<testsupport::FailingNthWrite>(2);
+  save().SetWriter(writer);
+  EventBroker::CallCheckEnergy();
+  save().SetWriter(nullptr);
+  Reopen();
+  EXPECT_EQ(save().GetInt("currencyEnergy").value, 3);
+  EXPECT_EQ(Stored("ENERGY-RESET-TIME"), Iso(end.AddMinutes(30)));
+
+  StartHearts(save().GetInt("currencyEnergy").value);
+  EventBroker::CallCheckEnergy();
+  EXPECT_EQ(hearts().energy(), 4);
+  EXPECT_EQ(Stored("ENERGY-RESET-TIME"), Iso(end.AddMinutes(60)));
+  EventBroker::CallCheckEnergy();
+  EXPECT_EQ(hearts().energy(), 4);
+}
+
+// Play is free below open level 4 only.
+TEST_F(EnergyTest, TheFreePlayEndsAtOpenLevel4) {
+  struct Case {
+    int openLevel;
+    bool costs;
+  };
+  for (const Case c : {Case{0, false}, Case{3, false}, Case{4, true}, Case{5, true}, Case{10, true}}) {
+    SCOPED_TRACE(c.openLevel);
+    StartHearts(3);
+    open.openLevel = c.openLevel;
+    scene->currentLevel = 0;
+    EXPECT_EQ(EventBroker::CallSubtractEnergyRequest(), CurrencyRespone(true, c.costs ? 2 : 5, ""));
+    EXPECT_EQ(save().GetInt("currencyEnergy").value, c.costs ? 2 : 3);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/scene/RunningLevel.h"
 
 #include "engine/scene/Assets.h"
+#include "engine/rendering/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -85,7 +86,9 @@ class NavigationTest : public ::testing::Test {
       engine::Object& canvas = e.CreateObject("PanelCanvas");
       canvas.SetTag(ClientCoordinator::panelCanvasTag);
       canvas.AddComponent<engine::Canvas>();
-      e.CreateObject("Main Camera").SetTag(ClientCoordinator::mainCameraTag);
+      engine::Object& camera = e.CreateObject("Main Camera");
+      camera.SetTag(ClientCoordinator::mainCameraTag);
+      camera.AddComponent<engine::Camera>();
       engine::Object& quit = e.CreateObject("QuitPanel", &canvas);
       quit.SetActive(false);
       e.CreateObject("NavigationController").AddComponent<NavigationController>().quitPanel = quit.handle();
@@ -219,6 +222,32 @@ TEST_F(NavigationTest, APanelClosedOutOfOrderTakesItsOwnEntry) {
   eng->Step(1.0f / 60);
   EXPECT_TRUE(coordinator->panels().empty());
   EXPECT_EQ(eng->assets().liveInstanceCount(), 0u);
+}
+
+// A panel is drawn by the scene's main camera: opening one hands it to the screens' canvas, the
+// camera of the scene now running after a scene change.
+TEST_F(NavigationTest, APanelGivesTheCanvasTheMainCamera) {
+  auto canvasCamera = [&] {
+    return eng->FindWithTag(ClientCoordinator::panelCanvasTag)->GetComponent<engine::Canvas>()->worldCamera().Get();
+  };
+  auto mainCamera = [&] { return eng->FindWithTag(ClientCoordinator::mainCameraTag)->GetComponent<engine::Camera>(); };
+  ASSERT_TRUE(coordinator->OpenPopup<TestPopup>());
+  EXPECT_EQ(canvasCamera(), nullptr);  // popups draw with the canvas as it stands
+  ASSERT_TRUE(coordinator->OpenPanel<PanelA>());
+  ASSERT_NE(mainCamera(), nullptr);
+  EXPECT_EQ(canvasCamera(), mainCamera());
+
+  Load(SceneNames::sGame);
+  ASSERT_TRUE(coordinator->OpenPanel<PanelB>());
+  EXPECT_EQ(canvasCamera(), mainCamera());
+  EXPECT_FALSE(log->Contains(engine::LogLevel::Warning, "MainCamera"));
+
+  // Without a camera the panel still opens, and the log says why it may not show.
+  eng->Destroy(eng->FindWithTag(ClientCoordinator::mainCameraTag));
+  eng->Step(1.0f / 60);
+  EXPECT_TRUE(coordinator->OpenPanel<PanelC>());
+  EXPECT_EQ(canvasCamera(), nullptr);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "no camera tagged \"MainCamera\""));
 }
 
 TEST_F(NavigationTest, PopupsOfAnUnloadedSceneHoldUpNothing) {

@@ -217,6 +217,24 @@ TEST_F(SceneFlowTest, ARequestWhileALoadRunsIsIgnored) {
   EXPECT_TRUE(FinishLoad());
 }
 
+// A restart whose load cannot start costs no heart: the heart pays for the new play only.
+TEST_F(SceneFlowTest, ARestartWhoseLoadIsRefusedSpendsNoHeart) {
+  eng.LoadScene("Game");
+  eng.Step(kFrame);
+  Won(2);
+  scene->gameScene = "GameThatIsNotInTheBuild";
+  scene->RestartLevel();
+  EXPECT_EQ(world.heartsSpent, 0);
+  EXPECT_EQ(world.hearts, 5);
+  EXPECT_FALSE(scene->isLoading());
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "'GameThatIsNotInTheBuild' is not in the build"));
+
+  scene->gameScene = "Game";
+  scene->RestartLevel();
+  EXPECT_EQ(world.heartsSpent, 1);
+  EXPECT_TRUE(FinishLoad());
+}
+
 TEST_F(SceneFlowTest, ARestartAfterTheFirstMoveKeepsTheFirstMoveDone) {
   for (bool firstMove : {false, true}) {
     SCOPED_TRACE(firstMove);

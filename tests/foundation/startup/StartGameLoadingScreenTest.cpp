@@ -4,6 +4,7 @@
 
 #include "foundation/startup/StartupFixture.h"
 
+#include "foundation/common/DebuggingFunctions.h"
 #include "foundation/currency/GoldenReserveManager.h"
 #include "foundation/data/LevelData.h"
 #include "foundation/navigation/SceneNames.h"
@@ -209,6 +210,17 @@ TEST_F(StartUpTest, NotificationPermissionIsAskedOnceAndOnlyFromAndroid13) {
     ASSERT_TRUE(StartGame());
     EXPECT_EQ(platform->notifications->permissionRequests(), 0);
   }
+}
+
+// An error the game catches and reports (the level builder's, say) reaches game analytics in a
+// started game, without any test installing a sender of its own.
+TEST_F(StartUpTest, CaughtErrorsReachGameAnalyticsOnceTheGameHasStarted) {
+  ASSERT_TRUE(StartGame());
+  Ulvren::DebuggingFunctions::TempSendAnalyticsInfo("LoadLevel: the board could not be laid");
+  std::vector<engine::AnalyticsRecord> errors = platform->analyticsRecorder->Of("gameAnalytics", "error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].data["severity"], "Info");
+  EXPECT_EQ(errors[0].data["message"], "LoadLevel: the board could not be laid");
 }
 
 TEST_F(StartUpTest, TheFirstTabIsTheGarageBelowLevel5AndTheMapFromThere) {

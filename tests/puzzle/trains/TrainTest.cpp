@@ -278,6 +278,31 @@ TEST_F(TrainTest, ATrainOffItsTrackIsHiddenASecondLaterAndBlocksNothing) {
   EXPECT_FALSE(Moving());
 }
 
+// The hidden wagon's cell is free at once for the car that stopped in front of it: the car drives
+// on without waiting for another tap.
+TEST_F(TrainTest, ACarStoppedBeforeAWagonDrivesOnWhenTheWagonIsHidden) {
+  std::vector<GridGameObjects> pieces;
+  Row(pieces, Objective::FlockOfSheep, 0, 0, 2);
+  pieces.push_back(Placed(Kind::Objective, 1, 0));
+  pieces.push_back(Placed(Kind::RedCar, 4, 1, 0, D::Top));
+  auto record = TrainLevel(5, 2, Objective::FlockOfSheep, 1, pieces);
+  record->numberOfObjectives = 2;  // the flock alone does not win the level
+  record->removeGrids.push_back({{3, 0}});
+  Play(record);
+  ASSERT_TRUE(RunUntilState(level().WaitStateOfLevelType()));
+  if (WagonCells() != std::vector<Vec2Int>{{4, 0}, {3, 0}}) {
+    ASSERT_TRUE(TurnStart());
+  }
+  ASSERT_EQ(WagonCells(), (std::vector<Vec2Int>{{4, 0}, {3, 0}}));
+  ASSERT_TRUE(GridFunctions::GetCell(level().board, {4, 1})->car.IsValid());
+
+  eng.StepSeconds(1.0);
+  for (TrainCarScript* w : Wagons()) ASSERT_FALSE(w->WagonRenderer()->enabled());
+  eng.StepSeconds(3.0);
+  EXPECT_FALSE(GridFunctions::GetCell(level().board, {4, 1})->car.IsValid());
+  EXPECT_TRUE(RunUntilState(level().WaitStateOfLevelType()));
+}
+
 // Wagons handled in either order within the physics step that ends a move each keep a cell.
 class TrainArrivalOrder : public TrainTest, public ::testing::WithParamInterface<bool> {};
 

@@ -1,0 +1,178 @@
+// Start-up to the menu, headless: the start-up scene, the loading screen and the menu's first tab,
+// with frames stepped as fast as they compute (the loading screen's animation plays in frame
+// time, so its seconds do not count). Goal: below 200 ms of compute on a development machine.
+// Then a whole run, start-up and a level played by tapping its start points, and the peak
+// resident memory of the program after it. Goal: below 64 MB headless.
+
+#include "foundation/events/EventBroker.h"
+#include "foundation/scene/GameSceneManager.h"
+#include "foundation/scene/GameScenes.h"
+#include "foundation/scene/RunningLevel.h"
+#include "foundation/services/ServiceLocator.h"
+#include "foundation/startup/StartGameLoadingScreen.h"
+#include "online/OnlinePlatform.h"
+#include "online/ServerConnection.h"
+#include "puzzle/core/LevelScene.h"
+#include "puzzle/core/PuzzleTemplates.h"
+#include "puzzle/level/LevelRecordLoader.h"
+#include "puzzle/level/LevelSettings.h"
+#include "puzzle/states/LevelStateManager.h"
+
+#include "engine/device/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/core/Log.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/Screen.h"
+#include "engine/storage/Storage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct FirstTab {
+  bool opened = false;
+  void Open(Ulvren::Tabs, const bus::Callback&, bool) { opened = true; }
+};
+
+// One run of the game as the program makes it, offline, on a new player's empty folders.
+class GameRun {
+ public:
+  GameRun() {
+    ResetRun();
+    OnlinePlatform::Install(OnlinePlatform::ForDevice());
+    LevelScene::AddToGame();
+    eng.emplace();
+    EventBroker::OnOpenTab.Subscribe(&tab, &FirstTab::Open);
+  }
+  ~GameRun() {
+    eng.reset();
+    OnlinePlatform::Install(nullptr);
+    ResetRun();
+    GameScenes::ClearContent();
+  }
+
+  // Frames until the menu asked for its first tab; false when it never did.
+  bool StartToMenu(int* frames) {
+    GameScenes::Boot(*eng);
+    const int first = eng->time().frameCount;
+    const bool reached = eng->RunUntil([&] { return tab.opened; }, 60 * 60);
+    *frames = eng->time().frameCount - first;
+    return reached;
+  }
+
+  // The first level from the menu, played by tapping its start points until it ends (at most
+  // `taps` taps). Answers the frames stepped.
+  int PlayFirstLevel(int taps) {
+    LevelRecordLoader::Result read = LevelRecordLoader::LoadLevel(0);
+    std::vector<engine::Vec2Int> starts;
+    if (const auto* settings = dynamic_cast<const LevelSettings*>(read.record.get()))
+      for (const GridGameObjects& placed : settings->gridGameObjects)
+        if (placed.kindOfGameObject == GridGameObjects::KindOfGameObject::StartPoint) starts.push_back(placed.ObjectLocation);
+    GameSceneManager* scenes = GameSceneManager::Instance();
+    if (scenes == nullptr || starts.empty()) return 0;
+    const int first = eng->time().frameCount;
+    scenes->SetTargetLevel(0);
+    scenes->LoadGameSceneAt(0);
+    auto waiting = [] {
+      LevelStateManager* level = LevelStateManager::Instance();
+      return level != nullptr && level->currentState == level->WaitStateOfLevelType();
+    };
+    auto finished = [] {
+      LevelStateManager* level = LevelStateManager::Instance();
+      return level != nullptr && level->currentState == &level->finishState;
+    };
+    eng->RunUntil([&] { return waiting() || finished(); }, 60 * 60);
+    for (int tap = 0; tap < taps && waiting(); ++tap) {
+      LevelStateManager* level = LevelStateManager::Instance();
+      engine::Camera* camera = level->mainCamera.Get();
+      if (camera == nullptr) break;
+      const engine::Vec2Int at = starts[static_cast<size_t>(tap) % starts.size()];
+      const engine::Vec2 cell{PuzzleTemplates::kCellPixels / 100.0f, PuzzleTemplates::kCellPixels / 100.0f};
+      const engine::Vec3 world{cell.x * static_cast<float>(at.x), -cell.y * static_cast<float>(at.y), 0.0f};
+      const engine::Vec3 screen = camera->WorldToScreenPoint(world);
+      engine::Input::Get().InjectTouchDown(0, {screen.x, screen.y});
+      eng->Step(kFrame);
+      engine::Input::Get().InjectTouchUp(0, {screen.x, screen.y});
+      eng->Step(kFrame);
+      eng->RunUntil([&] { return !waiting(); }, 120);
+      eng->RunUntil([&] { return waiting() || finished(); }, 60 * 60);
+    }
+    return eng->time().frameCount - first;
+  }
+
+ private:
+  // What a new process starts from.
+  static void ResetRun() {
+    EventBroker::ResetAllForTests();
+    ServiceLocator::Clear();
+    ServerConnection::SetSceneFlow({});
+    ServerConnection::ResetRunFlags();
+    RunningLevel::Clear();
+    StartGameLoadingScreen::SetPurchaseServiceFactory({});
+    GameSceneManager::set = false;
+    engine::Application::Reset();
+    engine::Screen::Reset();
+    engine::Storage::Reset();
+  }
+
+  engine::ScopedStorage storage_;
+  FirstTab tab;
+
+ public:
+  std::optional<engine::Engine> eng;
+};
+
+void BM_StartUpToMenu(benchmark::State& state) {
+  engine::ScopedLogCapture quiet;
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      auto run = std::make_unique<GameRun>();
+      state.ResumeTiming();
+      if (!run->StartToMenu(&frames)) state.SkipWithError("the menu never asked for its first tab");
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = frames;
+  state.counters["simulated_s"] = frames * static_cast<double>(kFrame);
+}
+BENCHMARK(BM_StartUpToMenu)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Peak resident memory of the whole program, in MB.
+double PeakResidentMegabytes() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_RunThroughStartUpAndALevel(benchmark::State& state) {
+  engine::ScopedLogCapture quiet;
+  int frames = 0;
+  for (auto _ : state) {
+    GameRun run;
+    int startFrames = 0;
+    if (!run.StartToMenu(&startFrames)) state.SkipWithError("the menu never asked for its first tab");
+    frames = startFrames + run.PlayFirstLevel(20);
+  }
+  state.counters["frames"] = frames;
+  state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+  std::printf("peak resident memory after start-up and a level: %.1f MB\n", PeakResidentMegabytes());
+}
+BENCHMARK(BM_RunThroughStartUpAndALevel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
