@@ -56,7 +56,10 @@ int StarsOfScore(const Ulvren::FloatCurve& curve, int score, int maxScore) {
   return 0;
 }
 
-CampaignPlayer::CampaignPlayer() { SetUp(); }
+CampaignPlayer::CampaignPlayer() {
+  realScreen = true;
+  SetUp();
+}
 
 CampaignPlayer::~CampaignPlayer() { TearDown(); }
 
@@ -120,8 +123,10 @@ CampaignPlayer::TurnResult CampaignPlayer::PlayAll(const std::vector<Vec2Int>& t
 
 int CampaignPlayer::Stars() {
   if (!Won()) return 0;
-  eng.StepSeconds(2.0);  // the outro; early levels turn the moves left into score at once
-  return StarsOfScore(scenes->gameData.scoreProgressCurve, screen->score, level().maxScore);
+  // The outro, with the moves left turned into score, up to the win panel; then the stars the
+  // level screen counted.
+  if (!eng.RunUntil([&] { return !screen->CallsStartingWith("WinOrLosePanels").empty(); }, 60 * 60)) return 0;
+  return EventBroker::CallGetScoreStars();
 }
 
 std::vector<Vec2Int> CampaignPlayer::StartPoints() {

@@ -2,8 +2,7 @@
 // Plays a shipped level headless, frame by frame, the way a player would: the level is built
 // from its file with the game's configuration (maximum-score coefficient and score curve), and
 // each turn is a touch on a start point followed by frames until the level waits for the next
-// touch or ends. The level screen is the test stand-in; the host is the level fixture, so the
-// campaign's recorded wins follow the fixture onto whatever screen it stands on.
+// touch or ends, through the game's own level screen (the fixture's whole-level host).
 //
 //   CampaignPlayer player;
 //   player.Begin(21, 0);                 // level index, seed of the random source
@@ -42,13 +41,13 @@ class CampaignPlayer : public LevelFixture {
 
   bool Won();
   bool Lost();
-  // Steps the win's outro and answers the stars the level's score earns (0 to 3), the way the
-  // level screen counts them: the score curve at score ÷ maximum score.
+  // Steps the win's outro up to the win panel and answers the stars the level screen counted
+  // (0 to 3): the score curve at score ÷ maximum score, the moves left turned into score.
   int Stars();
 
   int Variant() { return builder().randomDifficultyNum; }
   int MovesLeft() { return level().carLimit; }
-  int Score() const { return screen->score; }
+  int Score() const { return levelScreen ? levelScreen->scoreValue : 0; }
   int MaxScore() { return level().maxScore; }
   // The start points of the board, in column-then-row order.
   std::vector<engine::Vec2Int> StartPoints();
