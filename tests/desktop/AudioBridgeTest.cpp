@@ -261,8 +261,18 @@ TEST_F(AudioBridgeTest, AClipFromAFileKeepsItsStatedLength) {
     std::ofstream wav(folder / "sounds" / "beep.wav", std::ios::binary);
     auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
-    wav.write("RIFF", 4), u32(36 + 2 * n), wav.write("WAVEfmt ", 8), u32(16), u16(1), u16(1), u32(rate),
-        u32(2 * rate), u16(2), u16(16), wav.write("data", 4), u32(2 * n);
+    wav.write("RIFF", 4);
+    u32(36 + 2 * n);
+    wav.write("WAVEfmt ", 8);
+    u32(16);         // the format's size
+    u16(1);          // plain samples
+    u16(1);          // one channel
+    u32(rate);
+    u32(2 * rate);   // bytes a second
+    u16(2);          // bytes a sample
+    u16(16);         // bits a sample
+    wav.write("data", 4);
+    u32(2 * n);
     for (uint32_t i = 0; i < n; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(16000 * std::sin(i * 2 * std::numbers::pi * 440 / rate))));
   }
   engine::ScopedContentFolder content(folder);

@@ -84,7 +84,7 @@ void AskedByBoardPieces(Asked& asked) {
 
 TEST(SoundCensus, EverySoundOfTheTableHasAClipWithADescription) {
   const SoundClips clips = LoadSoundClips();
-  ASSERT_TRUE(clips.ok()) << clips.errors().front();
+  ASSERT_TRUE(clips.ok()) << clips.errors.front();
   const desktop::ClipSynth synth = desktop::ClipSynth::Load();
   ASSERT_TRUE(synth.ok()) << synth.errors().front();
   for (const SoundTableRow& row : SoundTableRows()) {
