@@ -250,6 +250,26 @@ TEST_F(SoundSwitches, MusicOffSilencesMusicOnlyAndSoundOffSilencesEffects) {
   EXPECT_FALSE(IsHeard("click-1"));
 }
 
+// What the mixer plays is the clip as described: its stated length at the mixer's rate, its
+// loudest sample at its peak.
+TEST(ClipBank, HoldsEachClipAtItsLengthAndPeakAndEachPitchOnce) {
+  const ClipSynth clips = GameClips({"CLICK-1", "POINTS", "CAR-TO-SCORE-BACKGROUND", "game"});
+  desktop::ClipBank bank(clips, AudioBridge::kRate);
+  ASSERT_EQ(bank.size(), 4u);
+  for (const auto& [name, clip] : clips.clips()) {
+    const std::vector<int16_t>* s = bank.Samples(name);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_EQ(s->size(), static_cast<size_t>(std::llround(clip.length * AudioBridge::kRate))) << name;
+    int loudest = 0;
+    for (int16_t x : *s) loudest = std::max(loudest, std::abs(static_cast<int>(x)));
+    EXPECT_NEAR(loudest, clip.peak * 32767, 1) << name;
+  }
+  EXPECT_EQ(bank.Samples("click-1", 1.5f), bank.Samples("click-1", 1.5f)) << "made once";
+  EXPECT_EQ(bank.Samples("click-1", 1.501f), bank.Samples("click-1", 1.5f)) << "pitches go by hundredths";
+  EXPECT_EQ(bank.Samples("click-1", 0), nullptr);
+  EXPECT_EQ(bank.Samples("no-such-clip"), nullptr);
+}
+
 // A clip a designer points at a file: read through the mixer and fitted to the clip's length.
 TEST_F(AudioBridgeTest, AClipFromAFileKeepsItsStatedLength) {
   engine::ScopedStorage storage;
