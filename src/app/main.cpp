@@ -1,6 +1,7 @@
 // The game's program. By default it opens the game's window: the mouse stands in for touches and
 // Escape for the back key. `--headless` runs without one (the log only), `--screenshot` draws off
-// screen and writes a picture (see desktop/ProgramOptions.h for every flag). Frames are stepped
+// screen and writes a picture (see desktop/ProgramOptions.h for every flag). In the window the
+// game is heard too (without a sound device it goes on silent). Frames are stepped
 // at 60 per second (in real time, except off screen), and Ctrl-C (SIGINT), SIGTERM or closing the
 // window ends the run cleanly through the engine's quit notice.
 
@@ -12,6 +13,7 @@
 #include "online/OnlinePlatform.h"
 #include "puzzle/core/LevelScene.h"
 
+#include "desktop/AudioBridge.h"
 #include "desktop/InputBridge.h"
 #include "desktop/Presenter.h"
 #include "desktop/ProgramOptions.h"
@@ -21,6 +23,7 @@
 #include "desktop/TextPainter.h"
 #include "desktop/Window.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Application.h"
@@ -132,6 +135,9 @@ int Run(const desktop::ProgramOptions& options) {
     }
     const bool draws = drawing.window || drawing.picture;
     if (draws) drawing.Prepare();
+    // Sound goes with the window: off screen and headless runs are not in real time.
+    std::optional<desktop::AudioBridge> sound;
+    if (drawing.window) sound.emplace(desktop::ClipSynth::Load());
     desktop::InputBridge bridge(engine::Input::Get());
     LevelStarter starter(options.level);
     engine::Log::Info("zurazor: running{}; Ctrl-C ends the game",
@@ -152,6 +158,7 @@ int Run(const desktop::ProgramOptions& options) {
       if (drawing.window) drawing.window->Pump(bridge);
       starter.Update();
       game.Step(1.0f / 60.0f);
+      if (sound) sound->Follow(game.Service<engine::Audio>());
       // With a level asked for, the frames count from its scene on: start-up's length varies.
       if (!options.level || game.activeSceneName() == SceneNames::sGame) ++frames;
       const bool last = limit && frames >= *limit;

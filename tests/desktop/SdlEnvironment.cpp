@@ -1,9 +1,11 @@
 // SDL for the whole test program, shut down at its end so that nothing it holds is left behind.
+// Sound goes to SDL's dummy driver unless the run names another: no sound device is needed.
 
 #include "desktop/SdlSession.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -11,6 +13,7 @@ namespace {
 class SdlEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     session_ = std::make_unique<desktop::SdlSession>(false);
     ASSERT_TRUE(session_->ok()) << session_->error();
   }

@@ -75,6 +75,7 @@ bool Audio::PlayVoice(int voice, const std::string& clip, const SoundSettings& s
   if (!groups_.count(settings.group)) groups_[settings.group] = Group{};
   v->playing = true;
   v->position = 0;
+  ++v->starts;
   v->updatedAt = Now();
   played_.push_back(PlayRecord{clip, Now(), settings.volume, settings.pitch, settings.group, settings.loop,
                                EffectiveVolume(settings.group, settings.volume)});
@@ -120,6 +121,16 @@ void Audio::SetVoiceLoop(int voice, bool loop) {
     Advance(*v);
     v->settings.loop = loop;
   }
+}
+
+std::vector<VoiceState> Audio::Voices() const {
+  std::vector<VoiceState> out;
+  out.reserve(voices_.size());
+  for (auto& [id, v] : voices_) {
+    Advance(v);
+    out.push_back(VoiceState{id, v.clip, v.settings, v.playing, v.position, v.starts});
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------- one voice per name

@@ -10,6 +10,9 @@
 // Mixer groups ("Music" and "SFX" exist from the start; others are made when named) have a volume
 // and a mute; a voice's loudness is its own volume × its group's × the master volume, 0 when the
 // group is muted. A muted voice still plays (and ends) silently.
+//
+// Voices() shows what every voice is doing, for an output that makes them heard; reading it
+// changes nothing.
 
 
 #include <map>
@@ -38,6 +41,16 @@ struct PlayRecord {
   std::string group;
   bool loop = false;
   float effectiveVolume = 1;  // with the group's and the master volume, 0 when muted
+};
+
+// What one voice is doing now.
+struct VoiceState {
+  int voice = 0;
+  std::string clip;  // the clip of its last start
+  SoundSettings settings;
+  bool playing = false;
+  double position = 0;  // seconds into the clip
+  unsigned starts = 0;  // how many times it was started: a new count is a new start from the beginning
 };
 
 class Audio {
@@ -93,6 +106,8 @@ class Audio {
   void SetVoicePitch(int voice, float pitch);
   void SetVoiceVolume(int voice, float volume);
   void SetVoiceLoop(int voice, bool loop);
+  // Every voice, in the order they were made.
+  std::vector<VoiceState> Voices() const;
 
  private:
   struct Voice {
@@ -101,6 +116,7 @@ class Audio {
     bool playing = false;
     double position = 0;    // seconds into the clip
     double updatedAt = 0;   // unscaled time of the last position update
+    unsigned starts = 0;
   };
   struct Group {
     float volume = 1;

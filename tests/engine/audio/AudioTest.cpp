@@ -101,5 +101,40 @@ TEST_F(AudioService, SourcePlaysOnAwakeRestartsOnPlayAndStopsWhenDisabled) {
   EXPECT_FALSE(source->isPlaying());
 }
 
+TEST_F(AudioService, VoicesShowEachStartStopAndSettingWithoutChangingThem) {
+  audio.Play("CAR-IN", {0.5f, 1.5f, false, Audio::kSfx});
+  auto find = [&](const std::string& clip) {
+    for (const VoiceState& v : audio.Voices())
+      if (v.clip == clip) return v;
+    return VoiceState{};
+  };
+  engine.StepSeconds(0.2);
+  VoiceState car = find("CAR-IN");
+  EXPECT_TRUE(car.playing);
+  EXPECT_EQ(car.starts, 1u);
+  EXPECT_NEAR(car.position, 0.3, 1e-3);  // 0.2 s at one and a half times the speed
+  EXPECT_FLOAT_EQ(car.settings.volume, 0.5f);
+  EXPECT_FLOAT_EQ(car.settings.pitch, 1.5f);
+
+  Object& o = engine.Instantiate([](Object& obj) { obj.AddComponent<AudioSource>().SetClip("CLICK-2"); });
+  auto* source = o.GetComponent<AudioSource>();
+  source->Play();
+  engine.StepSeconds(0.1);
+  source->Play();  // a restart is a new start even though the voice never stopped
+  EXPECT_EQ(find("CLICK-2").starts, 2u);
+  EXPECT_NEAR(find("CLICK-2").position, 0, 1e-9);
+  source->SetLoop(true);
+  EXPECT_TRUE(find("CLICK-2").settings.loop);
+
+  engine.StepSeconds(0.6);  // the car's clip has run out
+  EXPECT_FALSE(find("CAR-IN").playing);
+  EXPECT_EQ(find("CAR-IN").starts, 1u);
+  EXPECT_EQ(audio.PlayCount("CAR-IN"), 1);
+  EXPECT_TRUE(find("CLICK-2").playing);
+  engine.Destroy(&o);
+  engine.StepSeconds(0.1);
+  EXPECT_EQ(find("CLICK-2").voice, 0);  // its voice went with it
+}
+
 }  // namespace
 }  // namespace engine
