@@ -5,6 +5,7 @@
 // window ends the run cleanly through the engine's quit notice.
 
 #include "foundation/navigation/SceneNames.h"
+#include "menu/scene/MenuScene.h"
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/scene/GameScenes.h"
 #include "foundation/services/ServiceLocator.h"
@@ -114,6 +115,7 @@ int Run(const desktop::ProgramOptions& options) {
     engine::Engine game;
     OnlinePlatform::Install(OnlinePlatform::ForDevice());
     LevelScene::AddToGame();
+    MenuScene::AddToGame();
     GameScenes::Boot(game);
 
     Drawing drawing;
