@@ -139,7 +139,10 @@ engine::Object& SmallPanel(engine::Engine& e, engine::Object& parent, const char
 MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   MenuScreens::Register(e.assets());
   if (engine::Object* popups = e.FindWithTag(ClientCoordinator::panelCanvasTag))
-    if (auto* canvas = popups->GetComponent<engine::Canvas>()) canvas->SetSortingOrder(popupsOrder);
+    if (auto* canvas = popups->GetComponent<engine::Canvas>()) {
+      canvas->SetSortingOrder(popupsOrder);
+      popups->AddComponent<ReferenceScaler>();
+    }
 
   engine::Object& managers = e.CreateObject("MainMenu");
   MainMenuManager& menu = managers.AddComponent<MainMenuManager>();
@@ -150,6 +153,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& left = Place(e, "LeftCorner", measures, {0, kScreenHeight / 2, 0, 0});
   engine::Object& right = Place(e, "RightCorner", measures, {kScreenWidth, kScreenHeight / 2, 0, 0});
   engine::Object& center = Place(e, "Center", measures, {kScreenWidth / 2, kScreenHeight / 2, 0, 0});
+  engine::Object& top = Place(e, "Top", measures, {kScreenWidth / 2, kScreenHeight, 0, 0});
 
   // ---- tabs
   TabHandler::TabParts map = TabCanvas(e, "Tab_CampaignMap", "menu-map-title", Palette::secondary, "menu-map-placeholder");
@@ -298,6 +302,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   tabs.leftCornerOfScreen = left.handle();
   tabs.rightCornerOfScreen = right.handle();
   tabs.centerOfScreen = center.handle();
+  tabs.topOfScreen = top.handle();
   tabsObject.SetActive(true);
   tabsHandle = engine::MakeHandle(&tabs);
 

@@ -1,6 +1,9 @@
 #include "menu/scene/MenuWidgets.h"
 
+#include "engine/rendering/Screen.h"
 #include "engine/ui/Localization.h"
+
+#include <algorithm>
 #include "engine/ui/RectTransform.h"
 
 namespace MenuWidgets {
@@ -14,10 +17,23 @@ constexpr float kFrameInset = 24;
 
 }  // namespace
 
+float ReferenceScaler::ScaleFor(float screenWidth, float screenHeight) {
+  if (screenWidth <= 0 || screenHeight <= 0) return 1;
+  return std::min(screenWidth / kScreenWidth, screenHeight / kScreenHeight);
+}
+
+void ReferenceScaler::Apply() {
+  engine::Canvas* canvas = GetComponent<engine::Canvas>();
+  if (canvas == nullptr) return;
+  const float scale = ScaleFor(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  if (canvas->scaleFactor() != scale) canvas->SetScaleFactor(scale);
+}
+
 engine::Object& RootCanvas(engine::Engine& engine, const std::string& name, int order) {
   engine::Object& object = engine.CreateObject(name);
   object.AddComponent<engine::Canvas>().SetSortingOrder(order);
   object.AddComponent<engine::CanvasGroup>();
+  object.AddComponent<ReferenceScaler>();
   return object;
 }
 

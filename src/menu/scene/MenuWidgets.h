@@ -40,7 +40,21 @@ constexpr float title = 72, heading = 56, body = 44, small = 34, counter = 52, b
 // The reference screen.
 constexpr float kScreenWidth = 1080, kScreenHeight = 1920, kMargin = 48;
 
-// A root canvas with a canvas group, at `order`.
+// Keeps a root canvas's scale so that the reference screen fills the real one (the smaller of
+// the two ratios), whatever size the screen takes during the run.
+class ReferenceScaler : public engine::Component {
+ public:
+  static float ScaleFor(float screenWidth, float screenHeight);
+
+ protected:
+  void Awake() override { Apply(); }
+  void LateUpdate() override { Apply(); }
+
+ private:
+  void Apply();
+};
+
+// A root canvas with a canvas group and a reference scaler, at `order`.
 engine::Object& RootCanvas(engine::Engine& engine, const std::string& name, int order);
 // An empty placed object.
 engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect);

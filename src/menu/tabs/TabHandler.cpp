@@ -45,7 +45,11 @@ void TabHandler::Awake() {
 void TabHandler::Start() {
   const engine::Object* left = leftCornerOfScreen.Get();
   const engine::Object* right = rightCornerOfScreen.Get();
-  if (left != nullptr && right != nullptr) screenWith = right->transform().position().x - left->transform().position().x;
+  // Measured in the tabs' own units, which the slides move their roots by.
+  if (left != nullptr && right != nullptr) screenWith = right->transform().localPosition().x - left->transform().localPosition().x;
+  const engine::Object* center = centerOfScreen.Get();
+  const engine::Object* top = topOfScreen.Get();
+  if (center != nullptr && top != nullptr) screenHeight = 2 * (top->transform().localPosition().y - center->transform().localPosition().y);
 }
 
 void TabHandler::OnDestroy() {
@@ -158,11 +162,6 @@ void TabHandler::After(float seconds, std::function<void()> action) {
     co_await engine::WaitForSeconds(seconds);
     if (action) action();
   });
-}
-
-engine::Vec3 TabHandler::centerPosition() const {
-  const engine::Object* center = centerOfScreen.Get();
-  return center != nullptr ? center->transform().position() : engine::Vec3{};
 }
 
 std::string TabHandler::Describe() const {

@@ -49,7 +49,7 @@ class TabHandler : public engine::Component {
   TabButton campaignMapButton, garageButton, shopButton;
   engine::ObjectHandle campaignMapButtonHand;
   engine::ObjectHandle playButton;
-  engine::ObjectHandle leftCornerOfScreen, rightCornerOfScreen, centerOfScreen;
+  engine::ObjectHandle leftCornerOfScreen, rightCornerOfScreen, centerOfScreen, topOfScreen;
 
   // ---- state
   std::unique_ptr<Tab_Garage> tab_Garage;
@@ -58,6 +58,7 @@ class TabHandler : public engine::Component {
   TabState* currentTab = nullptr;
   bool isOpening = false;
   float screenWith = 0;
+  float screenHeight = 0;
 
   // The tab of a value of Tabs: only Shop, CampaignMap and Garage have one.
   TabState* TabOf(Ulvren::Tabs tab) const;
@@ -79,7 +80,6 @@ class TabHandler : public engine::Component {
   // Runs `action` one frame later, or `seconds` later, while the handler lives.
   void FrameDelay(std::function<void()> action);
   void After(float seconds, std::function<void()> action);
-  engine::Vec3 centerPosition() const;
 
   std::string Describe() const override;
 

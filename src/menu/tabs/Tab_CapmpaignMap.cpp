@@ -4,7 +4,6 @@
 
 #include "foundation/events/EventBroker.h"
 
-#include "engine/rendering/Screen.h"
 #include "engine/time/Tweens.h"
 
 void Tab_CapmpaignMap::SetSideButtons(int order, bool enabled) {
@@ -35,8 +34,7 @@ void Tab_CapmpaignMap::TabOpen(TabHandler& tabHandler, std::function<void()> onO
     opened(false);
     return;
   }
-  const engine::Vec3 center = tabHandler.centerPosition();
-  root->transform().SetPosition({center.x, center.y - engine::Screen::height() * slideStartBelow, 0});
+  root->transform().SetLocalPosition({0, -tabHandler.screenHeight * slideStartBelow, 0});
   engine::Tweens::MoveLocal(*root, engine::Vec3{0, 0, 0}, tabSwitchTime)
       .SetEase(engine::Ease::InOutSine)
       .OnComplete([opened = std::move(opened)] { opened(true); });

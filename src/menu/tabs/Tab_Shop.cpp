@@ -21,8 +21,7 @@ void Tab_Shop::TabOpen(TabHandler& tabHandler, std::function<void()> onOpen, boo
     if (onOpen) onOpen();
     return;
   }
-  const engine::Vec3 center = tabHandler.centerPosition();
-  root->transform().SetPosition({center.x + tabHandler.screenWith, center.y, 0});
+  root->transform().SetLocalPosition({tabHandler.screenWith, 0, 0});
   engine::Tweens::MoveLocal(*root, engine::Vec3{0, 0, 0}, tabSwitchTime)
       .SetEase(engine::Ease::InOutSine)
       .OnComplete([this, onOpen = std::move(onOpen)] {
