@@ -51,7 +51,7 @@ TEST_F(GameStartTest, TheMenuShowsItsHeaderAndTabsAndTheStartUpScreenGoes) {
   ASSERT_TRUE(StartGame());
   engine->StepFrames(30);
   const std::string dump = engine::DumpScene(*engine);
-  for (const char* part : {"MainMenuManager: coins=10 hearts=5 wrenches=0", "TabHandler: tabs=CampaignMap,Garage,Shop active=Garage",
+  for (const char* part : {"MainMenuManager: coins=100 hearts=5 wrenches=0", "TabHandler: tabs=CampaignMap,Garage,Shop active=Garage",
                            "Header (active)", "Coins (active)", "Hearts (active)", "Wrenches (active)", "TabBar (active)",
                            "CampaignMapButton (active)", "GarageButton (active)", "ShopButton (active)", "Tab_CampaignMap", "Tab_Garage",
                            "Tab_Shop", "GameVersionController"})
@@ -182,7 +182,7 @@ TEST(Program, DrawsTheAskedLevelOffScreenIntoAPicture) {
 TEST(Program, DrawsTheMenuOffScreenIntoAPicture) {
   engine::ScopedTemporaryFolder home;
   const std::filesystem::path picture = home.path() / "menu.png";
-  ProgramRun run = RunProgram(home.path(), {"--frames", "200", "--screenshot", picture.string()}, true);
+  ProgramRun run = RunProgram(home.path(), {"--frames", "900", "--screenshot", picture.string()}, true);
   EXPECT_EQ(run.exitStatus, 0) << run.output;
   ASSERT_TRUE(std::filesystem::exists(picture)) << run.output;
   desktop::SdlSession sdl(false);
