@@ -36,7 +36,7 @@ const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
 
 // ---- tabs
 constexpr Rect kTitleBand{0, 1560, kScreenWidth, 140};
-constexpr Rect kPlaceholderText{kMargin, 1100, kScreenWidth - 2 * kMargin, 200};
+constexpr Rect kPlaceholderText{kMargin, 420, kScreenWidth - 2 * kMargin, 160};
 constexpr Rect kLevelButton{240, 760, 600, 180};
 constexpr Rect kPlayButton{290, 640, 500, 160};
 // The map's side buttons: a column at the right edge, one at the left.
