@@ -3,6 +3,7 @@
 
 #include "menu/MenuFixture.h"
 
+#include "menu/main_menu/PlaySoundOnEnable.h"
 #include "menu/popups/Popup_Settings.h"
 #include "menu/popups/Popup_UpdateReward.h"
 #include "menu/popups/Popup_WrenchFlow.h"
@@ -174,6 +175,23 @@ TEST_F(PopupsTest, ASecondPickupOfAKindRemovesItself) {
   eng->StepFrames(1);
   EXPECT_FALSE(ray.IsValid());
   EXPECT_EQ(GarageUnlockable::instance(), nullptr);
+}
+
+TEST_F(PopupsTest, AScreensSoundPlaysWhileItIsShown) {
+  int stops = 0;
+  struct Stops {
+    int* n;
+    void Stop(const std::string&) { ++*n; }
+  } stopper{&stops};
+  EventBroker::StopSound.Subscribe(&stopper, &Stops::Stop);
+  engine::Object& screen = eng->CreateObject("Screen");
+  screen.SetActive(false);
+  screen.AddComponent<PlaySoundOnEnable>().soundName = "CHEST-OPEN";
+  screen.SetActive(true);
+  EXPECT_EQ(owners.Count("sound CHEST-OPEN"), 1);
+  screen.SetActive(false);
+  EXPECT_EQ(stops, 1);
+  EventBroker::StopSound.Unsubscribe(&stopper, &Stops::Stop);
 }
 
 }  // namespace
