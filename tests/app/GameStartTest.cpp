@@ -6,6 +6,7 @@
 #include "menu/scene/MenuScene.h"
 
 #include "engine/scene/SceneDump.h"
+#include "engine/ui/Button.h"
 
 #include "desktop/RasterTarget.h"
 #include "desktop/SdlSession.h"
@@ -59,6 +60,20 @@ TEST_F(GameStartTest, TheMenuShowsItsHeaderAndTabsAndTheStartUpScreenGoes) {
   // The first tab reported that it opened: the start-up screen and its bar are gone.
   EXPECT_EQ(dump.find("StartGameLoadingScreen"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("LoadingBar"), std::string::npos) << dump;
+}
+
+TEST_F(GameStartTest, AStartedGameReachesALevelFromTheMapsLevelButton) {
+  MenuScene::AddToGame();
+  ASSERT_TRUE(StartGame());
+  engine->StepFrames(30);
+  engine::Object* mapButton = engine->Find("CampaignMapButton");
+  ASSERT_NE(mapButton, nullptr);
+  ASSERT_TRUE(mapButton->GetComponent<engine::Button>()->Click());
+  engine->StepFrames(20);  // the slide
+  engine::Object* levelButton = engine->Find("LevelButton");
+  ASSERT_NE(levelButton, nullptr);
+  ASSERT_TRUE(levelButton->GetComponent<engine::Button>()->Click());
+  EXPECT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));
 }
 
 // One run of the built program in `home` with `args`: started and, unless it ends by itself
