@@ -10,6 +10,7 @@
 #include "foundation/scene/GameScenes.h"
 #include "foundation/services/ServiceLocator.h"
 #include "level_screen/layout/LevelScreenLayout.h"
+#include "menu/scene/MenuScene.h"
 #include "online/OnlinePlatform.h"
 #include "puzzle/core/LevelScene.h"
 
@@ -119,6 +120,7 @@ int Run(const desktop::ProgramOptions& options) {
     OnlinePlatform::Install(OnlinePlatform::ForDevice());
     LevelScene::AddToGame();
     LevelScreenLayout::AddToGame();
+    MenuScene::AddToGame();
     GameScenes::Boot(game);
 
     Drawing drawing;

@@ -66,6 +66,18 @@ float LargestBaseCoins(int coinModifier) {
   return largest;
 }
 
+int CarsToGrant(Ulvren::SpecialCarType car, double amount) {
+  const int stock = EventBroker::CallGetSpecialCar(car);
+  const int bonus = stock == -1 ? 1 : 0;
+  const double room = kIntMax - static_cast<double>(stock) - bonus;
+  return static_cast<int>(Clamp(amount, room));
+}
+
+void GrantCars(Ulvren::SpecialCarType car, int cars) {
+  const int bonus = EventBroker::CallGetSpecialCar(car) == -1 ? 1 : 0;
+  EventBroker::CallAddSpecialCar(cars + bonus, car);
+}
+
 void Pay(const Ulvren::BundleReward& reward) {
   const Row* row = RowOf(reward.type);
   if (row == nullptr) {
@@ -76,12 +88,9 @@ void Pay(const Ulvren::BundleReward& reward) {
     case Payout::Nothing:
       return;
     case Payout::SpecialCar: {
-      const int stock = EventBroker::CallGetSpecialCar(*row->car);
-      const int bonus = stock == -1 ? 1 : 0;
-      const double room = kIntMax - static_cast<double>(stock) - bonus;
-      const int cars = static_cast<int>(Clamp(reward.amount, room));
+      const int cars = CarsToGrant(*row->car, reward.amount);
       Report(*row, cars);
-      EventBroker::CallAddSpecialCar(cars + bonus, *row->car);
+      GrantCars(*row->car, cars);
       return;
     }
     case Payout::InfiniteEnergyMinutes: {

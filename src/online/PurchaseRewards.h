@@ -34,6 +34,11 @@ double Clamp(double amount, double largest);
 // `coinModifier` in single precision.
 float LargestBaseCoins(int coinModifier);
 
+// The cars a reward of `amount` grants to `car` (made safe as above), and the grant itself, which
+// adds 1 more while the car is locked. Every reward that grants cars goes through these two.
+int CarsToGrant(Ulvren::SpecialCarType car, double amount);
+void GrantCars(Ulvren::SpecialCarType car, int cars);
+
 // Grants one reward and reports it.
 void Pay(const Ulvren::BundleReward& reward);
 // Grants every reward of the bundle, then its additional one.

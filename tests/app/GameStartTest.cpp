@@ -3,6 +3,10 @@
 
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/startup/StartupFixture.h"
+#include "menu/scene/MenuScene.h"
+
+#include "engine/scene/SceneDump.h"
+#include "engine/ui/Button.h"
 
 #include "desktop/RasterTarget.h"
 #include "desktop/SdlSession.h"
@@ -41,6 +45,35 @@ TEST_F(GameStartTest, TheGameStartsToTheMenuOnAFreshSaveAndOnAnExistingOne) {
   EXPECT_EQ(tabs.tabs, std::vector<Tabs>{Tabs::Garage});
   EXPECT_EQ(Sent("attribution", "token"), std::vector<std::string>{"tok-open"});
   EXPECT_EQ(save().GetInt("currencyCoin").value, 100);
+}
+
+TEST_F(GameStartTest, TheMenuShowsItsHeaderAndTabsAndTheStartUpScreenGoes) {
+  MenuScene::AddToGame();
+  ASSERT_TRUE(StartGame());
+  engine->StepFrames(30);
+  const std::string dump = engine::DumpScene(*engine);
+  for (const char* part : {"MainMenuManager: coins=100 hearts=5 wrenches=0", "TabHandler: tabs=CampaignMap,Garage,Shop active=Garage",
+                           "Header (active)", "Coins (active)", "Hearts (active)", "Wrenches (active)", "TabBar (active)",
+                           "CampaignMapButton (active)", "GarageButton (active)", "ShopButton (active)", "Tab_CampaignMap", "Tab_Garage",
+                           "Tab_Shop", "GameVersionController"})
+    EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
+  // The first tab reported that it opened: the start-up screen and its bar are gone.
+  EXPECT_EQ(dump.find("StartGameLoadingScreen"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("LoadingBar"), std::string::npos) << dump;
+}
+
+TEST_F(GameStartTest, AStartedGameReachesALevelFromTheMapsLevelButton) {
+  MenuScene::AddToGame();
+  ASSERT_TRUE(StartGame());
+  engine->StepFrames(30);
+  engine::Object* mapButton = engine->Find("CampaignMapButton");
+  ASSERT_NE(mapButton, nullptr);
+  ASSERT_TRUE(mapButton->GetComponent<engine::Button>()->Click());
+  engine->StepFrames(20);  // the slide
+  engine::Object* levelButton = engine->Find("LevelButton");
+  ASSERT_NE(levelButton, nullptr);
+  ASSERT_TRUE(levelButton->GetComponent<engine::Button>()->Click());
+  EXPECT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));
 }
 
 // One run of the built program in `home` with `args`: started and, unless it ends by itself
@@ -159,6 +192,26 @@ TEST(Program, DrawsTheAskedLevelOffScreenIntoAPicture) {
     }
   EXPECT_GT(colours.size(), 8u);
   EXPECT_GT(board, sampled / 3);
+}
+
+TEST(Program, DrawsTheMenuOffScreenIntoAPicture) {
+  engine::ScopedTemporaryFolder home;
+  const std::filesystem::path picture = home.path() / "menu.png";
+  ProgramRun run = RunProgram(home.path(), {"--frames", "900", "--screenshot", picture.string()}, true);
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  ASSERT_TRUE(std::filesystem::exists(picture)) << run.output;
+  desktop::SdlSession sdl(false);
+  desktop::SurfacePtr drawn = desktop::LoadPng(picture);
+  ASSERT_TRUE(drawn);
+  // The header at the top and the tab bar at the bottom are drawn over the tab.
+  const auto pixel = [&](int x, int y) {
+    return static_cast<const uint32_t*>(drawn->pixels)[static_cast<size_t>(y) * static_cast<size_t>(drawn->pitch / 4) + static_cast<size_t>(x)];
+  };
+  std::set<uint32_t> colours;
+  for (int y = 0; y < drawn->h; y += 16)
+    for (int x = 0; x < drawn->w; x += 16) colours.insert(pixel(x, y));
+  EXPECT_GT(colours.size(), 6u);
+  EXPECT_NE(pixel(540, 1900), pixel(540, 960));
 }
 
 TEST(Program, WithoutADisplayAWindowIsRefused) {

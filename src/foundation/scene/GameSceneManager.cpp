@@ -1,5 +1,7 @@
 #include "foundation/scene/GameSceneManager.h"
 
+#include "menu/popups/Modal_NoInternet.h"
+
 #include "foundation/events/EventBroker.h"
 #include "foundation/loading/LoadingScreenManager.h"
 #include "foundation/scene/RunningLevel.h"
@@ -71,6 +73,7 @@ void GameSceneManager::Awake() {
     if (GameSceneManager* manager = Instance()) manager->getShop = value;
   };
   flow.gameData = configuration;
+  flow.showNoInternet = [](const std::string& message, float seconds) { Modal_NoInternet::Show(message, seconds); };
   ServerConnection::SetSceneFlow(std::move(flow));
 }
 

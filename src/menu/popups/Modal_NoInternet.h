@@ -1,0 +1,29 @@
+#pragma once
+// The no-internet notice: a message that closes itself after some seconds. Notices queue like
+// every modal; each one's seconds count from when it shows.
+
+#include "foundation/navigation/Modal.h"
+
+#include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+class Modal_NoInternet : public Modal {
+ public:
+  engine::Handle<engine::Text> Text;
+
+  // Opens a notice through the screen coordinator (nothing without one).
+  static void Show(const std::string& message, float seconds);
+
+  void Setup(const std::string& message, float delay);
+  void Close() override;
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void StartCountdown();
+  float delay_ = -1;
+  bool closed_ = false;
+};

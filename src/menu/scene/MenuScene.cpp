@@ -1,0 +1,362 @@
+#include "menu/scene/MenuScene.h"
+
+#include "menu/main_menu/MainMenuManager.h"
+#include "menu/popups/Popup_Settings.h"
+#include "menu/popups/Popup_WrenchFlow.h"
+#include "menu/popups/RateUs.h"
+#include "menu/scene/CampaignMapPlaceholder.h"
+#include "menu/scene/MenuScreens.h"
+#include "menu/scene/MenuWidgets.h"
+#include "menu/tabs/TabHandler.h"
+#include "menu/unlockables/DailySpinUnlockable.h"
+#include "menu/unlockables/GarageUnlockable.h"
+#include "menu/unlockables/goldenReserveUnlockable.h"
+
+#include "foundation/navigation/ClientCoordinator.h"
+#include "foundation/navigation/SceneNames.h"
+#include "foundation/scene/GameScenes.h"
+#include "online/GameVersionController.h"
+
+#include "engine/ui/RectTransform.h"
+
+namespace {
+
+using namespace MenuWidgets;
+using engine::Rect;
+
+// ---- header: coins, hearts, wrenches from the right
+constexpr float kHeaderY = 1752, kPillHeight = 120, kPillWidth = 240;
+constexpr Rect kCoinPill{792, kHeaderY, kPillWidth, kPillHeight};
+constexpr Rect kHeartPill{492, kHeaderY, kPillWidth, kPillHeight};
+constexpr Rect kPlusEnergy{384, kHeaderY + 12, 96, 96};
+constexpr Rect kWrenchPill{120, kHeaderY, kPillWidth, kPillHeight};
+constexpr Rect kPillIcon{140, 15, 90, 90};     // inside a pill, at its right
+constexpr Rect kPillCount{10, 0, 130, kPillHeight};  // left of the icon
+const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
+
+// ---- tabs
+constexpr Rect kTitleBand{0, 1560, kScreenWidth, 140};
+constexpr Rect kPlaceholderText{kMargin, 420, kScreenWidth - 2 * kMargin, 160};
+constexpr Rect kLevelButton{240, 760, 600, 180};
+constexpr Rect kPlayButton{290, 640, 500, 160};
+// The map's side buttons: a column at the right edge, one at the left.
+constexpr Rect kSettingsButton{852, 1400, 180, 120};
+constexpr Rect kDailySpinSlot{852, 1250, 180, 120};
+constexpr Rect kGoldReserveSlot{852, 1100, 180, 120};
+constexpr Rect kGarageIconSlot{kMargin, 1400, 180, 120};
+constexpr Rect kRay{kMargin - 20, 1380, 220, 160};
+constexpr Rect kSideOffer{kMargin, 1250, 180, 120};
+constexpr Rect kSideOfferIcon{50, 20, 80, 80};
+constexpr Rect kRibbon{200, 85, 90, 26};  // on the shop's tab button, at its top right
+
+// ---- tab bar: shop at the right, the map in the middle, the garage at the left
+constexpr Rect kTabBar{0, 0, kScreenWidth, 240};
+constexpr float kTabButtonY = 48, kTabButtonWidth = 300;
+constexpr float kShopX = 732, kMapX = 390, kGarageX = 48;
+constexpr Rect kTabIcon{110, 60, 80, 50};  // inside a tab button
+constexpr Rect kTabLabel{0, 0, kTabButtonWidth, 60};
+constexpr Rect kHand{490, 250, 100, 100};
+
+// ---- the menu's panels
+constexpr engine::Vec2 kOutOfHeartsSize{860, 820};
+constexpr Rect kBuyHearts{130, 300, 600, 140};
+constexpr Rect kHeartPrice{130, 450, 600, 90};
+constexpr Rect kAdHearts{130, 120, 600, 140};
+constexpr engine::Vec2 kRateSize{860, 760};
+constexpr float kStarSize = 120, kStarsY = 380, kStarsGap = 24;
+constexpr Rect kSubmit{230, 100, 400, 130};
+constexpr Rect kRateHint{80, 250, 700, 90};
+constexpr engine::Vec2 kSmallPanelSize{860, 600};
+constexpr Rect kSmallPanelBody{60, 160, 740, 200};
+constexpr Rect kSmallPanelButton{230, 60, 400, 120};
+
+// Runs a member of a live component.
+template <class T, class... A>
+std::function<void()> Call(engine::Handle<T> target, void (T::*method)(A...), A... args) {
+  return [target, method, args...] {
+    if (T* t = target.Get()) (t->*method)(args...);
+  };
+}
+
+std::function<void()> Hide(engine::ObjectHandle object) {
+  return [object] {
+    if (engine::Object* o = object.Get()) o->SetActive(false);
+  };
+}
+
+// A placed pivot-at-bottom tab button, so that it grows upwards when selected.
+TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const char* name, float x, const char* label,
+                                std::function<void()> onClick) {
+  engine::Button& button = Button(e, name, bar, {x, kTabButtonY, kTabButtonWidth, TabState::normalButtonHeight}, Palette::secondary, "",
+                                  std::move(onClick));
+  engine::Object& object = button.gameObject();
+  engine::RectTransform& placement = engine::RectTransform::Of(object);
+  placement.SetPivot({0.5f, 0});
+  placement.SetAnchoredPosition({x + kTabButtonWidth / 2, kTabButtonY});
+  TabHandler::TabButton parts;
+  parts.rect = object.handle();
+  parts.button = engine::MakeHandle(&button);
+  parts.icon = Box(e, "Icon", object, kTabIcon, Palette::onDark).gameObject().handle();
+  Label(e, "Label", object, kTabLabel, label, FontSize::small, Palette::onDark);
+  engine::Object& lock = Box(e, "Lock", object, {0, 0, kTabButtonWidth, TabState::normalButtonHeight}, {0.3f, 0.3f, 0.33f, 0.85f}).gameObject();
+  Label(e, "Label", lock, {0, 0, kTabButtonWidth, TabState::normalButtonHeight}, "menu-locked", FontSize::small, Palette::onDark);
+  lock.SetActive(false);
+  parts.lock = lock.handle();
+  return parts;
+}
+
+// A tab: its root canvas (closed), the sliding root and a title band with a placeholder text.
+TabHandler::TabParts TabCanvas(engine::Engine& e, const char* name, const char* title, engine::Color band, const char* placeholder) {
+  engine::Object& canvasObject = RootCanvas(e, name, 1);
+  canvasObject.GetComponent<engine::Canvas>()->SetEnabled(false);
+  canvasObject.GetComponent<engine::CanvasGroup>()->SetAlpha(0);
+  engine::Object& root = Fill(e, "Root", canvasObject);
+  root.AddComponent<engine::Image>().SetColor(Palette::panel);
+  Box(e, "TitleBand", root, kTitleBand, band);
+  Label(e, "Title", root, kTitleBand, title, FontSize::title, Palette::onDark);
+  Label(e, "Placeholder", root, kPlaceholderText, placeholder, FontSize::body);
+  TabHandler::TabParts parts;
+  parts.canvas = engine::MakeHandle(canvasObject.GetComponent<engine::Canvas>());
+  parts.canvasGroup = engine::MakeHandle(canvasObject.GetComponent<engine::CanvasGroup>());
+  parts.root = root.handle();
+  return parts;
+}
+
+// A hidden panel of the menu: a dim, a frame with a title, a body text and one button that hides it.
+engine::Object& SmallPanel(engine::Engine& e, engine::Object& parent, const char* name, const char* title, const char* body,
+                           const char* buttonText) {
+  engine::Object& root = Fill(e, name, parent);
+  engine::ObjectHandle handle = root.handle();
+  engine::Object& panel = PopupFrame(e, root, kSmallPanelSize, title, Hide(handle));
+  Label(e, "Body", panel, kSmallPanelBody, body, FontSize::body);
+  Button(e, "Button", panel, kSmallPanelButton, Palette::primary, buttonText, Hide(handle));
+  root.SetActive(false);
+  return root;
+}
+
+}  // namespace
+
+MenuScene::Parts MenuScene::Build(engine::Engine& e) {
+  MenuScreens::Register(e.assets());
+  if (engine::Object* popups = e.FindWithTag(ClientCoordinator::panelCanvasTag))
+    if (auto* canvas = popups->GetComponent<engine::Canvas>()) {
+      canvas->SetSortingOrder(popupsOrder);
+      popups->AddComponent<ReferenceScaler>();
+    }
+
+  engine::Object& managers = e.CreateObject("MainMenu");
+  MainMenuManager& menu = managers.AddComponent<MainMenuManager>();
+  auto menuHandle = engine::MakeHandle(&menu);
+
+  // ---- the screen's measuring points
+  engine::Object& measures = RootCanvas(e, "ScreenCorners", 0);
+  engine::Object& left = Place(e, "LeftCorner", measures, {0, kScreenHeight / 2, 0, 0});
+  engine::Object& right = Place(e, "RightCorner", measures, {kScreenWidth, kScreenHeight / 2, 0, 0});
+  engine::Object& center = Place(e, "Center", measures, {kScreenWidth / 2, kScreenHeight / 2, 0, 0});
+  engine::Object& top = Place(e, "Top", measures, {kScreenWidth / 2, kScreenHeight, 0, 0});
+
+  // ---- tabs
+  TabHandler::TabParts map = TabCanvas(e, "Tab_CampaignMap", "menu-map-title", Palette::secondary, "menu-map-placeholder");
+  TabHandler::TabParts garage = TabCanvas(e, "Tab_Garage", "menu-garage-title", Palette::wrenches, "menu-garage-placeholder");
+  TabHandler::TabParts shop = TabCanvas(e, "Tab_Shop", "menu-shop-title", Palette::primary, "menu-shop-placeholder");
+
+  engine::Object& mapRoot = *map.root.Get();
+  auto& placeholder = mapRoot.AddComponent<CampaignMapPlaceholder>();
+  engine::Button& levelButton =
+      Button(e, "LevelButton", mapRoot, kLevelButton, Palette::primary, "", Call(engine::MakeHandle(&placeholder), &CampaignMapPlaceholder::OnLevelButton));
+  placeholder.levelLabel = engine::MakeHandle(&Label(e, "Label", levelButton.gameObject(), {0, 0, kLevelButton.width, kLevelButton.height}, "",
+                                                     FontSize::heading, Palette::onDark));
+
+  // The map's side buttons sort on their own, just above the map.
+  engine::Object& side = Fill(e, "SideButtons", map.canvas->gameObject());
+  auto& sideCanvas = side.AddComponent<engine::Canvas>();
+  sideCanvas.SetOverrideSorting(true);
+  sideCanvas.SetSortingOrder(Tab_CapmpaignMap::sideClosedOrder);
+  sideCanvas.SetEnabled(false);
+  auto& settingsOpener = side.AddComponent<SettingsUI>();
+  Button(e, "SettingsButton", side, kSettingsButton, Palette::secondary, "menu-settings-title",
+         Call(engine::MakeHandle(&settingsOpener), &SettingsUI::OpenSettings), FontSize::small);
+  // The daily wheel: its pickup until it unlocks, then its button.
+  engine::Object& spinButton = Button(e, "DailySpinButton", side, kDailySpinSlot, Palette::primary, "menu-daily-spin", {}, FontSize::small).gameObject();
+  spinButton.SetActive(false);
+  engine::Object& spinPickup = Box(e, "DailySpinMapIcon", side, kDailySpinSlot, Palette::wrenches).gameObject();
+  Label(e, "Label", spinPickup, {0, 0, kDailySpinSlot.width, kDailySpinSlot.height}, "menu-daily-spin", FontSize::small, Palette::onDark);
+  auto& spinUnlock = spinPickup.AddComponent<DailySpinUnlockable>();
+  spinUnlock.buttonDialySpin = spinButton.handle();
+  spinUnlock.target = spinButton.handle();
+  // The golden reserve: its pickup until it unlocks, then its button.
+  engine::Object& reserveButton = Button(e, "GoldenReserveButton", side, kGoldReserveSlot, Palette::coins, "menu-golden-reserve", {}, FontSize::small,
+                                         Palette::text).gameObject();
+  reserveButton.SetActive(false);
+  engine::Object& reservePickup = Box(e, "GoldReserverIcon", side, kGoldReserveSlot, Palette::wrenches).gameObject();
+  Label(e, "Label", reservePickup, {0, 0, kGoldReserveSlot.width, kGoldReserveSlot.height}, "menu-golden-reserve", FontSize::small,
+        Palette::onDark);
+  engine::Object& reserveShine = Box(e, "GoldReserverRayIcon", side, kGoldReserveSlot, {1, 0.82f, 0.2f, 0.25f}).gameObject();
+  auto& reserveUnlock = reservePickup.AddComponent<goldenReserveUnlockable>();
+  reserveUnlock.buttonGoldenReserveIcon = reserveButton.handle();
+  reserveUnlock.shine = reserveShine.handle();
+  reserveUnlock.target = reserveButton.handle();
+  // The garage: a locked picture with a ray over it.
+  engine::Object& garageRay = Box(e, "GarageRayIcon", side, kRay, {1, 0.82f, 0.2f, 0.25f}).gameObject();
+  engine::Object& garagePickup = Box(e, "GarageIcon", side, kGarageIconSlot, Palette::wrenches).gameObject();
+  Label(e, "Label", garagePickup, {0, 0, kGarageIconSlot.width, kGarageIconSlot.height}, "menu-garage-locked", FontSize::small, Palette::onDark);
+  garagePickup.AddComponent<GarageUnlockable>().ray = garageRay.handle();
+
+  engine::Object& garageRoot = *garage.root.Get();
+  garageRoot.SetActive(false);
+  engine::Object& playButton =
+      Button(e, "PlayButton", garageRoot, kPlayButton, Palette::primary, "menu-play", Call(menuHandle, &MainMenuManager::OpenNextLevelPanel)).gameObject();
+  playButton.SetActive(false);
+
+  // ---- header
+  engine::Object& header = RootCanvas(e, "Header", headerOrder);
+  struct Pill {
+    engine::Object* object;
+    engine::Text* count;
+    engine::Object* icon;
+  };
+  const auto pill = [&](const char* name, Rect rect, engine::Color iconColor) {
+    engine::Object& object = Box(e, name, header, rect, kPillColor).gameObject();
+    engine::Object& icon = Box(e, "Icon", object, kPillIcon, iconColor).gameObject();
+    engine::Text& count = Label(e, "Count", object, kPillCount, "", FontSize::counter, Palette::onDark);
+    return Pill{&object, &count, &icon};
+  };
+  Pill coins = pill("Coins", kCoinPill, Palette::coins);
+  menu.coinText = engine::MakeHandle(coins.count);
+  menu.coinImage = coins.icon->handle();
+
+  Pill hearts = pill("Hearts", kHeartPill, Palette::hearts);
+  menu.normalEnergyImage = hearts.icon->handle();
+  menu.energyText = engine::MakeHandle(&Label(e, "Energy", *hearts.icon, {0, 0, kPillIcon.width, kPillIcon.height}, "", FontSize::small,
+                                               Palette::onDark));
+  engine::Object& infinite = Box(e, "InfiniteEnergy", *hearts.object, kPillIcon, Palette::secondary).gameObject();
+  Label(e, "Label", infinite, {0, 0, kPillIcon.width, kPillIcon.height}, "menu-infinite", FontSize::small, Palette::onDark);
+  infinite.SetActive(false);
+  menu.infiniteEnergyImage = infinite.handle();
+  menu.energyTimer = engine::MakeHandle(hearts.count);
+  hearts.count->SetFontSize(FontSize::small);
+  hearts.count->SetDirection(engine::TextDirection::LeftToRight);
+  engine::Text& full = Label(e, "Full", *hearts.object, kPillCount, "menu-hearts-full", FontSize::body, Palette::onDark);
+  menu.fullTextOBJ = full.gameObject().handle();
+  engine::Object& plus = Button(e, "PlusEnergy", header, kPlusEnergy, Palette::primary, "menu-plus",
+                                Call(menuHandle, &MainMenuManager::ShowOutOFEnergyPanelBTN), FontSize::heading).gameObject();
+  plus.SetActive(false);
+  menu.buttonPlusEnergy = plus.handle();
+
+  Pill wrenches = pill("Wrenches", kWrenchPill, Palette::wrenches);
+  menu.garageCurrencyText = engine::MakeHandle(wrenches.count);
+  auto& wrenchInfo = wrenches.object->AddComponent<WrenchFlowUI>();
+  engine::Button& wrenchButton = wrenches.object->AddComponent<engine::Button>();
+  wrenchButton.onClick().Connect(Call(engine::MakeHandle(&wrenchInfo), &WrenchFlowUI::OnButtonClick));
+
+  menu.dailySpinMapIcon = spinPickup.handle();
+  menu.dailySpinButton = spinButton.handle();
+  menu.garageIcon = garagePickup.handle();
+  menu.garageRayIcon = garageRay.handle();
+  menu.goldReserverIcon = reservePickup.handle();
+  menu.goldReserverRayIcon = reserveShine.handle();
+
+  // ---- tab bar
+  engine::Object& bar = RootCanvas(e, "TabBar", headerOrder);
+  Box(e, "Background", bar, kTabBar, kPillColor);
+  engine::Object& tabsObject = e.CreateObject("TabHandler");
+  auto tabsHandle = engine::Handle<TabHandler>();
+  // The handler is made after its fields are set: it builds its tabs when it wakes.
+  engine::Object* tabsObjectPtr = &tabsObject;
+  const auto click = [tabsObjectPtr](int number) {
+    engine::ObjectHandle owner = tabsObjectPtr->handle();
+    return [owner, number] {
+      if (engine::Object* o = owner.Get())
+        if (TabHandler* handler = o->GetComponent<TabHandler>()) handler->OnTabClick(number);
+    };
+  };
+  TabHandler::TabButton shopButton = TabButton(e, bar, "ShopButton", kShopX, "menu-tab-shop", click(1));
+  TabHandler::TabButton mapButton = TabButton(e, bar, "CampaignMapButton", kMapX, "menu-tab-map", click(2));
+  TabHandler::TabButton garageButton = TabButton(e, bar, "GarageButton", kGarageX, "menu-tab-garage", click(3));
+  // The shop's side offer: a button on the map and ribbons on the shop's tab button, shown once
+  // a shop tile carries a special item.
+  engine::Object& offer = Button(e, "ShopOfferSideButton", side, kSideOffer, Palette::coins, "", click(1)).gameObject();
+  menu.shopOfferSideButtonIcon = engine::MakeHandle(&Box(e, "Icon", offer, kSideOfferIcon, Palette::onDark));
+  offer.SetActive(false);
+  menu.shopOfferSideButton = offer.handle();
+  engine::Object& shopRibbon = Box(e, "ShopButtonRibbon", *shopButton.rect.Get(), kRibbon, Palette::warning).gameObject();
+  shopRibbon.SetActive(false);
+  menu.shopButtonRibbon = shopRibbon.handle();
+  engine::Object& coinRibbon = Box(e, "CoinRibbon", *coins.object, {0, 0, kPillWidth, 12}, Palette::warning).gameObject();
+  coinRibbon.SetActive(false);
+  menu.coinRibbon = coinRibbon.handle();
+  engine::Object& hand = Label(e, "CampaignMapButtonHand", bar, kHand, "menu-hand", FontSize::title, Palette::coins).gameObject();
+  hand.SetActive(false);
+
+  tabsObject.SetActive(false);
+  TabHandler& tabs = tabsObject.AddComponent<TabHandler>();
+  tabs.campaignMapParts = map;
+  tabs.garageParts = garage;
+  tabs.shopParts = shop;
+  tabs.campaignMapSideBtnsCanvas = engine::MakeHandle(&sideCanvas);
+  tabs.campaignMapButton = mapButton;
+  tabs.garageButton = garageButton;
+  tabs.shopButton = shopButton;
+  tabs.campaignMapButtonHand = hand.handle();
+  tabs.playButton = playButton.handle();
+  tabs.leftCornerOfScreen = left.handle();
+  tabs.rightCornerOfScreen = right.handle();
+  tabs.centerOfScreen = center.handle();
+  tabs.topOfScreen = top.handle();
+  tabsObject.SetActive(true);
+  tabsHandle = engine::MakeHandle(&tabs);
+
+  // ---- the menu's own panels
+  engine::Object& panels = RootCanvas(e, "MenuPanels", menuPanelsOrder);
+  engine::Object& outOfHearts = Fill(e, "OutOFEnergyPanel", panels);
+  engine::Object& heartsPanel = PopupFrame(e, outOfHearts, kOutOfHeartsSize, "menu-out-of-hearts-title", Hide(outOfHearts.handle()));
+  menu.energyPriceText = engine::MakeHandle(&Label(e, "EnergyPrice", heartsPanel, kHeartPrice, "", FontSize::counter));
+  Button(e, "BuyHearts", heartsPanel, kBuyHearts, Palette::primary, "menu-buy-hearts", Call(menuHandle, &MainMenuManager::BuyHealth));
+  engine::Object& adButton = Button(e, "AdEnergyButton", heartsPanel, kAdHearts, Palette::secondary, "menu-watch-ad",
+                                    Call<MainMenuManager, const std::string&>(menuHandle, &MainMenuManager::ShowAd, "energy")).gameObject();
+  outOfHearts.SetActive(false);
+  menu.OutOFEnergyPanel = outOfHearts.handle();
+  menu.adEnergyButton = adButton.handle();
+
+  engine::Object& rate = Fill(e, "RateUsPanel", panels);
+  auto& rating = rate.AddComponent<RateUs>();
+  engine::Object& ratePanel = PopupFrame(e, rate, kRateSize, "menu-rate-title", Hide(rate.handle()));
+  rating.emptyStar = "";
+  rating.fullStar = "";
+  const float starsWidth = 5 * kStarSize + 4 * kStarsGap;
+  for (int star = 1; star <= 5; ++star) {
+    // The first star sits at the right.
+    const float x = (kRateSize.x + starsWidth) / 2 - star * kStarSize - (star - 1) * kStarsGap;
+    engine::Button& button = Button(e, "Star" + std::to_string(star), ratePanel, {x, kStarsY, kStarSize, kStarSize}, Palette::coins, "",
+                                    Call(engine::MakeHandle(&rating), &RateUs::SetStar, star));
+    rating.stars.push_back(engine::MakeHandle(button.gameObject().GetComponent<engine::Image>()));
+  }
+  engine::Object& hint = Label(e, "YouShouldRate", ratePanel, kRateHint, "menu-rate-hint", FontSize::small, Palette::warning).gameObject();
+  hint.SetActive(false);
+  rating.youShouldRate = hint.handle();
+  Button(e, "Submit", ratePanel, kSubmit, Palette::primary, "menu-submit", Call(engine::MakeHandle(&rating), &RateUs::submit));
+  rate.SetActive(false);
+  menu.rateUsPanel = rate.handle();
+  rating.tnxPanel = SmallPanel(e, panels, "ThanksPanel", "menu-rate-title", "menu-thanks", "menu-close-text").handle();
+
+  menu.NextLevelPanel = SmallPanel(e, panels, "NextLevelPanel", "menu-next-level-title", "menu-next-level-body", "menu-close-text").handle();
+  engine::Object& chest = SmallPanel(e, panels, "PanelChest", "menu-chest-title", "menu-chest-body", "menu-claim");
+  menu.panelChest = chest.handle();
+  menu.keyAnimationTarget = chest.handle();
+  spinUnlock.DialySpinPanel = SmallPanel(e, panels, "DailySpinPanel", "menu-daily-spin", "menu-daily-spin-body", "menu-close-text").handle();
+  reserveUnlock.goldenReserveUnlockSpinPanel =
+      SmallPanel(e, panels, "GoldenReserveUnlockPanel", "menu-golden-reserve", "menu-golden-reserve-body", "menu-close-text").handle();
+
+  // The version check's panel: a newer build is in the store.
+  engine::Object& update = SmallPanel(e, panels, "UpdatePanel", "menu-update-title", "menu-update-body", "menu-update-button");
+  auto& version = managers.AddComponent<GameVersionController>();
+  version.updatePanel = update.handle();
+  if (engine::Object* closeButton = update.transform().Find("Panel/CloseButton") ? &update.transform().Find("Panel/CloseButton")->gameObject() : nullptr)
+    version.updatePanelCloseButton = engine::MakeHandle(closeButton->GetComponent<engine::Button>());
+
+  return {menuHandle, tabsHandle};
+}
+
+void MenuScene::AddToGame() {
+  GameScenes::AddContent(SceneNames::sMainMenu, [](engine::Engine& e) { Build(e); });
+}

@@ -1,0 +1,117 @@
+#include "menu/scene/MenuScreens.h"
+
+#include "menu/popups/Modal_NoInternet.h"
+#include "menu/popups/Popup_Settings.h"
+#include "menu/popups/Popup_UpdateReward.h"
+#include "menu/popups/Popup_WrenchFlow.h"
+#include "menu/scene/MenuWidgets.h"
+
+#include "foundation/navigation/ClientCoordinator.h"
+
+#include "engine/scene/Assets.h"
+#include "engine/ui/RectTransform.h"
+
+namespace MenuScreens {
+
+namespace {
+
+using namespace MenuWidgets;
+
+// ---- Popup_Settings
+constexpr engine::Vec2 kSettingsSize{860, 900};
+constexpr engine::Rect kMusicRow{80, 560, 700, 140};
+constexpr engine::Rect kSoundRow{80, 380, 700, 140};
+constexpr engine::Rect kSwitchIcon{0, 10, 120, 120};  // inside a row, at its left
+constexpr engine::Rect kSwitchLabel{160, 0, 540, 140};
+constexpr engine::Rect kSupportButton{180, 120, 500, 130};
+
+// ---- Popup_UpdateReward
+constexpr engine::Vec2 kUpdateSize{860, 860};
+constexpr engine::Rect kRewardPicture{330, 380, 200, 200};
+constexpr engine::Rect kRewardAmount{180, 250, 500, 110};
+constexpr engine::Rect kClaimButton{230, 80, 400, 130};
+
+// ---- Modal_NoInternet
+constexpr engine::Rect kNoticeBox{90, 860, 900, 200};
+
+// ---- Popup_WrenchFlow
+constexpr engine::Vec2 kWrenchSize{860, 760};
+constexpr engine::Rect kWrenchPicture{330, 340, 200, 200};
+constexpr engine::Rect kWrenchBody{60, 90, 740, 220};
+
+template <class T>
+std::function<void()> Call(engine::Handle<T> screen, void (T::*method)()) {
+  return [screen, method] {
+    if (T* s = screen.Get()) (s->*method)();
+  };
+}
+
+void BuildSettings(engine::Object& root) {
+  engine::Engine& e = root.engine();
+  auto& popup = root.AddComponent<Popup_Settings>();
+  auto self = engine::MakeHandle(&popup);
+  engine::Object& panel = PopupFrame(e, root, kSettingsSize, "menu-settings-title", Call(self, &Popup_Settings::Close));
+  popup.musicOnSprite = "MusicOn";
+  popup.musicOffSprite = "MusicOff";
+  popup.sfxOnSprite = "SfxOn";
+  popup.sfxOffSprite = "SfxOff";
+  struct Row {
+    const char* name;
+    engine::Rect rect;
+    const char* label;
+    void (Popup_Settings::*toggle)();
+    engine::Handle<engine::Image> Popup_Settings::*icon;
+  };
+  for (const Row& row : {Row{"MusicRow", kMusicRow, "menu-music", &Popup_Settings::MusicOff, &Popup_Settings::musicIcon},
+                         Row{"SoundRow", kSoundRow, "menu-sound", &Popup_Settings::SFXOff, &Popup_Settings::sfxIcon}}) {
+    engine::Object& line = Place(e, row.name, panel, row.rect);
+    engine::Button& toggle = Button(e, "Switch", line, kSwitchIcon, Palette::secondary, "", Call(self, row.toggle));
+    popup.*row.icon = engine::MakeHandle(toggle.gameObject().GetComponent<engine::Image>());
+    Label(e, "Label", line, kSwitchLabel, row.label, FontSize::heading, Palette::text, engine::TextAlignment::MiddleRight);
+  }
+  Button(e, "SupportButton", panel, kSupportButton, Palette::primary, "menu-support", Call(self, &Popup_Settings::SupportButton));
+}
+
+void BuildUpdateReward(engine::Object& root) {
+  engine::Engine& e = root.engine();
+  auto& popup = root.AddComponent<Popup_UpdateReward>();
+  auto self = engine::MakeHandle(&popup);
+  // Closed only by the claim's end (or the back key): the gift is not to be missed by a stray tap.
+  engine::Object& panel = PopupFrame(e, root, kUpdateSize, "menu-update-reward-title", {});
+  popup.rewardImage = engine::MakeHandle(&Box(e, "RewardImage", panel, kRewardPicture, Palette::coins));
+  popup.rewardSprite = "";
+  popup.rewardAmoundText = engine::MakeHandle(&Label(e, "RewardAmount", panel, kRewardAmount, "", FontSize::counter));
+  Button(e, "ClaimButton", panel, kClaimButton, Palette::primary, "menu-claim", Call(self, &Popup_UpdateReward::CoinAnimation));
+}
+
+void BuildNoInternet(engine::Object& root) {
+  engine::Engine& e = root.engine();
+  auto& modal = root.AddComponent<Modal_NoInternet>();
+  engine::RectTransform::Of(root).StretchToParent();
+  engine::Object& box = Box(e, "Notice", root, kNoticeBox, Palette::warning).gameObject();
+  modal.Text = engine::MakeHandle(&Label(e, "Text", box, {24, 0, kNoticeBox.width - 48, kNoticeBox.height}, "", FontSize::body,
+                                        Palette::onDark));
+}
+
+void BuildWrenchFlow(engine::Object& root) {
+  engine::Engine& e = root.engine();
+  auto& popup = root.AddComponent<Popup_WrenchFlow>();
+  auto self = engine::MakeHandle(&popup);
+  engine::Object& panel = PopupFrame(e, root, kWrenchSize, "menu-wrench-title", Call(self, &Popup_WrenchFlow::Close));
+  Box(e, "WrenchPicture", panel, kWrenchPicture, Palette::wrenches);
+  Label(e, "Body", panel, kWrenchBody, "menu-wrench-body", FontSize::body);
+}
+
+}  // namespace
+
+void Register(engine::Assets& assets) {
+  const auto add = [&assets](const std::string& key, engine::ObjectBuilder builder) {
+    if (!assets.HasTemplate(key)) assets.RegisterTemplate(key, std::move(builder));
+  };
+  add(ClientCoordinator::ScreenKey<Popup_Settings>(), &BuildSettings);
+  add(ClientCoordinator::ScreenKey<Popup_UpdateReward>(), &BuildUpdateReward);
+  add(ClientCoordinator::ScreenKey<Modal_NoInternet>(), &BuildNoInternet);
+  add(ClientCoordinator::ScreenKey<Popup_WrenchFlow>(), &BuildWrenchFlow);
+}
+
+}  // namespace MenuScreens

@@ -1,0 +1,101 @@
+#include "menu/scene/MenuWidgets.h"
+
+#include "engine/rendering/Screen.h"
+#include "engine/ui/Localization.h"
+
+#include <algorithm>
+#include "engine/ui/RectTransform.h"
+
+namespace MenuWidgets {
+
+namespace {
+
+// The popup frame's own measures.
+constexpr float kTitleHeight = 120;
+constexpr float kCloseSize = 120;
+constexpr float kFrameInset = 24;
+
+}  // namespace
+
+float ReferenceScaler::ScaleFor(float screenWidth, float screenHeight) {
+  if (screenWidth <= 0 || screenHeight <= 0) return 1;
+  return std::min(screenWidth / kScreenWidth, screenHeight / kScreenHeight);
+}
+
+void ReferenceScaler::Apply() {
+  engine::Canvas* canvas = GetComponent<engine::Canvas>();
+  if (canvas == nullptr) return;
+  const float scale = ScaleFor(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  if (canvas->scaleFactor() != scale) canvas->SetScaleFactor(scale);
+}
+
+engine::Object& RootCanvas(engine::Engine& engine, const std::string& name, int order) {
+  engine::Object& object = engine.CreateObject(name);
+  object.AddComponent<engine::Canvas>().SetSortingOrder(order);
+  object.AddComponent<engine::CanvasGroup>();
+  object.AddComponent<ReferenceScaler>();
+  return object;
+}
+
+engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect) {
+  engine::Object& object = engine.CreateObject(name, &parent);
+  engine::RectTransform& placement = engine::RectTransform::Of(object);
+  placement.SetAnchors({0, 0}, {0, 0});
+  placement.SetPivot({0.5f, 0.5f});
+  placement.SetSizeDelta({rect.width, rect.height});
+  placement.SetAnchoredPosition(rect.center());
+  return object;
+}
+
+engine::Object& Fill(engine::Engine& engine, const std::string& name, engine::Object& parent) {
+  engine::Object& object = engine.CreateObject(name, &parent);
+  engine::RectTransform::Of(object).StretchToParent();
+  return object;
+}
+
+engine::Image& Box(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect, engine::Color color) {
+  engine::Image& image = Place(engine, name, parent, rect).AddComponent<engine::Image>();
+  image.SetColor(color);
+  return image;
+}
+
+engine::Text& Label(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
+                    const std::string& textKey, float fontSize, engine::Color color, engine::TextAlignment alignment) {
+  engine::Text& label = Place(engine, name, parent, rect).AddComponent<engine::Text>();
+  if (!textKey.empty()) label.SetText(engine::Localization::Shared().Get(textKey));
+  label.SetFontSize(fontSize);
+  label.SetColor(color);
+  label.SetAlignment(alignment);
+  label.SetDirection(engine::TextDirection::RightToLeft);
+  label.SetPersianDigits(true);
+  label.SetShapeLetters(true);
+  return label;
+}
+
+engine::Button& Button(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
+                       engine::Color color, const std::string& textKey, std::function<void()> onClick, float fontSize,
+                       engine::Color textColor) {
+  engine::Image& face = Box(engine, name, parent, rect, color);
+  engine::Button& button = face.gameObject().AddComponent<engine::Button>();
+  button.SetTargetGraphic(engine::MakeHandle<engine::Graphic>(&face));
+  if (onClick) button.onClick().Connect(std::move(onClick));
+  if (!textKey.empty()) Label(engine, "Label", face.gameObject(), {0, 0, rect.width, rect.height}, textKey, fontSize, textColor);
+  return button;
+}
+
+engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine::Vec2 size, const std::string& titleKey,
+                           std::function<void()> onClose) {
+  engine::RectTransform::Of(root).StretchToParent();
+  engine::Object& dim = Fill(engine, "Dim", root);
+  dim.AddComponent<engine::Image>().SetColor(Palette::dim);
+  const engine::Rect panelRect{(kScreenWidth - size.x) / 2, (kScreenHeight - size.y) / 2, size.x, size.y};
+  engine::Object& panel = Box(engine, "Panel", root, panelRect, Palette::panel).gameObject();
+  Label(engine, "Title", panel, {kCloseSize, size.y - kTitleHeight - kFrameInset, size.x - 2 * kCloseSize, kTitleHeight}, titleKey,
+        FontSize::title);
+  if (onClose)
+    Button(engine, "CloseButton", panel, {kFrameInset, size.y - kCloseSize - kFrameInset, kCloseSize, kCloseSize}, Palette::warning,
+           "menu-close", std::move(onClose), FontSize::heading);
+  return panel;
+}
+
+}  // namespace MenuWidgets

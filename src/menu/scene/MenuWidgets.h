@@ -1,0 +1,78 @@
+#pragma once
+// The small pieces the menu's builders make their screens of: canvases, boxes, labels and
+// buttons placed by pixel rectangles measured from the parent's bottom-left corner, in the
+// palette and type sizes every screen of the game shares. Labels take their text from the text
+// table by key and are laid out right to left.
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <functional>
+#include <string>
+
+namespace MenuWidgets {
+
+// The palette.
+namespace Palette {
+inline const engine::Color panel = engine::Color::FromHex("#F6F1E7");
+inline const engine::Color dim{0, 0, 0, 0.6f};
+inline const engine::Color primary = engine::Color::FromHex("#3CAA5A");
+inline const engine::Color secondary = engine::Color::FromHex("#3373E6");
+inline const engine::Color warning = engine::Color::FromHex("#E8423D");
+inline const engine::Color coins = engine::Color::FromHex("#FAD133");
+inline const engine::Color hearts = engine::Color::FromHex("#E8423D");
+inline const engine::Color wrenches = engine::Color::FromHex("#8C8C94");
+inline const engine::Color text = engine::Color::FromHex("#2B2B33");
+inline const engine::Color onDark = engine::Color::FromHex("#FFFFFF");
+}  // namespace Palette
+
+// Type sizes.
+namespace FontSize {
+constexpr float title = 72, heading = 56, body = 44, small = 34, counter = 52, button = 48;
+}  // namespace FontSize
+
+// The reference screen.
+constexpr float kScreenWidth = 1080, kScreenHeight = 1920, kMargin = 48;
+
+// Keeps a root canvas's scale so that the reference screen fills the real one (the smaller of
+// the two ratios), whatever size the screen takes during the run.
+class ReferenceScaler : public engine::Component {
+ public:
+  static float ScaleFor(float screenWidth, float screenHeight);
+
+ protected:
+  void Awake() override { Apply(); }
+  void LateUpdate() override { Apply(); }
+
+ private:
+  void Apply();
+};
+
+// A root canvas with a canvas group and a reference scaler, at `order`.
+engine::Object& RootCanvas(engine::Engine& engine, const std::string& name, int order);
+// An empty placed object.
+engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect);
+// An object that fills its parent.
+engine::Object& Fill(engine::Engine& engine, const std::string& name, engine::Object& parent);
+// A coloured box.
+engine::Image& Box(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect, engine::Color color);
+// A label: `textKey` is looked up in the text table ("" for none); numbers in Persian digits.
+engine::Text& Label(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
+                    const std::string& textKey, float fontSize, engine::Color color = Palette::text,
+                    engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter);
+// A button: a coloured box with a label, running `onClick` when tapped.
+engine::Button& Button(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
+                       engine::Color color, const std::string& textKey, std::function<void()> onClick,
+                       float fontSize = FontSize::button, engine::Color textColor = Palette::onDark);
+// A popup's frame: a dim over the screen and a panel of `size` in its middle, with a title and a
+// close button at the panel's top left; answers the panel.
+engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine::Vec2 size, const std::string& titleKey,
+                           std::function<void()> onClose);
+
+}  // namespace MenuWidgets

@@ -1,0 +1,197 @@
+// The small popups of the menu (settings, update reward, rating, wrench information) and the
+// feature pickups.
+
+#include "menu/MenuFixture.h"
+
+#include "menu/main_menu/PlaySoundOnEnable.h"
+#include "menu/popups/Popup_Settings.h"
+#include "menu/popups/Popup_UpdateReward.h"
+#include "menu/popups/Popup_WrenchFlow.h"
+#include "menu/popups/RateUs.h"
+#include "menu/unlockables/DailySpinUnlockable.h"
+#include "menu/unlockables/GarageUnlockable.h"
+#include "menu/unlockables/goldenReserveUnlockable.h"
+
+#include "engine/storage/Preferences.h"
+
+namespace {
+
+using menutest::MenuTest;
+using Car = Ulvren::SpecialCarType;
+using Reward = Ulvren::BundleRewardType;
+
+class PopupsTest : public MenuTest {
+ protected:
+  PopupsTest() {
+    engine::Storage::Save().SetBool("isWinStreakOpened", true);
+    EnterMenu();
+  }
+};
+
+TEST_F(PopupsTest, MusicAndSoundSwitches) {
+  auto* settings = coordinator->OpenPopup<Popup_Settings>();
+  ASSERT_NE(settings, nullptr);
+  settings->AudioIconCheck();
+  EXPECT_EQ(settings->musicIcon->sprite(), settings->musicOnSprite);
+  settings->MusicOff();
+  EXPECT_EQ(engine::Storage::Prefs().GetInt("MusicOff"), 1);
+  EXPECT_EQ(settings->musicIcon->sprite(), settings->musicOffSprite);
+  settings->MusicOff();
+  EXPECT_EQ(engine::Storage::Prefs().GetInt("MusicOff"), 0);
+  EXPECT_EQ(owners.Count("music"), 2);
+
+  settings->SFXOff();
+  settings->SFXOff();
+  EXPECT_EQ(engine::Storage::Prefs().GetInt("SfxOff"), 0);
+  EXPECT_EQ(owners.Count("sfx"), 1);
+  EXPECT_EQ(owners.Count("sound CLICK-1"), 4);
+
+  settings->Close();
+  settings->Close();  // a second close leaves other popups alone
+  eng->StepFrames(1);
+  EXPECT_TRUE(coordinator->popups().empty());
+}
+
+TEST_F(PopupsTest, SettingsOpenFromTheMapAndTheSupportMailNeedsAnAddress) {
+  tabs()->OnTabClick(2);
+  engine::Object* opener = eng->Find("SideButtons");
+  ASSERT_NE(opener, nullptr);
+  opener->GetComponent<SettingsUI>()->OpenSettings();
+  EXPECT_EQ(Popups<Popup_Settings>(), 1);
+  dynamic_cast<Popup_Settings*>(coordinator->popups()[0])->SupportButton();
+  EXPECT_TRUE(engine::Application::openedUrls().empty());  // no address set: no mail opens
+}
+
+TEST_F(PopupsTest, TheUpdateRewardPaysOnceAndGivesALockedCarOneMore) {
+  scenes->gameData.updateReward = {{Reward::Coin, 50}, {Reward::Joker, 1}, {Reward::Clown, 2}};
+  owners.cars[Car::Joker] = -1;  // locked
+  owners.cars[Car::Clown] = 3;
+  const int coinsBefore = owners.coins;
+  auto* popup = coordinator->OpenPopup<Popup_UpdateReward>();
+  ASSERT_NE(popup, nullptr);
+  eng->StepFrames(1);
+  EXPECT_EQ(popup->rewardAmoundText->text(), "x 500");  // what the list pays, in shown coins
+  popup->CoinAnimation();
+  popup->CoinAnimation();
+  Seconds(1.2f);
+  EXPECT_TRUE(popup->paid());
+  EXPECT_EQ(owners.coins, coinsBefore + 500);
+  EXPECT_EQ(owners.cars[Car::Joker], 1);  // unlocked, and the one granted
+  EXPECT_EQ(owners.cars[Car::Clown], 5);
+  EXPECT_TRUE(engine::Storage::Save().GetBool(Popup_UpdateReward::KeyOf(0)).valueOr(false));
+  EXPECT_EQ(popup->rewardAmoundText->text(), "x 500");
+  Seconds(0.6f);
+  EXPECT_TRUE(coordinator->popups().empty());
+  EXPECT_EQ(owners.coins, coinsBefore + 500);
+}
+
+TEST_F(PopupsTest, TheUpdateRewardLabelNamesWhatTheListPays) {
+  EXPECT_EQ(Popup_UpdateReward::RewardLabel({{Reward::Coin, 10}, {Reward::Coin, 5}}, 100), "x 1500");
+  EXPECT_EQ(Popup_UpdateReward::RewardLabel({{Reward::InfiniteEnergy, 30}}, 100), "x 30");
+  EXPECT_EQ(Popup_UpdateReward::RewardLabel({}, 100), "");
+}
+
+TEST_F(PopupsTest, RatingByStars) {
+  RateUs* rating = menu()->rateUsPanel->GetComponent<RateUs>();
+  ASSERT_NE(rating, nullptr);
+  EventBroker::CallOnShowRateUsPanel();
+  EXPECT_TRUE(menu()->rateUsPanel->activeSelf());
+  rating->submit();  // no star yet
+  EXPECT_TRUE(rating->youShouldRate->activeSelf());
+  EXPECT_TRUE(menu()->rateUsPanel->activeSelf());
+
+  rating->SetStar(4);
+  rating->submit();
+  rating->submit();
+  EXPECT_FALSE(menu()->rateUsPanel->activeSelf());
+  EXPECT_TRUE(rating->tnxPanel->activeSelf());
+  ASSERT_EQ(engine::Application::startedIntents().size(), 1u);
+  EXPECT_EQ(engine::Application::startedIntents()[0].package, RateUs::bazaarPackage);
+  EXPECT_TRUE(engine::Storage::Save().GetBool(RateUs::ratedKey).valueOr(false));
+}
+
+TEST_F(PopupsTest, ALowRatingOnlyThanks) {
+  RateUs* rating = menu()->rateUsPanel->GetComponent<RateUs>();
+  EventBroker::CallOnShowRateUsPanel();
+  rating->SetStar(2);
+  rating->submit();
+  EXPECT_TRUE(rating->tnxPanel->activeSelf());
+  EXPECT_TRUE(engine::Application::startedIntents().empty());
+  EXPECT_FALSE(engine::Storage::Save().HasKey(RateUs::ratedKey));
+}
+
+TEST_F(PopupsTest, TheWrenchInformationOpensFromTheHeader) {
+  engine::Object* wrenches = eng->Find("Wrenches");
+  ASSERT_NE(wrenches, nullptr);
+  wrenches->GetComponent<WrenchFlowUI>()->OnButtonClick();
+  EXPECT_EQ(Popups<Popup_WrenchFlow>(), 1);
+}
+
+TEST_F(PopupsTest, TheWheelPickupGrowsThenFliesAndOpensTheWheelOnArrival) {
+  int wheels = 0;
+  MenuLinks::Get().showDailySpin = [&] { ++wheels; };
+  DailySpinUnlockable* pickup = DailySpinUnlockable::instance();
+  ASSERT_NE(pickup, nullptr);
+  pickup->animationTime = 1.4f;
+  engine::ObjectHandle object = pickup->gameObject().handle();
+  engine::ObjectHandle button = pickup->buttonDialySpin;
+  pickup->GetCollected();
+  Seconds(0.22f);
+  EXPECT_NEAR(object->transform().localScale().x, 1.1f, 0.05f);
+  Seconds(1.0f);
+  EXPECT_EQ(wheels, 0);
+  EXPECT_FALSE(button->activeSelf());
+  Seconds(0.5f);
+  EXPECT_EQ(wheels, 1);
+  EXPECT_TRUE(button->activeSelf());
+  eng->StepFrames(1);
+  EXPECT_FALSE(object.IsValid());
+}
+
+TEST_F(PopupsTest, TheGoldenReservePickupGivesWayAtOnce) {
+  goldenReserveUnlockable* pickup = goldenReserveUnlockable::instance();
+  ASSERT_NE(pickup, nullptr);
+  engine::ObjectHandle button = pickup->buttonGoldenReserveIcon;
+  engine::ObjectHandle panel = pickup->goldenReserveUnlockSpinPanel;
+  engine::ObjectHandle object = pickup->gameObject().handle();
+  ASSERT_FALSE(button->activeSelf());
+  pickup->GetCollected();
+  EXPECT_TRUE(button->activeSelf());
+  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_FALSE(scenes->showGoldReserve);
+  eng->StepFrames(1);
+  EXPECT_FALSE(object.IsValid());
+}
+
+TEST_F(PopupsTest, ASecondPickupOfAKindRemovesItself) {
+  engine::Object& extra = eng->CreateObject("ExtraGaragePickup");
+  extra.AddComponent<GarageUnlockable>();
+  eng->StepFrames(1);
+  EXPECT_EQ(eng->Find("ExtraGaragePickup"), nullptr);
+  GarageUnlockable* garage = GarageUnlockable::instance();
+  ASSERT_NE(garage, nullptr);
+  engine::ObjectHandle ray = garage->ray;
+  garage->GetDestroyed();
+  eng->StepFrames(1);
+  EXPECT_FALSE(ray.IsValid());
+  EXPECT_EQ(GarageUnlockable::instance(), nullptr);
+}
+
+TEST_F(PopupsTest, AScreensSoundPlaysWhileItIsShown) {
+  int stops = 0;
+  struct Stops {
+    int* n;
+    void Stop(const std::string&) { ++*n; }
+  } stopper{&stops};
+  EventBroker::StopSound.Subscribe(&stopper, &Stops::Stop);
+  engine::Object& screen = eng->CreateObject("Screen");
+  screen.SetActive(false);
+  screen.AddComponent<PlaySoundOnEnable>().soundName = "CHEST-OPEN";
+  screen.SetActive(true);
+  EXPECT_EQ(owners.Count("sound CHEST-OPEN"), 1);
+  screen.SetActive(false);
+  EXPECT_EQ(stops, 1);
+  EventBroker::StopSound.Unsubscribe(&stopper, &Stops::Stop);
+}
+
+}  // namespace
