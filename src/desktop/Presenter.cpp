@@ -98,9 +98,20 @@ void Presenter::Draw(engine::Engine& engine) {
   SDL_RenderClear(renderer_);
   if (box_.scale <= 0) return;
 
+  // Canvases drawn by the camera (screen space, camera) lie behind the world's sprites, whose
+  // sorting layers all come after theirs; overlay canvases are drawn over everything.
+  const std::vector<engine::UiDrawItem> interface = engine::Canvas::BuildDrawList(engine);
+  auto byCamera = [](const engine::UiDrawItem& item) {
+    const engine::Object* canvasObject = item.canvas.Get();
+    const auto* canvas = canvasObject ? canvasObject->GetComponent<engine::Canvas>() : nullptr;
+    return canvas && canvas->renderMode() == engine::RenderMode::ScreenSpaceCamera;
+  };
+  for (const engine::UiDrawItem& item : interface)
+    if (byCamera(item)) DrawUiItem(item);
   if (camera)
     for (const engine::WorldDrawItem& item : engine::BuildWorldDrawList(engine, *camera)) DrawWorldItem(item, *camera);
-  for (const engine::UiDrawItem& item : engine::Canvas::BuildDrawList(engine)) DrawUiItem(item);
+  for (const engine::UiDrawItem& item : interface)
+    if (!byCamera(item)) DrawUiItem(item);
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

@@ -23,6 +23,7 @@
 #include "engine/rendering/SpriteRenderer.h"
 #include "engine/rendering/WorldDrawList.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -218,6 +219,42 @@ class DrawnLevel : public LevelFixture {
     EXPECT_GT(onRenderers, probed / 4);
   }
 };
+
+// A canvas drawn by the camera (the level's background) lies behind the world; an overlay canvas
+// (the level's interface) over it.
+TEST(CanvasOrder, CameraCanvasesBehindTheWorldOverlayCanvasesInFront) {
+  engine::Engine eng;
+  engine::Object& cameraObject = eng.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.AddComponent<engine::Camera>().SetOrthographicSize(5);
+  cameraObject.transform().SetPosition({0, 0, -10});
+  engine::Object& car = eng.CreateObject("car");
+  auto& sprite = car.AddComponent<engine::SpriteRenderer>();
+  sprite.SetSprite(engine::Sprite::Make("Square", {100, 100}));
+  sprite.SetColor({1, 0, 0, 1});
+  auto canvas = [&](const char* name, engine::RenderMode mode, engine::Color colour, Vec2 size) {
+    engine::Object& root = eng.CreateObject(name);
+    root.AddComponent<engine::Canvas>().SetRenderMode(mode);
+    engine::Object& panel = eng.CreateObject(std::string(name) + " panel", &root);
+    engine::RectTransform& rect = engine::RectTransform::Of(panel);
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetSizeDelta(size);
+    panel.AddComponent<engine::Image>().SetColor(colour);
+  };
+  canvas("Background", engine::RenderMode::ScreenSpaceCamera, {0, 0, 1, 1}, {1080, 1920});
+  canvas("Interface", engine::RenderMode::ScreenSpaceOverlay, {0, 1, 0, 1}, {200, 200});
+  eng.Step(1 / 60.0f);
+
+  Picture picture({270, 480}, SpriteRules::Read(engine::ContentReader::FromText(
+                                  "order.json", R"({"palette": {}, "rules": [{"match": "*", "shape": "square"}]})")));
+  picture.presenter.Draw(eng);
+  desktop::SurfacePtr drawn = picture.target.Capture();
+  ASSERT_TRUE(drawn);
+  EXPECT_LE(ChannelDistance(PixelAt(drawn.get(), 135, 240), 0xFFFF0000u), 2) << "the car, over the background";
+  EXPECT_LE(ChannelDistance(PixelAt(drawn.get(), 135, 60), 0xFF0000FFu), 2) << "the background around it";
+  EXPECT_LE(ChannelDistance(PixelAt(drawn.get(), 20, 460), 0xFF00FF00u), 2) << "the interface over both";
+}
 
 TEST_F(DrawnLevel, ProbesOfTheLastShippedBoardAfterItsIntroMatchTheHitRule) {
   Play(desktoptest::ShippedLevels().back().record);

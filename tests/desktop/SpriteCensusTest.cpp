@@ -1,6 +1,7 @@
-// Every sprite the board can show has a picture: every registered board template is built and
-// every shipped level (each boss variant too) is played through its intro, and each sprite name
-// on a renderer must match a rule of the sprite sheet other than the checker.
+// Every sprite the board and the level screen can show has a picture: every registered board
+// template is built and every shipped level (each boss variant too) is played through its intro
+// with the game's own level screen, and each sprite name on a renderer or an interface image must
+// match a rule of the sprite sheet other than the checker.
 
 #include "desktop/DesktopFixture.h"
 
@@ -10,6 +11,7 @@
 #include "puzzle/core/PuzzleTemplates.h"
 
 #include "engine/rendering/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/scene/Assets.h"
 
 #include <cctype>
@@ -26,6 +28,8 @@ using Census = std::map<std::string, std::string>;
 void Collect(engine::Engine& e, const std::string& where, Census& names) {
   for (engine::SpriteRenderer* r : e.FindObjectsOfType<engine::SpriteRenderer>(true))
     if (const std::string name = r->spriteName(); !name.empty()) names.emplace(name, where);
+  for (engine::Image* image : e.FindObjectsOfType<engine::Image>(true))
+    if (const std::string& name = image->sprite(); !name.empty()) names.emplace(name, where + ", interface");
 }
 
 void ExpectAllHavePictures(const SpriteRules& rules, const Census& names) {
@@ -61,7 +65,10 @@ TEST(SpriteCensus, EveryRegisteredTemplateAndSpriteHasAPicture) {
   ExpectAllHavePictures(rules, names);
 }
 
-class ShippedLevelCensus : public LevelFixture, public ::testing::WithParamInterface<desktoptest::ShippedLevel> {};
+class ShippedLevelCensus : public LevelFixture, public ::testing::WithParamInterface<desktoptest::ShippedLevel> {
+ protected:
+  ShippedLevelCensus() { realScreen = true; }
+};
 
 TEST_P(ShippedLevelCensus, EverySpriteOnTheBoardHasAPicture) {
   SpriteRules rules = SpriteRules::Load();

@@ -242,6 +242,7 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   // The background: its own canvas, drawn before the board and the interface.
   Object& backgroundRoot = e.CreateObject("BackgroundCanvas");
   engine::Canvas& backgroundCanvas = backgroundRoot.AddComponent<engine::Canvas>();
+  backgroundCanvas.SetRenderMode(engine::RenderMode::ScreenSpaceCamera);  // drawn behind the board
   backgroundCanvas.SetSortingOrder(-100);
   Object& background = Stretch(e, backgroundRoot, "Background");
   engine::Image& backgroundImage = Picture(background, "");
@@ -373,6 +374,7 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   ribbonAnimator.SetController(std::string("LevelRibbon"));
   ribbon.AddComponent<AnimationFunctions>();
   ui.startAndCompleteAnimator = H(ribbonAnimator);
+  ribbon.SetActive(false);  // shown by each ribbon clip, which hides it again at its end
 
   // ---- the garage's reward and the unlocked special car
   Object& reward = Place(e, root, "GarageAnimation", L::kRewardPanel);
