@@ -176,27 +176,13 @@ void LevelScreenStandIn::ShowLevelIntroAndOutro(const std::string& trigger) {
   if (trigger == "Win" && !recordOnly_) Invoke(NextInvokeName(), winOutro, [] { EventBroker::CallPlayCarToScoreAnimation(); });
 }
 
-namespace {
-
-// The step of the level's current tutorial count and its hand-pointer start point, if any.
-const TutorialSettings* CurrentStep(LevelStateManager& level, engine::Handle<StartPoint>& start) {
-  for (const TutorialSettings& step : level.tutorialSettings)
-    if (step.useAtMoveNumbers == level.numberOftoturialMovesDone) {
-      if (step.handPointerAt == TutorialSettings::HandPointerAt::StartPoint)
-        GridFunctions::TryGetStartPoint(level.board, step.startPointPos, start);
-      return &step;
-    }
-  return nullptr;
-}
-
-}  // namespace
 
 void LevelScreenStandIn::ApplyTutorialSettings() {
   Note("ApplyTutorialSettings");
   if (recordOnly_) return;
   LevelStateManager* level = LevelStateManager::Instance();
   engine::Handle<StartPoint> start;
-  const TutorialSettings* step = level != nullptr ? CurrentStep(*level, start) : nullptr;
+  const TutorialSettings* step = level != nullptr ? level->CurrentTutorialStep(start) : nullptr;
   if (step == nullptr || !start.IsValid()) return;
   start->useForTutorial = true;
   if (step->enableSadowCar) EventBroker::CallShowSadowCar(start->gameObject().GetInstanceID());
@@ -208,7 +194,7 @@ void LevelScreenStandIn::ResetTutorialSettings() {
   LevelStateManager* level = LevelStateManager::Instance();
   if (level == nullptr) return;
   engine::Handle<StartPoint> start;
-  CurrentStep(*level, start);
+  level->CurrentTutorialStep(start);
   if (start.IsValid()) {
     start->useForTutorial = false;
     if (engine::SpriteRenderer* shadow = start->lastShadowCar.Get()) engine().Destroy(&shadow->gameObject());

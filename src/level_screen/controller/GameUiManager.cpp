@@ -580,16 +580,6 @@ void GameUiManager::HideUIElement(LevelUIElement elements, bool hideOnFirstRun, 
 
 namespace {
 
-// The step of the level's tutorial count, with its hand-pointer start point when it has one.
-const TutorialSettings* CurrentStep(LevelStateManager& level, engine::Handle<StartPoint>& start) {
-  for (const TutorialSettings& step : level.tutorialSettings)
-    if (step.useAtMoveNumbers == level.numberOftoturialMovesDone) {
-      if (step.handPointerAt == TutorialSettings::HandPointerAt::StartPoint)
-        GridFunctions::TryGetStartPoint(level.board, step.startPointPos, start);
-      return &step;
-    }
-  return nullptr;
-}
 
 // Everything in the cell moves to the tutorial's layer above the dark overlay, or back.
 void LightCell(const BoardState& board, engine::Vec2Int cell, bool lit) {
@@ -615,7 +605,7 @@ void GameUiManager::ApplyTutorialSettings() {
   LevelStateManager* level = LevelStateManager::Instance();
   if (level == nullptr) return;
   engine::Handle<StartPoint> start;
-  const TutorialSettings* step = CurrentStep(*level, start);
+  const TutorialSettings* step = level->CurrentTutorialStep(start);
   if (step == nullptr) return;
   Show(tutorialOverlay, step->darkenTheScreen);
   if (start.IsValid()) {
@@ -632,7 +622,7 @@ void GameUiManager::ResetTutorialSettings() {
   LevelStateManager* level = LevelStateManager::Instance();
   if (level == nullptr) return;
   engine::Handle<StartPoint> start;
-  const TutorialSettings* step = CurrentStep(*level, start);
+  const TutorialSettings* step = level->CurrentTutorialStep(start);
   if (start.IsValid()) {
     start->useForTutorial = false;
     if (engine::SpriteRenderer* shadow = start->lastShadowCar.Get()) engine().Destroy(&shadow->gameObject());

@@ -1,6 +1,7 @@
 #include "puzzle/states/LevelStateManager.h"
 
 #include "foundation/scene/RunningLevel.h"
+#include "puzzle/board/GridFunctions.h"
 
 #include "foundation/audio/AudioManager.h"
 #include "foundation/events/EventBroker.h"
@@ -143,4 +144,14 @@ void LevelStateManager::FrustrationTick() {
                                              Ulvren::EmojiBackgroundType::StarSpeechBubble);
   frustratedCars.erase(frustratedCars.begin() + index);
   EventBroker::CallPlayFrustrationGroup();
+}
+
+const TutorialSettings* LevelStateManager::CurrentTutorialStep(engine::Handle<StartPoint>& start) const {
+  for (const TutorialSettings& step : tutorialSettings)
+    if (step.useAtMoveNumbers == numberOftoturialMovesDone) {
+      if (step.handPointerAt == TutorialSettings::HandPointerAt::StartPoint)
+        GridFunctions::TryGetStartPoint(board, step.startPointPos, start);
+      return &step;
+    }
+  return nullptr;
 }

@@ -147,6 +147,9 @@ class LevelStateManager : public engine::Component {
   std::vector<TutorialSettings> tutorialSettings;
   int totalNumberOftoturialMoves = 1;
   int numberOftoturialMovesDone = 1;
+  // The tutorial step of the current count (nullptr for none), with its hand-pointer start point
+  // in `start` when it points at one.
+  const TutorialSettings* CurrentTutorialStep(engine::Handle<StartPoint>& start) const;
   int timesInWaitForInputEnter = 1;
   std::vector<engine::ObjectHandle> toturialCarList;
   engine::ObjectHandle tutorialAnimation;
