@@ -6,8 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 #include <sstream>
 
 namespace engine {
@@ -21,36 +24,59 @@ Localization& Localization::Shared() {
   return shared;
 }
 
-bool Localization::LoadJson(std::string_view json, const std::string& source) {
+namespace {
+
+// The strings of one JSON object of texts, or false when the text is not one.
+bool ReadTexts(std::string_view json, const std::string& source, std::map<std::string, std::string>& texts,
+               std::map<std::string, std::string>* origins) {
   JsonText::Result read = JsonText::Parse(json);
   if (!read.ok || !read.value.is_object()) {
     if (read.ok) Log::Error("Localization: {} is not a JSON object of texts", source);
     else Log::Error("Localization: {} is not a JSON object of texts: {}", source, JsonText::Describe(read));
     return false;
   }
-  const nlohmann::json& doc = read.value;
-  std::map<std::string, std::string> texts;
-  for (auto& [key, value] : doc.items()) {
+  for (auto& [key, value] : read.value.items()) {
     if (!value.is_string()) {
       Log::Warning("Localization: {}: the value of '{}' is not a text", source, key);
       continue;
     }
+    if (origins) {
+      auto [at, added] = origins->emplace(key, source);
+      if (!added) {
+        Log::Error("Localization: {}: '{}' is already given by {}; the first text is kept", source, key, at->second);
+        continue;
+      }
+    }
     texts[key] = value.get<std::string>();
   }
+  return true;
+}
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("Localization: cannot read {}", path);
+    return false;
+  }
+  std::ostringstream read;
+  read << in.rdbuf();
+  text = read.str();
+  return true;
+}
+
+}  // namespace
+
+bool Localization::LoadJson(std::string_view json, const std::string& source) {
+  std::map<std::string, std::string> texts;
+  if (!ReadTexts(json, source, texts, nullptr)) return false;
   texts_ = std::move(texts);
   warned_.clear();
   return true;
 }
 
 bool Localization::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("Localization: cannot read {}", path);
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return LoadJson(text.str(), path);
+  std::string text;
+  return ReadFile(path, text) && LoadJson(text, path);
 }
 
 bool Localization::LoadLanguage(const std::string& language) {
@@ -59,7 +85,30 @@ bool Localization::LoadLanguage(const std::string& language) {
     return false;
   }
   auto file = Content::PathOf("texts/" + language + ".json");
-  if (!file || !LoadFile(file->string())) return false;
+  std::string text;
+  if (!file || !ReadFile(file->string(), text)) return false;
+  std::map<std::string, std::string> texts;
+  std::map<std::string, std::string> origins;
+  if (!ReadTexts(text, Content::DisplayName("texts/" + language + ".json"), texts, &origins)) return false;
+
+  // Each screen may keep its texts in a file of its own, content/texts/<language>/<screen>.json,
+  // read in name order after the main file. A broken one is logged and skipped.
+  std::vector<std::filesystem::path> screens;
+  std::error_code error;
+  auto folder = Content::PathOf("texts/" + language);
+  if (folder && std::filesystem::is_directory(*folder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(*folder, error))
+      if (entry.is_regular_file(error) && entry.path().extension() == ".json") screens.push_back(entry.path());
+  }
+  std::sort(screens.begin(), screens.end());
+  for (const auto& path : screens) {
+    std::string screen;
+    if (!ReadFile(path.string(), screen)) continue;
+    ReadTexts(screen, Content::DisplayName("texts/" + language + "/" + path.filename().string()), texts, &origins);
+  }
+
+  texts_ = std::move(texts);
+  warned_.clear();
   language_ = language;
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The table of player-facing texts: key → Persian text, read from the game's content (one JSON
-// object of strings per language, content/texts/<language>.json). A key the table does not hold
+// object of strings per language, content/texts/<language>.json, and one more per screen that
+// keeps its texts apart, content/texts/<language>/<screen>.json). A key the table does not hold
 // reads as the key itself, with one warning per key.
 
 #include <map>
@@ -19,7 +20,8 @@ class Localization {
   // not a JSON object. Entries whose value is not a string are skipped with a warning.
   bool LoadJson(std::string_view json, const std::string& source = "texts");
   bool LoadFile(const std::string& path);
-  // Loads content/texts/<language>.json; the language is a code of letters, digits and '-' or '_'
+  // Loads content/texts/<language>.json and the screens' files beside it; a key given by two files
+  // keeps its first text, with an error naming both. The language is a code of letters, digits and '-' or '_'
   // only ("fa", "en-US"), so it cannot reach outside that folder.
   bool LoadLanguage(const std::string& language);
 

@@ -1,5 +1,9 @@
 #include "engine/ui/Localization.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Content.h"
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,34 @@ TEST(Localization, LanguagesLoadFromTheContentFolderOnly) {
   EXPECT_TRUE(texts.Has("level-title"));
   EXPECT_EQ(&Localization::Shared(), &Localization::Shared());
   EXPECT_TRUE(Localization::Shared().Has("level-title"));
+}
+
+// A screen's texts may live in a file of their own beside the main one; a key given twice keeps
+// its first text and names both files, and a broken screen file loses only its own texts.
+TEST(Localization, ScreensKeepTheirTextsInFilesOfTheirOwn) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / "localization-screens";
+  fs::remove_all(root);
+  fs::create_directories(root / "texts" / "fa");
+  auto write = [&](const fs::path& name, const char* text) { std::ofstream(root / name) << text; };
+  write("texts/fa.json", R"({"coins": "سکه", "hearts": "جان"})");
+  write("texts/fa/b_shop.json", R"({"shop": "فروشگاه", "coins": "دوباره"})");
+  write("texts/fa/a_map.json", R"({"map": "نقشه"})");
+  write("texts/fa/c_broken.json", R"({"broken": )");
+  write("texts/fa/notes.txt", R"({"note": "x"})");
+
+  ScopedContentFolder folder(root);
+  ScopedLogCapture log;
+  Localization texts;
+  ASSERT_TRUE(texts.LoadLanguage("fa"));
+  EXPECT_EQ(texts.Get("map"), "نقشه");
+  EXPECT_EQ(texts.Get("shop"), "فروشگاه");
+  EXPECT_EQ(texts.Get("coins"), "سکه");
+  EXPECT_FALSE(texts.Has("broken"));
+  EXPECT_FALSE(texts.Has("note"));
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "b_shop.json: 'coins' is already given by"));
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "c_broken.json"));
+  fs::remove_all(root);
 }
 
 }  // namespace
