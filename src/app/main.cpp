@@ -23,6 +23,10 @@
 #include "desktop/SpriteSheet.h"
 #include "desktop/TextPainter.h"
 #include "desktop/Window.h"
+#ifdef ZURAZOR_DEVTOOL
+#include "desktop/devtool/ImGuiOverlay.h"
+#include "online/devtool/DevTool.h"
+#endif
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -88,6 +92,9 @@ struct Drawing {
   std::unique_ptr<desktop::SpriteSheet> sprites;
   std::unique_ptr<desktop::TextPainter> text;
   std::unique_ptr<desktop::Presenter> presenter;
+#ifdef ZURAZOR_DEVTOOL
+  std::unique_ptr<desktop::ImGuiOverlay> overlay;
+#endif
 
   SDL_Renderer* renderer() { return window ? window->target().renderer() : picture->renderer(); }
   bool Prepare() {
@@ -96,10 +103,23 @@ struct Drawing {
     text = std::make_unique<desktop::TextPainter>(renderer());
     sprites = std::make_unique<desktop::SpriteSheet>(renderer(), std::move(rules), text->Font(1, 56));
     presenter = std::make_unique<desktop::Presenter>(renderer(), *sprites, *text);
+#ifdef ZURAZOR_DEVTOOL
+    overlay = std::make_unique<desktop::ImGuiOverlay>(window ? window->handle() : nullptr, renderer());
+#endif
     return true;
+  }
+  // Draws the frame, the developer overlay over it in a debug build.
+  void Draw(engine::Engine& game) {
+    presenter->Draw(game);
+#ifdef ZURAZOR_DEVTOOL
+    overlay->Draw(game);
+#endif
   }
   ~Drawing() {
     // Textures and fonts go before the renderer that made them.
+#ifdef ZURAZOR_DEVTOOL
+    overlay.reset();
+#endif
     presenter.reset();
     sprites.reset();
     text.reset();
@@ -121,6 +141,9 @@ int Run(const desktop::ProgramOptions& options) {
     LevelScene::AddToGame();
     LevelScreenLayout::AddToGame();
     MenuScene::AddToGame();
+#ifdef ZURAZOR_DEVTOOL
+    DevTool::AddToGame();
+#endif
     GameScenes::Boot(game);
 
     Drawing drawing;
@@ -137,6 +160,9 @@ int Run(const desktop::ProgramOptions& options) {
     }
     const bool draws = drawing.window || drawing.picture;
     if (draws) drawing.Prepare();
+#ifdef ZURAZOR_DEVTOOL
+    if (draws) drawing.overlay->shown = options.devtool;
+#endif
     // Sound goes with the window: off screen and headless runs are not in real time.
     std::optional<desktop::AudioBridge> sound;
     if (drawing.window) sound.emplace(desktop::ClipSynth::Load());
@@ -157,7 +183,11 @@ int Run(const desktop::ProgramOptions& options) {
         engine::Application::Quit();
         break;
       }
+#ifdef ZURAZOR_DEVTOOL
+      if (drawing.window) drawing.window->Pump(bridge, [&](const SDL_Event& e) { return drawing.overlay->Handle(e); });
+#else
       if (drawing.window) drawing.window->Pump(bridge);
+#endif
       starter.Update();
       game.Step(1.0f / 60.0f);
       if (sound) sound->Follow(game.Service<engine::Audio>());
@@ -165,10 +195,10 @@ int Run(const desktop::ProgramOptions& options) {
       if (!options.level || game.activeSceneName() == SceneNames::sGame) ++frames;
       const bool last = limit && frames >= *limit;
       if (drawing.window) {
-        drawing.presenter->Draw(game);
+        drawing.Draw(game);
         drawing.window->Present();
       } else if (drawing.picture && last) {
-        drawing.presenter->Draw(game);
+        drawing.Draw(game);
       }
       if (last) {
         engine::Log::Info("zurazor: {} frames run", frames);

@@ -50,6 +50,10 @@ ProgramOptions::Parsed ProgramOptions::Parse(const std::vector<std::string>& arg
       o.headless = true;
     } else if (a == "--software") {
       o.software = true;
+#ifdef ZURAZOR_DEVTOOL
+    } else if (a == "--devtool") {
+      o.devtool = true;
+#endif
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--level") {

@@ -8,6 +8,7 @@
 //                                    120 frames unless --frames says otherwise
 //   --size WxH                       the window's (or the picture's) size
 //   --software                       draws with SDL's software renderer
+//   --devtool                        (debug builds) shows the developer overlay from the start
 
 #include "engine/core/Math.h"
 
@@ -26,6 +27,7 @@ struct ProgramOptions {
   std::string screenshot;
   std::optional<engine::Vec2Int> size;
   bool software = false;
+  bool devtool = false;
   bool help = false;
 
   // Frames to run before quitting; nothing: until asked to stop.

@@ -42,9 +42,10 @@ engine::Vec2Int Window::size() const {
   return {w, h};
 }
 
-void Window::Pump(InputBridge& bridge) {
+void Window::Pump(InputBridge& bridge, const std::function<bool(const SDL_Event&)>& takeFirst) {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) bridge.Handle(event, size());
+  while (SDL_PollEvent(&event))
+    if (!takeFirst || !takeFirst(event)) bridge.Handle(event, size());
 }
 
 void Window::Present() { SDL_RenderPresent(target_->renderer()); }

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,8 +33,9 @@ class Window {
   RasterTarget& target() { return *target_; }
   // The window's size in window coordinates (what mouse positions are measured in).
   engine::Vec2Int size() const;
-  // Hands every waiting event to the bridge.
-  void Pump(InputBridge& bridge);
+  // Hands every waiting event to the bridge, except those `takeFirst` (when given) takes.
+  void Pump(InputBridge& bridge, const std::function<bool(const SDL_Event&)>& takeFirst = {});
+  SDL_Window* handle() const { return window_; }
   void Present();
 
  private:
