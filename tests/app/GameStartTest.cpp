@@ -221,4 +221,31 @@ TEST(Program, WithoutADisplayAWindowIsRefused) {
   EXPECT_NE(run.output.find("no display: use --headless, --screenshot or xvfb-run"), std::string::npos) << run.output;
 }
 
+#ifdef ZURAZOR_DEVTOOL
+// A debug build draws the developer tool's button over the menu when asked to show its overlay.
+TEST(Program, ShowsTheDeveloperToolOverTheMenuInADebugBuild) {
+  engine::ScopedTemporaryFolder home;
+  const std::filesystem::path plain = home.path() / "plain.png", tool = home.path() / "tool.png";
+  ProgramRun without = RunProgram(home.path(), {"--frames", "900", "--screenshot", plain.string()}, true);
+  ProgramRun with = RunProgram(home.path(), {"--frames", "900", "--devtool", "--screenshot", tool.string()}, true);
+  ASSERT_EQ(without.exitStatus, 0) << without.output;
+  ASSERT_EQ(with.exitStatus, 0) << with.output;
+  desktop::SdlSession sdl(false);
+  desktop::SurfacePtr a = desktop::LoadPng(plain), b = desktop::LoadPng(tool);
+  ASSERT_TRUE(a && b);
+  int changed = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (static_cast<const uint32_t*>(a->pixels)[y * a->pitch / 4 + x] != static_cast<const uint32_t*>(b->pixels)[y * b->pitch / 4 + x]) ++changed;
+  EXPECT_GT(changed, 1000);  // the "DevTool" button in the top-left corner
+}
+#else
+// A release build carries no developer tool: not even its option.
+TEST(Program, AReleaseBuildHasNoDeveloperTool) {
+  engine::ScopedTemporaryFolder home;
+  ProgramRun run = RunProgram(home.path(), {"--devtool", "--headless"}, true);
+  EXPECT_EQ(run.exitStatus, 2) << run.output;
+}
+#endif
+
 }  // namespace
