@@ -241,7 +241,8 @@ void AddToMenu(engine::Engine& e, engine::Object& parent) {
   opener.timerText->SetDirection(engine::TextDirection::LeftToRight);
   button.onClick().Connect(Call(engine::MakeHandle(&opener), &LuckyBonusUI::OpenLuckyBonus_Panel));
 
-  MenuLinks::Get().openLuckyBonus = [] { LuckyBonusUI::OpenPanel(); };
+  // A link installed already (a test's stand-in) stays.
+  if (!MenuLinks::Get().openLuckyBonus) MenuLinks::Get().openLuckyBonus = [] { LuckyBonusUI::OpenPanel(); };
 }
 
 }  // namespace LuckyBonusScreens

@@ -13,7 +13,7 @@ namespace LuckyBonusScreens {
 // Registers the panel's template (once per asset service).
 void Register(engine::Assets& assets);
 // Adds the menu's Lucky Bonus button under `parent`, the tile library, and installs the menu's
-// link that opens the panel.
+// link that opens the panel (unless one is installed already).
 void AddToMenu(engine::Engine& engine, engine::Object& parent);
 
 }  // namespace LuckyBonusScreens
