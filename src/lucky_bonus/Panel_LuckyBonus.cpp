@@ -16,6 +16,7 @@
 #include "engine/time/Clock.h"
 #include "engine/time/Easing.h"
 #include "engine/ui/Localization.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -284,8 +285,8 @@ engine::Routine Panel_LuckyBonus::StartMiniGame() {
   engine::Object* deck = _deckTR.Get();
   engine::Button* start = _startBut.Get();
   if (deck != nullptr && start != nullptr) {
-    _downPos = start->transform().localPosition();
-    _upPos = deck->transform().localPosition();
+    _downPos = PlaceOf(start->gameObject());
+    _upPos = PlaceOf(*deck);
     if (_upPos.y < _downPos.y) std::swap(_upPos, _downPos);
   }
   PlayOnStartLevelSound();
@@ -426,19 +427,25 @@ void Panel_LuckyBonus::OnLevel_Lose() {
   StartRoutine([this] { return ShowLosePanel(); });
 }
 
+engine::Vec3 Panel_LuckyBonus::PlaceOf(const engine::Object& object) {
+  const engine::Vec2 p = engine::RectTransform::Of(const_cast<engine::Object&>(object)).anchoredPosition();
+  return {p.x, p.y, 0};
+}
+
 engine::Routine Panel_LuckyBonus::SlideLocal(engine::ObjectHandle object, engine::Vec3 target, float speed) {
   engine::Object* o = object.Get();
   if (o == nullptr) co_return;
-  const engine::Vec3 start = o->transform().localPosition();
+  const engine::Vec3 start = PlaceOf(*o);
   float t = 0;
   while (t < 1) {
     o = object.Get();
     if (o == nullptr) co_return;
-    o->transform().SetLocalPosition(start + (target - start) * t);
+    const engine::Vec3 p = start + (target - start) * t;
+    engine::RectTransform::Of(*o).SetAnchoredPosition({p.x, p.y});
     t += engine().time().deltaTime * speed;
     co_await engine::NextFrame();
   }
-  if ((o = object.Get()) != nullptr) o->transform().SetLocalPosition(target);
+  if ((o = object.Get()) != nullptr) engine::RectTransform::Of(*o).SetAnchoredPosition({target.x, target.y});
 }
 
 engine::Routine Panel_LuckyBonus::ShowLosePanel() {
@@ -446,8 +453,10 @@ engine::Routine Panel_LuckyBonus::ShowLosePanel() {
   if (banner != nullptr) {
     banner->SetActive(true);
     CanInteract = false;
-    const engine::Vec3 home = banner->transform().localPosition();
-    co_await SlideLocal(_losePanelTr, {0, 0, 0}, 4.5f);
+    const engine::Vec3 home = PlaceOf(*banner);
+    // To the middle of the panel.
+    const engine::Vec2 middle = engine::RectTransform::Of(gameObject()).size() * 0.5f;
+    co_await SlideLocal(_losePanelTr, {middle.x, middle.y, 0}, 4.5f);
     co_await engine::WaitForSeconds(0.75);
     co_await SlideLocal(_losePanelTr, home, 4.5f);
     SetActive(_losePanelTr, false);
@@ -798,7 +807,7 @@ void Panel_LuckyBonus::ReOpenPanel() {
 engine::Routine Panel_LuckyBonus::ChangeRewardsPos(int i) {
   engine::Object* strip = _rewardGroupTr.Get();
   if (strip == nullptr) co_return;
-  const engine::Vec3 start = strip->transform().localPosition();
+  const engine::Vec3 start = PlaceOf(*strip);
   const engine::Vec3 end = start + engine::Vec3{static_cast<float>(i) * _rewardsMoveForward, 0, 0};
   co_await SlideLocal(_rewardGroupTr, end, 1);
 }

@@ -205,6 +205,8 @@ class Panel_LuckyBonus : public Panel {
   bool SettleWonBoard();
   void StartBoardPlay();
   void SetActive(const engine::ObjectHandle& object, bool active);
+  // Where an interface object sits in its parent (its anchored position), and a straight slide of it.
+  static engine::Vec3 PlaceOf(const engine::Object& object);
   engine::Routine SlideLocal(engine::ObjectHandle object, engine::Vec3 target, float speed);
   engine::Routine ClaimPulse(int wonMission);
   // The next board after a claim or a loss: START up when it costs, else the deck up; then a fresh board.
