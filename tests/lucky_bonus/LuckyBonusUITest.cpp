@@ -190,3 +190,23 @@ TEST_F(AnimationTest, AnAutoPulseRestartsFromItsRememberedSizeAndRotationTurnsAt
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TileLibraryTest, ALaterLibraryReplacesTheEarlierOne) {
+  engine::Engine eng;
+  engine::Object& first = eng.CreateObject("First");
+  TileLibrary& older = first.AddComponent<TileLibrary>();
+  older.tileLibraryData.tileDatas = {{"A", {"FaceA"}}, {"B", {"FaceB"}}};
+  older.SetupData();
+  EXPECT_EQ(TileLibrary::Instance(), &older);
+  EXPECT_EQ(older.TilesSprites(), (std::vector<std::string>{"FaceA", "FaceB"}));
+  engine::Object& second = eng.CreateObject("Second");
+  TileLibrary& newer = second.AddComponent<TileLibrary>();
+  EXPECT_EQ(TileLibrary::Instance(), &newer);
+  eng.StepFrames(1);
+  EXPECT_EQ(first.GetComponent<TileLibrary>(), nullptr) << "the older one is destroyed";
+  EXPECT_EQ(TileLibrary::Instance(), &newer);
+}
+
+}  // namespace
