@@ -220,6 +220,7 @@ void Panel_LuckyBonus::SetupPanel() {
   CanInteract = false;
   SendStateToAnalytics(LiveOpsState::Open);
   Setup();
+  if (_closing) return;  // the window had ended: a fresh panel took this one's place during its set-up
   StartRoutine([this] { return StartMiniGame(); });
 }
 

@@ -43,6 +43,8 @@ TEST_F(BoardTest, WithEightPlacesASeventhTileOfANewColourLosesAfterHalfASecond) 
 
   Send(panel, 6, C::Yellow);
   EXPECT_FALSE(Panel_LuckyBonus::CanInteract) << "the deck-full test holds input";
+  TileAt(panel, 8)->OnPointerClick();
+  EXPECT_FALSE(TileAt(panel, 8)->tapped()) << "the gate is closed";
   Seconds(0.45f);
   EXPECT_EQ(owners.Count("sound Lose_Panel"), 0);
   Seconds(0.1f);

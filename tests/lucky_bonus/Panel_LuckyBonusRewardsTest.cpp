@@ -189,6 +189,17 @@ TEST_F(RewardsTest, AWindowEndingWhileAClaimShowsPaysItsOwnMissionAndStartsOverA
   EXPECT_NE(fresh, panel) << "a fresh panel runs the new window";
 }
 
+TEST_F(RewardsTest, APanelOpenedOnAnEndedWindowMakesWayForAFreshOneAtMissionZero) {
+  bonus.SetMissionNumber(5);
+  bonus.SetUpNewStreakEvent(clock->LocalNow().AddHours(-25));
+  Panel_LuckyBonus* panel = Open(FlatLayout({C::Red}), 0.1f);
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_NE(Current(), panel);
+  EXPECT_EQ(coordinator->panels().size(), 1u);
+  EXPECT_EQ(bonus.MissionNumber(), 0);
+  EXPECT_GT(bonus.GetFinishDate(), clock->LocalNow().AddHours(23));
+}
+
 TEST_F(RewardsTest, AFinishedCycleStartsOverAtSetUp) {
   bonus.SetMissionNumber(18);
   Panel_LuckyBonus* panel = Open(FlatLayout({C::Red}));
