@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <csignal>
 #include <set>
 #include <string>
@@ -212,6 +213,32 @@ TEST(Program, DrawsTheMenuOffScreenIntoAPicture) {
     for (int x = 0; x < drawn->w; x += 16) colours.insert(pixel(x, y));
   EXPECT_GT(colours.size(), 6u);
   EXPECT_NE(pixel(540, 1900), pixel(540, 960));
+}
+
+// A player whose open level is 22 meets the Lucky Bonus panel on entering the menu, drawn over it.
+TEST(Program, DrawsTheLuckyBonusPanelForAPlayerAtLevelTwentyThree) {
+  engine::ScopedTemporaryFolder home;
+  const std::filesystem::path folder = home.path() / "DATA" / "zurazor";
+  std::filesystem::create_directories(folder);
+  nlohmann::json save = {{"format", "zurazor-save"}, {"version", 1}, {"values", {
+      {"PLAYER-STARTED-THE-GAME", {{"type", "bool"}, {"value", true}}},
+      {"GAME-PROGRESS", {{"type", "json"}, {"value", {{"bossLevelToBeat", 29}, {"levelProgress", nlohmann::json::object()},
+                                                      {"loseCount", 0}, {"loseLevelProgress", nlohmann::json::object()},
+                                                      {"loseLevelProgresswithHelp", nlohmann::json::object()}, {"openLevel", 22}}}}}}}};
+  std::ofstream(folder / "save.json") << save.dump();
+  const std::filesystem::path picture = home.path() / "lucky.png";
+  ProgramRun run = RunProgram(home.path(), {"--frames", "1000", "--screenshot", picture.string()}, true);
+  EXPECT_EQ(run.exitStatus, 0) << run.output;
+  EXPECT_NE(run.output.find("Panel_LuckyBonus"), std::string::npos) << run.output;
+  ASSERT_TRUE(std::filesystem::exists(picture)) << run.output;
+  desktop::SdlSession sdl(false);
+  desktop::SurfacePtr drawn = desktop::LoadPng(picture);
+  ASSERT_TRUE(drawn);
+  // Beside the board the panel's own background shows (#304D78).
+  const uint32_t value = static_cast<const uint32_t*>(drawn->pixels)[static_cast<size_t>(720) * static_cast<size_t>(drawn->pitch / 4) + 100];
+  uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(value, drawn->format, &r, &g, &b);
+  EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{0x30, 0x4D, 0x78}));
 }
 
 TEST(Program, WithoutADisplayAWindowIsRefused) {

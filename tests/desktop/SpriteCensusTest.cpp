@@ -7,7 +7,11 @@
 
 #include "desktop/SpriteRules.h"
 
+#include "lucky_bonus/LuckyBonusScreens.h"
+#include "lucky_bonus/Panel_LuckyBonus.h"
+#include "lucky_bonus/TileLibrary.h"
 #include "puzzle/LevelFixture.h"
+#include "foundation/navigation/ClientCoordinator.h"
 #include "puzzle/core/PuzzleTemplates.h"
 
 #include "engine/rendering/SpriteRenderer.h"
@@ -88,3 +92,23 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelCensus, ::testing::ValuesIn(desktop
                          });
 
 }  // namespace
+
+// The Lucky Bonus panel, its reward pictures and every face of the tile library.
+TEST(SpriteCensus, EveryLuckyBonusPictureAndTileFaceHasAPicture) {
+  SpriteRules rules = SpriteRules::Load();
+  Census names;
+  engine::Engine e;
+  LuckyBonusScreens::Register(e.assets());
+  engine::Object* panel = e.assets().Instantiate(ClientCoordinator::ScreenKey<Panel_LuckyBonus>());
+  ASSERT_NE(panel, nullptr);
+  Collect(e, "Panel_LuckyBonus", names);
+  Panel_LuckyBonus* screen = panel->GetComponent<Panel_LuckyBonus>();
+  ASSERT_NE(screen, nullptr);
+  for (const std::string& face : screen->_tileSprites) names.emplace(face, "the panel's faces");
+  names.emplace(screen->_unknownTileSprite, "the unrevealed face");
+  TileLibraryData library;
+  ASSERT_TRUE(TileLibraryData::Load(library).success);
+  for (const TileDatas& d : library.tileDatas) names.emplace(d.tileSprite.tileSprite, "tile library " + d.tileName);
+  ExpectAllHavePictures(rules, names);
+  EXPECT_GE(names.size(), 12u);
+}

@@ -1,5 +1,6 @@
 #include "menu/scene/MenuScene.h"
 
+#include "lucky_bonus/LuckyBonusScreens.h"
 #include "menu/main_menu/MainMenuManager.h"
 #include "menu/popups/Popup_Settings.h"
 #include "menu/popups/Popup_WrenchFlow.h"
@@ -201,6 +202,8 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& garagePickup = Box(e, "GarageIcon", side, kGarageIconSlot, Palette::wrenches).gameObject();
   Label(e, "Label", garagePickup, {0, 0, kGarageIconSlot.width, kGarageIconSlot.height}, "menu-garage-locked", FontSize::small, Palette::onDark);
   garagePickup.AddComponent<GarageUnlockable>().ray = garageRay.handle();
+  // The Lucky Bonus button, its panel and the menu's link to it.
+  LuckyBonusScreens::AddToMenu(e, side);
 
   engine::Object& garageRoot = *garage.root.Get();
   garageRoot.SetActive(false);
