@@ -31,8 +31,6 @@ class LuckyBonusManager : public IService {
   virtual void SetMissionNumber(int value);
   // The stored mission number has reached the last mission.
   virtual bool IsReachedLastLevel() const;
-  // The number of the last mission that has a reward.
-  int LastMission() const { return _maxLevel - 1; }
   virtual void ResetMission();
   // The end of the current window; the minimum date when none was ever opened.
   virtual engine::DateTime GetFinishDate() const;

@@ -116,7 +116,14 @@ void AddToGoldenReserve(int amount) {
 void SetMiniGameMission(int mission) {
   LuckyBonusManager* luckyBonus = ServiceLocator::FindOrLog<LuckyBonusManager>();
   if (luckyBonus == nullptr) return;
-  const int kept = std::clamp(mission, 0, luckyBonus->LastMission());
+  // The missions that exist are those the game data gives a reward.
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  const int missions = scenes ? static_cast<int>(scenes->gameData.LevelRewards.size()) : 0;
+  if (missions == 0) {
+    engine::Log::Error("MiniGameMissionNumber: the game data has no Lucky Bonus missions");
+    return;
+  }
+  const int kept = std::clamp(mission, 0, missions - 1);
   if (kept != mission) engine::Log::Info("MiniGameMissionNumber: {} is kept to {}", mission, kept);
   luckyBonus->SetMissionNumber(kept);
 }

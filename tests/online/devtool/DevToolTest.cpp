@@ -248,7 +248,7 @@ TEST_F(DevToolTest, WrenchesPiggyBankAndMissionNumber) {
   Press("MiniGameMissionNumber", "mission", "5");
   EXPECT_EQ(luckyBonus.MissionNumber(), 5);
   Press("MiniGameMissionNumber", "mission", "500");
-  EXPECT_EQ(luckyBonus.MissionNumber(), luckyBonus.LastMission());
+  EXPECT_EQ(luckyBonus.MissionNumber(), static_cast<int>(GameSceneManager::Instance()->gameData.LevelRewards.size()) - 1);
   Press("MiniGameMissionNumber", "mission", "-2");
   EXPECT_EQ(luckyBonus.MissionNumber(), 0);
 }
