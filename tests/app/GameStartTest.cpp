@@ -72,7 +72,7 @@ TEST_F(GameStartTest, AStartedGameReachesALevelFromTheMapsLevelButton) {
   engine->StepFrames(20);  // the slide
   engine::Object* level1 = engine->Find("MapLevel1");
   ASSERT_NE(level1, nullptr);
-  engine::Transform* levelButton = level1->transform().Find("Body/Button");
+  engine::Transform* levelButton = level1->transform().Find("OnScreen/Body/Button");
   ASSERT_NE(levelButton, nullptr);
   ASSERT_TRUE(levelButton->gameObject().GetComponent<engine::Button>()->Click());
   EXPECT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));

@@ -36,7 +36,8 @@ const engine::Color kTileColors[] = {engine::Color::FromHex("#7CC45A"), engine::
 const engine::Color kRoadColor = engine::Color::FromHex("#CDCDD4");
 const engine::Color kCloudColor{0.97f, 0.97f, 1.0f, 0.96f};
 const engine::Color kComingSoonColor{0.85f, 0.87f, 0.93f, 0.98f};
-constexpr float kRoadWidth = 36;
+constexpr float kRoadDot = 26;
+constexpr int kRoadDots = 3;
 // ---- the chest panel's extra lines
 constexpr Rect kChestZoneName{60, 380, 740, 90};
 constexpr Rect kChestCoins{60, 250, 740, 90};
@@ -85,13 +86,15 @@ CampaignMapBuilder::Parts CampaignMapBuilder::Build(engine::Engine& e, engine::O
   tiles.contentRect = content.handle();
   if (!tileObjects.empty()) tiles.sampleImageRect = tileObjects.front()->handle();
 
+  // The road from button to button, as a line of dots.
   for (int i = 0; i + 1 < levels; ++i) {
     const engine::Vec2 a = ButtonCentre(i), b = ButtonCentre(i + 1);
-    const engine::Vec2 d = b - a;
-    engine::Object& road = Box(e, "Road" + std::to_string(i), content, {0, 0, kRoadWidth, d.magnitude()}, kRoadColor).gameObject();
-    road.GetComponent<engine::Image>()->SetRaycastTarget(false);
-    engine::RectTransform::Of(road).SetAnchoredPosition((a + b) * 0.5f);
-    road.transform().SetLocalEulerAngles({0, 0, -std::atan2(d.x, d.y) * 180.0f / 3.14159265f});
+    for (int dot = 1; dot <= kRoadDots; ++dot) {
+      const engine::Vec2 p = a + (b - a) * (static_cast<float>(dot) / static_cast<float>(kRoadDots + 1));
+      engine::Image& mark = Box(e, "Road", content, {p.x - kRoadDot / 2, p.y - kRoadDot / 2, kRoadDot, kRoadDot}, kRoadColor);
+      mark.SetSprite("MapRoadDot");
+      mark.SetRaycastTarget(false);
+    }
   }
 
   engine::Handle<MainMenuManager> menuHandle = engine::MakeHandle(&menu);
@@ -100,7 +103,10 @@ CampaignMapBuilder::Parts CampaignMapBuilder::Build(engine::Engine& e, engine::O
     const float size = boss ? kBossSize : kButtonSize;
     const engine::Vec2 c = ButtonCentre(i);
     engine::Object& holder = Place(e, "MapLevel" + std::to_string(i + 1), content, {c.x - size / 2, c.y - size / 2, size, size});
-    engine::Object& body = Fill(e, "Body", holder);
+    // The button's component stays awake on the holder; the tiles switch what is on screen and
+    // the button's look hides its body above the boss.
+    engine::Object& onScreen = Fill(e, "OnScreen", holder);
+    engine::Object& body = Fill(e, "Body", onScreen);
     engine::Image& picture = Box(e, "Button", body, {0, 0, size, size}, engine::Color{1, 1, 1, 1});
     engine::Button& pressable = picture.gameObject().AddComponent<engine::Button>();
     engine::Text& number = Label(e, "Number", picture.gameObject(), {0, 0, size, size}, "", kNumberSize, Palette::onDark);
@@ -136,8 +142,8 @@ CampaignMapBuilder::Parts CampaignMapBuilder::Build(engine::Engine& e, engine::O
       if (CampaignMapButton* b = buttonHandle.Get()) b->SetMissionData();
     });
     const int tile = std::clamp(static_cast<int>(c.y / kTileHeight), 0, std::max(tileCount - 1, 0));
-    if (tileCount > 0) tiles.backgrounds[static_cast<size_t>(tile)].buttonOnOff.push_back({holder.handle(), {}});
-    holder.SetActive(false);  // the tiles around the view switch their buttons on
+    if (tileCount > 0) tiles.backgrounds[static_cast<size_t>(tile)].buttonOnOff.push_back({onScreen.handle(), {}});
+    onScreen.SetActive(false);  // the tiles around the view switch their buttons on
     if (i == 4) parts.button5 = holder.handle();
   }
 

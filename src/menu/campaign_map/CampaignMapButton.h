@@ -5,8 +5,9 @@
 // about where it is (its rectangle, raised back on the bus), shows the key of the boss to beat
 // and hands that key over when it flies to the zone chest. Pressed, it asks for its level.
 //
-// The builder sets the fields. The button's object is switched on and off by the map's tiles;
-// hiding the button above the boss hides its `body`, so the two never undo each other.
+// The builder sets the fields. The button's own object stays on; the map's tiles switch a child
+// of it on and off, and hiding the button above the boss hides its `body` below that child, so
+// the two never undo each other.
 
 #include "foundation/events/EventBrokerTypes.h"
 
