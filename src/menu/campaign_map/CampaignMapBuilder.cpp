@@ -39,8 +39,8 @@ const engine::Color kComingSoonColor{0.85f, 0.87f, 0.93f, 0.98f};
 constexpr float kRoadDot = 26;
 constexpr int kRoadDots = 3;
 // ---- the chest panel's extra lines
-constexpr Rect kChestZoneName{60, 380, 740, 90};
-constexpr Rect kChestCoins{60, 250, 740, 90};
+constexpr Rect kChestZoneName{60, 410, 740, 80};
+constexpr Rect kChestCoins{60, 330, 740, 80};
 
 float MapHeight(int levels) { return kFirstButtonY + static_cast<float>(std::max(levels, 1)) * kButtonGap + kComingSoonHeight; }
 
