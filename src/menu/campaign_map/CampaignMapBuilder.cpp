@@ -5,6 +5,7 @@
 #include "menu/scene/MenuWidgets.h"
 
 #include "foundation/events/EventBroker.h"
+#include "foundation/navigation/AddPanelToScrollBlockers.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -191,6 +192,7 @@ CampaignMapBuilder::Parts CampaignMapBuilder::Build(engine::Engine& e, engine::O
 
   // ---- the zone chest: the claim button pays, the panel names the zone and its coins
   if (engine::Object* chest = menu.panelChest.Get()) {
+    chest->AddComponent<AddPanelToScrollBlockers>();  // the map stays still under the chest
     if (engine::Transform* panel = chest->transform().Find("Panel")) {
       manager.zoneNameText = engine::MakeHandle(&Label(e, "ZoneName", panel->gameObject(), kChestZoneName, "", FontSize::body));
       manager.chestUnlockPanelCoinCount = engine::MakeHandle(&Label(e, "Coins", panel->gameObject(), kChestCoins, "", FontSize::heading));

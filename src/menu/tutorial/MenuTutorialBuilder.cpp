@@ -3,6 +3,7 @@
 #include "menu/scene/MenuWidgets.h"
 
 #include "foundation/events/EventBroker.h"
+#include "foundation/navigation/AddPanelToScrollBlockers.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -40,8 +41,10 @@ engine::Handle<MenuTutorialManager> MenuTutorialBuilder::Build(engine::Engine& e
   tutorial.headerDarkMask = Hidden(Box(e, "HeaderDarkMask", layer, kHeaderMask, Palette::dim).gameObject()).handle();
   tutorial.footerDarkMask = Hidden(Box(e, "FooterDarkMask", layer, kFooterMask, Palette::dim).gameObject()).handle();
   tutorial.fullScreenBlackMask = Hidden(Box(e, "FullScreenBlackMask", layer, {0, 0, kScreenWidth, kScreenHeight}, Palette::dim).gameObject()).handle();
-  tutorial.fullScreenTransparentMask =
-      Hidden(Box(e, "FullScreenTransparentMask", layer, {0, 0, kScreenWidth, kScreenHeight}, engine::Color{0, 0, 0, 0}).gameObject()).handle();
+  // While the whole screen is blocked, the map under it stays still too.
+  engine::Object& touchBlock = Box(e, "FullScreenTransparentMask", layer, {0, 0, kScreenWidth, kScreenHeight}, engine::Color{0, 0, 0, 0}).gameObject();
+  touchBlock.AddComponent<AddPanelToScrollBlockers>();
+  tutorial.fullScreenTransparentMask = Hidden(touchBlock).handle();
 
   // The darkening with a hole: four dark boxes around a clear square, placed on the button.
   engine::Object& hole = Place(e, "Button5MaskOutDarken", layer, {0, 0, kHole, kHole});
@@ -89,6 +92,7 @@ engine::Handle<MenuTutorialManager> MenuTutorialBuilder::Build(engine::Engine& e
   // The unlock panels.
   const auto panel = [&](const char* name, const char* title) {
     engine::Object& root = Fill(e, name, layer);
+    root.AddComponent<AddPanelToScrollBlockers>();
     engine::ObjectHandle handle = root.handle();
     const auto hide = [handle] {
       if (engine::Object* o = handle.Get()) o->SetActive(false);

@@ -236,8 +236,11 @@ TEST_F(CampaignMapTest, ClaimingTheChestPaysOnceThenTheCloudClearsAndTheViewPans
   EventBroker::CallCheckUnlockZone(14);
   Seconds(1.2f);
   const int coins = owners.coins;
-  manager()->ButtonClaim();
-  manager()->ButtonClaim();  // a second press of the claim button pays nothing
+  engine::Transform* claim = menu()->panelChest->transform().Find("Panel/Button");
+  ASSERT_NE(claim, nullptr);
+  ASSERT_TRUE(claim->gameObject().GetComponent<engine::Button>()->Click());
+  EXPECT_FALSE(menu()->panelChest->activeSelf());
+  manager()->ButtonClaim();  // a second claim pays nothing
   EXPECT_EQ(owners.coins, coins + 250);
   EXPECT_EQ(owners.Count("sound EPISODE-UNLUCK"), 1);
   EXPECT_TRUE(button(29)->body->activeSelf());  // the new zone's buttons appear

@@ -4,6 +4,7 @@
 
 #include "menu/MenuFixture.h"
 
+#include "menu/campaign_map/CMScroll.h"
 #include "menu/tutorial/MenuTutorialManager.h"
 
 #include "engine/ui/RectTransform.h"
@@ -179,9 +180,13 @@ TEST_F(MenuTutorialTest, TheMapStepMasksEverythingButLevelFiveAndItsStandInOpens
   EXPECT_EQ(t.fakeButton->transform().position().x, t.button5->transform().position().x);
   EXPECT_EQ(t.fakeButton->transform().position().y, t.button5->transform().position().y);
   EXPECT_EQ(engine::RectTransform::Of(*t.dialogBox.Get()).anchoredPosition(), t.dialogPositions[1]);
+  // The map under the blocked screen does not drag, so the mask stays on its button.
+  const CMScroll& map = *eng->Find("Root")->GetComponent<CMScroll>();
+  EXPECT_EQ(map.scrollBlockers.size(), 1u);
   ASSERT_TRUE(t.fakeButton->GetComponent<engine::Button>()->Click());
   EXPECT_FALSE(Shown(t.button5MaskOutDarken) || Shown(t.fakeButton) || Shown(t.dialogBox) || Shown(t.fullScreenTransparentMask));
   EXPECT_TRUE(scenes->menuTutorialData[0].done);
+  EXPECT_TRUE(map.scrollBlockers.empty());
   eng->StepFrames(2);
   EXPECT_EQ(popups, std::vector<int>{4});
 }
