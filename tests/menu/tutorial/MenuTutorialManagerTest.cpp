@@ -7,6 +7,8 @@
 #include "menu/campaign_map/CMScroll.h"
 #include "menu/tutorial/MenuTutorialManager.h"
 
+#include "online/AnalyticsEventManager.h"
+
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -24,6 +26,18 @@ TutorialMenuData Step(const std::string& text, int showThisAt, MenuTutorialPlaya
   step.darkenHeaderFooter = text != "N";
   return step;
 }
+
+// What the tutorial reports, one line per event.
+class TutorialAnalytics : public AnalyticsEventManager {
+ public:
+  std::vector<std::string> lines;
+  void SendDesignEvent(const std::string& c1, const std::string& c2, const std::string& c3, const std::string&,
+                       const std::string&) override {
+    lines.push_back("design " + c1 + ":" + c2 + ":" + c3);
+  }
+  void TrackEvent(const std::string& name) override { lines.push_back("track " + name); }
+  void TrackRegionalEvent(const std::string& name) override { lines.push_back("regional " + name); }
+};
 
 // The levels made current, in order.
 struct Targets {
@@ -173,9 +187,14 @@ TEST_F(MenuTutorialTest, TheMapStepMasksEverythingButLevelFiveAndItsStandInOpens
   step.fullScreenTouchBlock = true;
   step.maskoutLevelButton = true;
   step.dialogPos = 1;
+  TutorialAnalytics& analytics = eng->CreateObject("Analytics").AddComponent<TutorialAnalytics>();
   Enter({step});
   Ask(5);
   MenuTutorialManager& t = tutorial();
+  // Shown, before any press.
+  EXPECT_EQ(analytics.lines, (std::vector<std::string>{"design onboarding:puzzle:58-CampaignMap-Toturial-Button-Done",
+                                                       "track 58-CampaignMap-Toturial-Button-Done"}));
+  analytics.lines.clear();
   EXPECT_TRUE(Shown(t.button5MaskOutDarken) && Shown(t.fakeButton) && Shown(t.fullScreenTransparentMask));
   EXPECT_EQ(t.fakeButton->transform().position().x, t.button5->transform().position().x);
   EXPECT_EQ(t.fakeButton->transform().position().y, t.button5->transform().position().y);
@@ -187,6 +206,8 @@ TEST_F(MenuTutorialTest, TheMapStepMasksEverythingButLevelFiveAndItsStandInOpens
   EXPECT_FALSE(Shown(t.button5MaskOutDarken) || Shown(t.fakeButton) || Shown(t.dialogBox) || Shown(t.fullScreenTransparentMask));
   EXPECT_TRUE(scenes->menuTutorialData[0].done);
   EXPECT_TRUE(map.scrollBlockers.empty());
+  EXPECT_EQ(analytics.lines, (std::vector<std::string>{"design onboarding:59-Tap-On-Level-5:", "track 59-Tap-On-Level-5",
+                                                       "track tutorial_finish", "regional tutorial_finish"}));
   eng->StepFrames(2);
   EXPECT_EQ(popups, std::vector<int>{4});
 }
