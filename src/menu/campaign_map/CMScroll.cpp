@@ -131,12 +131,7 @@ void CMScroll::RemoveFromScrollBlockers(int scrollBlockerID) {
   if (it != scrollBlockers.end()) scrollBlockers.erase(it);
 }
 
-bool CMScroll::Blocked() const {
-  if (!scrollBlockers.empty()) return true;
-  // A map that is not on screen (another tab is open) is not dragged either.
-  const engine::Canvas* canvas = campaignMapCanvas.Get();
-  return canvas != nullptr && !canvas->enabled();
-}
+bool CMScroll::Blocked() const { return !scrollBlockers.empty(); }
 
 // ---------------------------------------------------------------- every frame
 

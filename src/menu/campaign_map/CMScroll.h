@@ -12,8 +12,8 @@
 // (half a screen inside the borders); a release after a moved frame glides on for SmoothTime
 // seconds, slowing with an ease-out curve. Screens and scripted camera moves stop the dragging by
 // listing a scroll-blocker id (the bus's AddToScrollBlockers / RemoveFromScrollBlockers; an id
-// added twice is removed twice). While the map's canvas is not shown the map does not drag
-// either. When the menu opens the view starts at the saved height ("CameraTargetPosition") and
+// added twice is removed twice; the shop and garage tabs list theirs while open). When the menu
+// opens the view starts at the saved height ("CameraTargetPosition") and
 // glides to the button the menu asks for (ReturnButtonRect), or jumps there when it is far.
 //
 // One per menu scene; the builder sets the fields.

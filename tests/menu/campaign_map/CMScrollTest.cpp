@@ -172,7 +172,7 @@ TEST_F(MapScrollTest, TwoFingersAndAClosedMapNeverDrag) {
   in.InjectTouchUp(1, kFree);
   eng->StepFrames(30);
   EXPECT_FLOAT_EQ(y(), 40);
-  // With the garage tab open the map is not on screen.
+  // The garage tab lies over the map and blocks it.
   EventBroker::CallOnOpenTab(Ulvren::Tabs::Garage, nullptr, false);
   eng->StepFrames(60);
   Drag(kFree, {0, -30}, 5);
