@@ -71,9 +71,11 @@ TEST_F(GameStartTest, AStartedGameReachesALevelFromTheMapsLevelButton) {
   ASSERT_NE(mapButton, nullptr);
   ASSERT_TRUE(mapButton->GetComponent<engine::Button>()->Click());
   engine->StepFrames(20);  // the slide
-  engine::Object* levelButton = engine->Find("LevelButton");
+  engine::Object* level1 = engine->Find("MapLevel1");
+  ASSERT_NE(level1, nullptr);
+  engine::Transform* levelButton = level1->transform().Find("OnScreen/Body/Button");
   ASSERT_NE(levelButton, nullptr);
-  ASSERT_TRUE(levelButton->GetComponent<engine::Button>()->Click());
+  ASSERT_TRUE(levelButton->gameObject().GetComponent<engine::Button>()->Click());
   EXPECT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));
 }
 

@@ -178,9 +178,10 @@ TEST_F(MainMenuTest, UnlockedFeaturesLoseTheirLockedIcons) {
 
 TEST_F(MainMenuTest, ALevelRequestShowsAPendingTutorialElseTheLevelPopupOneFrameLater) {
   std::vector<int> tutorials;
+  EnterMenu();
+  // In place of the scene's own menu tutorial.
   MenuLinks::Get().tutorialPendingFor = [](int index) { return index == 4; };
   MenuLinks::Get().setupTutorial = [&](int index) { tutorials.push_back(index); };
-  EnterMenu();
   EventBroker::CallRequestLevelData(4);
   eng->StepFrames(2);
   EXPECT_EQ(tutorials, std::vector<int>{4});

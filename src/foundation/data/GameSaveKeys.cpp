@@ -38,6 +38,7 @@ constexpr std::array kKeys{
     GameSaveKey{"LastDayilyRewardTime", M::Exact, "main menu"},
     GameSaveKey{"CameraTargetPosition", M::Exact, "campaign map"},
     GameSaveKey{"CURRENT-KEY-ANIMATED", M::Exact, "campaign map"},
+    GameSaveKey{"ZONE-CHEST-PENDING", M::Exact, "campaign map"},
     GameSaveKey{"DialySpinUnlocked", M::Exact, "daily wheel"},
     GameSaveKey{"DialySpinTime", M::Exact, "daily wheel"},
     GameSaveKey{"WATCHED-AD", M::Exact, "daily wheel"},

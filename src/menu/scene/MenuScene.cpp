@@ -5,16 +5,18 @@
 #include "menu/popups/Popup_Settings.h"
 #include "menu/popups/Popup_WrenchFlow.h"
 #include "menu/popups/RateUs.h"
-#include "menu/scene/CampaignMapPlaceholder.h"
 #include "menu/scene/MenuScreens.h"
 #include "menu/scene/MenuWidgets.h"
 #include "menu/tabs/TabHandler.h"
 #include "menu/unlockables/DailySpinUnlockable.h"
 #include "menu/unlockables/GarageUnlockable.h"
 #include "menu/unlockables/goldenReserveUnlockable.h"
+#include "menu/campaign_map/CampaignMapBuilder.h"
+#include "menu/tutorial/MenuTutorialBuilder.h"
 
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/navigation/SceneNames.h"
+#include "foundation/scene/GameSceneManager.h"
 #include "foundation/scene/GameScenes.h"
 #include "online/GameVersionController.h"
 
@@ -38,7 +40,6 @@ const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
 // ---- tabs
 constexpr Rect kTitleBand{0, 1560, kScreenWidth, 140};
 constexpr Rect kPlaceholderText{kMargin, 420, kScreenWidth - 2 * kMargin, 160};
-constexpr Rect kLevelButton{240, 760, 600, 180};
 constexpr Rect kPlayButton{290, 640, 500, 160};
 // The map's side buttons: a column at the right edge, one at the left.
 constexpr Rect kSettingsButton{852, 1400, 180, 120};
@@ -157,16 +158,10 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& top = Place(e, "Top", measures, {kScreenWidth / 2, kScreenHeight, 0, 0});
 
   // ---- tabs
-  TabHandler::TabParts map = TabCanvas(e, "Tab_CampaignMap", "menu-map-title", Palette::secondary, "menu-map-placeholder");
+  TabHandler::TabParts map = TabCanvas(e, "Tab_CampaignMap", "menu-map-title", Palette::secondary, "");
   TabHandler::TabParts garage = TabCanvas(e, "Tab_Garage", "menu-garage-title", Palette::wrenches, "menu-garage-placeholder");
   TabHandler::TabParts shop = TabCanvas(e, "Tab_Shop", "menu-shop-title", Palette::primary, "menu-shop-placeholder");
 
-  engine::Object& mapRoot = *map.root.Get();
-  auto& placeholder = mapRoot.AddComponent<CampaignMapPlaceholder>();
-  engine::Button& levelButton =
-      Button(e, "LevelButton", mapRoot, kLevelButton, Palette::primary, "", Call(engine::MakeHandle(&placeholder), &CampaignMapPlaceholder::OnLevelButton));
-  placeholder.levelLabel = engine::MakeHandle(&Label(e, "Label", levelButton.gameObject(), {0, 0, kLevelButton.width, kLevelButton.height}, "",
-                                                     FontSize::heading, Palette::onDark));
 
   // The map's side buttons sort on their own, just above the map.
   engine::Object& side = Fill(e, "SideButtons", map.canvas->gameObject());
@@ -349,6 +344,12 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   spinUnlock.DialySpinPanel = SmallPanel(e, panels, "DailySpinPanel", "menu-daily-spin", "menu-daily-spin-body", "menu-close-text").handle();
   reserveUnlock.goldenReserveUnlockSpinPanel =
       SmallPanel(e, panels, "GoldenReserveUnlockPanel", "menu-golden-reserve", "menu-golden-reserve-body", "menu-close-text").handle();
+
+  // ---- the campaign map and the menu tutorial
+  const GameSceneManager* flow = GameSceneManager::Instance();
+  const int levelCount = flow != nullptr ? static_cast<int>(flow->levelSettings.size()) : 0;
+  CampaignMapBuilder::Parts campaignMap = CampaignMapBuilder::Build(e, *map.root.Get(), menu, levelCount);
+  MenuTutorialBuilder::Build(e, campaignMap.button5);
 
   // The version check's panel: a newer build is in the store.
   engine::Object& update = SmallPanel(e, panels, "UpdatePanel", "menu-update-title", "menu-update-body", "menu-update-button");
