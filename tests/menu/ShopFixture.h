@@ -8,6 +8,7 @@
 #include "online/OnlineTestSupport.h"
 #include "support/FakeBackend.h"
 
+#include "menu/popups/Popup_UpdateReward.h"
 #include "menu/shop/Panel_Shop.h"
 
 #include "foundation/currency/GoldenReserveManager.h"
@@ -51,6 +52,8 @@ class ShopTest : public menutest::MenuTest {
     ServiceLocator::Register(iap);
     reserve = std::make_shared<GoldenReserveManager>(60, 90);
     ServiceLocator::Register(reserve);
+    // The update reward of this build was taken: no popup of its own waits in front.
+    engine::Storage::Save().SetBool(Popup_UpdateReward::KeyOf(0), true);
   }
   ~ShopTest() override {
     if (eng) eng->StepFrames(1);
@@ -60,7 +63,7 @@ class ShopTest : public menutest::MenuTest {
   Panel_Shop* shop() const {
     engine::Object* tab = eng->Find("Tab_Shop");
     if (tab == nullptr) return nullptr;
-    engine::Transform* panel = tab->transform().Find("Root/Panel_Shop");
+    engine::Transform* panel = tab->transform().Find("Root/ShopHolder/Panel_Shop");
     return panel != nullptr ? panel->gameObject().GetComponent<Panel_Shop>() : nullptr;
   }
   void Deliver(const std::vector<Ulvren::BundleData>& catalogue, TranslatedStatusCode status = TranslatedStatusCode::OK) {

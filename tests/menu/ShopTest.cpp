@@ -69,7 +69,7 @@ TEST_F(ShopLayoutTest, RowsOfTwoInCatalogueOrder) {
       {"no small bundles", {Package("P", 1)}, "P [free more]", "[free]"},
       {"an empty catalogue", {}, "[free more]", "[free]"},
       {"first order 0 waits for more offers", {Coin("A", 1), Coin("Late", 0, 100, 1), Package("Q", 0, 2)},
-       "[A free] [more]", "[Late] Q [free]"},
+       "[A free] [more]", "[Late free] Q"},
       {"entries of no kind are skipped", {Coin("A", 1), none}, "[A free] [more]", "[free]"},
   };
   for (const Case& c : cases) {

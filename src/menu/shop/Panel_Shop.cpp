@@ -31,7 +31,7 @@ void PlaceIn(engine::Object& object, engine::Rect rect) {
 
 void Panel_Shop::OnEnable() {
   Subscribe();
-  SetUp();
+  if (setUpWhenEnabled) SetUp();
 }
 
 void Panel_Shop::OnDisable() { Unsubscribe(); }

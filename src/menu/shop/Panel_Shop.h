@@ -53,6 +53,9 @@ class Panel_Shop : public Panel {
   engine::ObjectHandle freeCoinTile;
   engine::ObjectHandle lastSmallBundleGroup;
   engine::Handle<engine::Text> coinCounter;  // optional
+  // Set up when enabled (the level's panel). The shop tab sets its shop up at each opening
+  // instead, so a menu entered offline does not call for the no-internet notice by itself.
+  bool setUpWhenEnabled = true;
 
   void SetUp();
   void OnlineShopResult(const ServerConnection::Catalogue& bundles, int64_t date, TranslatedStatusCode statusCode);

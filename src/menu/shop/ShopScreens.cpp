@@ -324,8 +324,13 @@ void Register(engine::Assets& assets) {
 
 Panel_Shop* BuildIntoTab(engine::Engine& e, engine::Object& tabRoot) {
   Register(e.assets());
-  engine::Object* object = e.assets().Instantiate(ClientCoordinator::ScreenKey<Panel_Shop>(), &tabRoot);
+  // Built in a holder that wakes once the shop knows it belongs to the tab.
+  engine::Object& holder = Fill(e, "ShopHolder", tabRoot);
+  holder.SetActive(false);
+  engine::Object* object = e.assets().Instantiate(ClientCoordinator::ScreenKey<Panel_Shop>(), &holder);
   if (object == nullptr) return nullptr;
+  if (Panel_Shop* shop = object->GetComponent<Panel_Shop>()) shop->setUpWhenEnabled = false;
+  holder.SetActive(true);
   // The tab has its own background and title, and the header shows the coins.
   if (engine::Transform* frame = object->transform().Find("Frame")) frame->gameObject().SetActive(false);
   Panel_Shop* shop = object->GetComponent<Panel_Shop>();
