@@ -112,7 +112,7 @@ engine::Object& Tile(engine::Object& root, engine::Vec2 size, engine::Color colo
 // A picture with the amount written beside it; answers both.
 std::pair<engine::Image*, engine::Text*> Amount(engine::Engine& e, engine::Object& parent, const std::string& name, Rect rect,
                                                 float fontSize) {
-  engine::Image& picture = Box(e, name, parent, {rect.x + rect.width - rect.height, rect.y, rect.height, rect.height}, Palette::coins);
+  engine::Image& picture = Box(e, name, parent, {rect.x + rect.width - rect.height, rect.y, rect.height, rect.height}, Palette::onDark);
   engine::Text& text = Label(e, "Amount", parent, {rect.x, rect.y, rect.width - rect.height - 8, rect.height}, "", fontSize, Palette::text,
                              engine::TextAlignment::MiddleRight);
   text.SetDirection(engine::TextDirection::LeftToRight);
@@ -172,7 +172,7 @@ void BuildLargeBundle(engine::Object& root) {
   for (int k = 0; k < kRewardSlots; ++k) {
     // The first slot at the right, next to the coins.
     const float x = kLargeCoins.x + kLargeCoins.width - kRewardSlotSize - k * kRewardSlotGap - kRewardSlotX;
-    engine::Image& icon = Box(e, "RewardIcon" + std::to_string(k), root, {x, kRewardSlotY, kRewardSlotSize, kRewardSlotSize}, Palette::secondary);
+    engine::Image& icon = Box(e, "RewardIcon" + std::to_string(k), root, {x, kRewardSlotY, kRewardSlotSize, kRewardSlotSize}, Palette::onDark);
     auto [count, countText] = Amount(e, icon.gameObject(), "Count", {-40, -50, 140, 50}, FontSize::small);
     icon.gameObject().SetActive(false);
     tile.rewardsIconsImage.push_back(engine::MakeHandle(&icon));
