@@ -33,7 +33,7 @@ constexpr Rect kShopViewport{kMargin, 264, Panel_Shop::contentWidth, 1272};
 constexpr Rect kShopLoading{kMargin, 880, kScreenWidth - 2 * kMargin, 160};
 constexpr Rect kShopOffline{90, 860, 900, 200};
 const engine::Color kTileColor = engine::Color::FromHex("#FFFFFF");
-const engine::Color kShade{0, 0, 0, 0.08f};
+const engine::Color kShine{1, 1, 1, 0.35f};
 
 // ---- tiles: a small tile is Panel_Shop::smallTileWidth × smallTileHeight, a large one spans the row
 constexpr Rect kSmallIcon{140, 220, 200, 180};
@@ -46,7 +46,8 @@ constexpr Rect kLargeIcon{700, 150, 240, 240};
 constexpr Rect kLargeLabel{24, 390, 320, 70};
 constexpr Rect kLargeCoins{360, 300, 300, 80};
 constexpr Rect kLargeButton{360, 30, 400, 110};
-constexpr float kRewardSlotX = 40, kRewardSlotY = 170, kRewardSlotSize = 100, kRewardSlotGap = 160;
+constexpr float kRewardSlotX = 40, kRewardSlotY = 200, kRewardSlotSize = 90, kRewardSlotGap = 170;
+constexpr Rect kRewardCount{-30, -48, 150, 44};  // below a reward's picture
 constexpr int kRewardSlots = 3;
 constexpr Rect kFreeCoinPicture{140, 200, 200, 180};
 constexpr Rect kFreeCoinLabel{20, 40, 440, 120};
@@ -157,7 +158,7 @@ void BuildLargeBundle(engine::Object& root) {
   auto self = engine::MakeHandle(&tile);
   engine::Object& iconParent = Place(e, "Icon", root, kLargeIcon);
   // The parent's last child is drawn above the icon.
-  Box(e, "Shine", iconParent, {0, 0, kLargeIcon.width, 40}, kShade);
+  Box(e, "Shine", iconParent, {kLargeIcon.width * 0.2f, kLargeIcon.height * 0.7f, kLargeIcon.width * 0.25f, kLargeIcon.height * 0.15f}, kShine);
   tile.bundleIconParent = iconParent.handle();
   engine::Image& label = Box(e, "Label", root, kLargeLabel, Palette::warning);
   tile.labelText = engine::MakeHandle(&Label(e, "Text", label.gameObject(), {0, 0, kLargeLabel.width, kLargeLabel.height}, "",
@@ -173,7 +174,7 @@ void BuildLargeBundle(engine::Object& root) {
     // The first slot at the right, next to the coins.
     const float x = kLargeCoins.x + kLargeCoins.width - kRewardSlotSize - k * kRewardSlotGap - kRewardSlotX;
     engine::Image& icon = Box(e, "RewardIcon" + std::to_string(k), root, {x, kRewardSlotY, kRewardSlotSize, kRewardSlotSize}, Palette::onDark);
-    auto [count, countText] = Amount(e, icon.gameObject(), "Count", {-40, -50, 140, 50}, FontSize::small);
+    auto [count, countText] = Amount(e, icon.gameObject(), "Count", kRewardCount, FontSize::small);
     icon.gameObject().SetActive(false);
     tile.rewardsIconsImage.push_back(engine::MakeHandle(&icon));
     tile.rewardsCount.push_back(engine::MakeHandle(count));
@@ -247,7 +248,7 @@ void BuildSpecialShopItem(engine::Object& root) {
   auto& popup = root.AddComponent<Panel_SpecialShopItem>();
   auto self = engine::MakeHandle(&popup);
   engine::Object& panel = PopupFrame(e, root, kSpecialItemSize, "shop-special-item-title", Call(self, &Panel_SpecialShopItem::Close));
-  popup.rewardIcon = engine::MakeHandle(&Box(e, "RewardIcon", panel, kSpecialItemIcon, Palette::coins));
+  popup.rewardIcon = engine::MakeHandle(&Box(e, "RewardIcon", panel, kSpecialItemIcon, Palette::onDark));
   Label(e, "Body", panel, kSpecialItemBody, "shop-special-item-body", FontSize::body);
   Button(e, "GoToShop", panel, kSpecialItemButton, Palette::primary, "shop-go-to-shop", Call(self, &Panel_SpecialShopItem::Close));
 }
