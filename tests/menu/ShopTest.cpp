@@ -167,6 +167,13 @@ TEST_F(ShopLayoutTest, OfflineTheShopSaysSoAndKeepsWhatItShowed) {
   EXPECT_FALSE(shop()->offlineOBJ->activeSelf());
   EXPECT_EQ(Layout(), "[B free] [more]");
   EventBroker::ShowNoInternetPanel.Unsubscribe(&counter, &Counter::On);
+
+  // No answer at all (no account yet): after a while the shop says it cannot reach the store.
+  shop()->SetUp();
+  Seconds(shop()->answerWaitSeconds - 1);
+  EXPECT_FALSE(shop()->offlineOBJ->activeSelf());
+  Seconds(1.5f);
+  EXPECT_TRUE(shop()->offlineOBJ->activeSelf());
 }
 
 TEST_F(ShopLayoutTest, ABoughtBundlePaysAndTheShopLaysOutAgain) {

@@ -217,24 +217,17 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   reserveUnlock.buttonGoldenReserveIcon = reserveButton.handle();
   reserveUnlock.shine = reserveShine.handle();
   reserveUnlock.target = reserveButton.handle();
-  // The garage: a locked picture with a ray over it.
   // The golden reserve's button checks itself (it hides below its level) and the special offer's.
   engine::Object& fullBubble = Box(e, "FullBubble", reserveButton, kFullBubble, Palette::warning).gameObject();
   fullBubble.SetActive(false);
   reserveButton.AddComponent<GoldenReserveUI>().fullBubble_GO = fullBubble.handle();
   reserveButton.SetActive(true);
-  Button(e, "SpecialOfferButton", side, kSpecialOfferSlot, Palette::warning, "special-offer", {}, FontSize::small)
-      .gameObject()
-      .AddComponent<SpecialOfferUI>();
-  if (engine::Transform* offerButton = side.transform().Find("SpecialOfferButton"))
-    if (auto* button = offerButton->gameObject().GetComponent<engine::Button>())
-      button->onClick().Connect([offer = engine::MakeHandle(offerButton->gameObject().GetComponent<SpecialOfferUI>())] {
-        if (SpecialOfferUI* ui = offer.Get()) ui->OpenSpecialOffer_Popup();
-      });
   reserveButton.GetComponent<engine::Button>()->onClick().Connect(
-      [reserve = engine::MakeHandle(reserveButton.GetComponent<GoldenReserveUI>())] {
-        if (GoldenReserveUI* ui = reserve.Get()) ui->OpenGoldenReserve_Popup();
-      });
+      Call(engine::MakeHandle(reserveButton.GetComponent<GoldenReserveUI>()), &GoldenReserveUI::OpenGoldenReserve_Popup));
+  engine::Button& offerButton = Button(e, "SpecialOfferButton", side, kSpecialOfferSlot, Palette::warning, "special-offer", {}, FontSize::small);
+  offerButton.onClick().Connect(
+      Call(engine::MakeHandle(&offerButton.gameObject().AddComponent<SpecialOfferUI>()), &SpecialOfferUI::OpenSpecialOffer_Popup));
+  // The garage: a locked picture with a ray over it.
   engine::Object& garageRay = Box(e, "GarageRayIcon", side, kRay, {1, 0.82f, 0.2f, 0.25f}).gameObject();
   engine::Object& garagePickup = Box(e, "GarageIcon", side, kGarageIconSlot, Palette::wrenches).gameObject();
   Label(e, "Label", garagePickup, {0, 0, kGarageIconSlot.width, kGarageIconSlot.height}, "menu-garage-locked", FontSize::small, Palette::onDark);

@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
+#include "engine/time/Routine.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -56,6 +57,13 @@ void Panel_Shop::Unsubscribe() {
 
 void Panel_Shop::SetUp() {
   if (engine::Object* loading = loadingOBJ.Get()) loading->SetActive(true);
+  answered_ = false;
+  StopAllRoutines();
+  StartRoutine([this]() -> engine::Routine {
+    co_await engine::WaitForSecondsRealtime(answerWaitSeconds);
+    if (answered_) co_return;
+    if (engine::Object* offline = offlineOBJ.Get()) offline->SetActive(true);
+  });
   ServerConnection* server = ServiceLocator::IsInited() ? ServiceLocator::TryFind<ServerConnection>() : nullptr;
   if (server != nullptr) {
     server->GetOnlineShop();
@@ -78,6 +86,7 @@ void Panel_Shop::OnlineShopResult(const ServerConnection::Catalogue& list, int64
   nlohmann::json text = nlohmann::json::array();
   for (const Ulvren::BundleData& b : list) text.push_back(Ulvren::ToJsonValue(b));
   engine::Log::Info("shop: {}", text.dump());
+  if (statusCode != TranslatedStatusCode::None) answered_ = true;
   if (statusCode == TranslatedStatusCode::InternetProblem) {
     EventBroker::CallShowNoInternetPanel();
     if (engine::Object* offline = offlineOBJ.Get()) offline->SetActive(true);

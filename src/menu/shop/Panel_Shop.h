@@ -13,7 +13,8 @@
 // again. The free-coin tile belongs to the screen and is only moved between rows.
 //
 // Offline (the catalogue answer says the store cannot be reached) the no-internet notice is raised,
-// the shop says it cannot reach the store and keeps what it showed.
+// the shop says it cannot reach the store and keeps what it showed; it says so too when no answer
+// comes within answerWaitSeconds.
 //
 // Purchase answers come after the store and the verification service have answered; a panel
 // gone by then is left alone, and the purchase is paid all the same.
@@ -56,6 +57,9 @@ class Panel_Shop : public Panel {
   // Set up when enabled (the level's panel). The shop tab sets its shop up at each opening
   // instead, so a menu entered offline does not call for the no-internet notice by itself.
   bool setUpWhenEnabled = true;
+  // Seconds the shop waits for the catalogue before it says it cannot reach the store (the
+  // back-end client gives no answer at all while the player has no account yet).
+  float answerWaitSeconds = 6;
 
   void SetUp();
   void OnlineShopResult(const ServerConnection::Catalogue& bundles, int64_t date, TranslatedStatusCode statusCode);
@@ -83,6 +87,7 @@ class Panel_Shop : public Panel {
   void Arrange();
   void ShowCoins();
 
+  bool answered_ = false;
   engine::Handle<ServerConnection> server_;
   int subscription_ = -1;
 };
