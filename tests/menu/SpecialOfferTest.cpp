@@ -82,3 +82,23 @@ TEST_F(SpecialOfferTest, AFailedPurchaseLeavesThePopupOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpecialOfferTest, AnAnswerAfterThePopupIsGoneIsPaidAndTheButtonGoesNextVisit) {
+  owners.openLevel = 30;
+  EnterMenu();
+  auto* popup = dynamic_cast<Popup_SpecialOffer*>(coordinator->popups().front());
+  ASSERT_NE(popup, nullptr);
+  const int before = owners.coins;
+  popup->TryPurchase(0);
+  popup->Close();
+  eng->StepFrames(1);
+  Settle();
+  EXPECT_EQ(owners.coins, before + 5000);
+  EXPECT_TRUE(engine::Storage::Save().HasKey(GameData::kSpecialDealKey));
+  EnterMenu();
+  EXPECT_FALSE(button()->activeSelf());
+}
+
+}  // namespace
