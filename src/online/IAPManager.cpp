@@ -374,6 +374,7 @@ void IAPManager::Pay(const std::string& token) {
     if (live) EndPending();
     return;
   }
+  EmptyGoldenReserveIfBought(sku);
   if (AnalyticsEventManager* analytics = Analytics()) {
     analytics->SendDesignEvent("Purchase", sku, purchaseLevel, "", "");
     analytics->TrackRegionalPurchaseEvent("purchase_success", static_cast<float>(bundle.price));
@@ -421,6 +422,13 @@ void IAPManager::Consume(const std::string& token) {
     }
     engine::Log::Warning("IAPManager: {} could not be consumed; it is asked again later", sku);
   });
+}
+
+void IAPManager::EmptyGoldenReserveIfBought(const std::string& sku) {
+  GameSceneManager* scene = GameSceneManager::Instance();
+  if (scene == nullptr || scene->gameData.goldReserve.productId.empty() || scene->gameData.goldReserve.productId != sku) return;
+  GoldenReserveManager* golden = ServiceLocator::IsInited() ? ServiceLocator::TryFind<GoldenReserveManager>() : nullptr;
+  if (golden == nullptr || !golden->AddCoin(-1)) engine::Log::Error("IAPManager: the golden reserve could not be emptied after its purchase");
 }
 
 // ---------------------------------------------------------------- settling

@@ -23,6 +23,9 @@
 // Settings: "verification.host" (https, or this machine for tests; no default: without it
 // nothing is verified and purchases wait), "verification.token" (the service's API token). The
 // token, the purchase tokens and the stores' public keys are never written to the log.
+//
+// The golden reserve is emptied here, once its product has been paid, so a reserve once bought is
+// never bought again, whether or not the screen that sold it is still open.
 
 #include "foundation/data/ConfigRecords.h"
 #include "foundation/data/SharedEnums.h"
@@ -137,6 +140,8 @@ class IAPManager : public IService {
   void OnVerified(const std::string& token);
   void Pay(const std::string& token);
   void Consume(const std::string& token);
+  // A paid golden-reserve product empties the reserve.
+  static void EmptyGoldenReserveIfBought(const std::string& sku);
   // The pending purchase is over; its callback is dropped.
   void EndPending();
   bool IsLive(const std::string& token) const { return state_ == State::Verifying && token == liveToken_; }

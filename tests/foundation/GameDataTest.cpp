@@ -109,3 +109,33 @@ TEST_F(GameDataErrors, NameAFileThatIsMissingOrBroken) {
 }
 
 }  // namespace
+
+namespace {
+
+// A special deal is sold once, under its one key: a list that breaks this is refused and the
+// rest of the configuration loads.
+TEST_F(GameDataErrors, SpecialDealsMustBeOneTimeWithTheirKey) {
+  struct Case {
+    const char* field;
+    nlohmann::json value;
+  };
+  for (const Case& c : {Case{"oneTime", false}, Case{"persistentDataKey", "SPECIAL-DEAL-1"}, Case{"persistentDataKey", ""}}) {
+    SCOPED_TRACE(c.field);
+    auto j = Valid();
+    ASSERT_GE(j["specialDeals"].size(), 2u);
+    j["specialDeals"][1][c.field] = c.value;
+    GameData data;
+    auto result = GameData::FromJson(data, j, "GameData.json");
+    EXPECT_TRUE(result.success) << result.error;
+    EXPECT_TRUE(data.specialDeals.empty());
+    EXPECT_GT(data.coinModifier, 0);
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, std::string("specialDeals[1].") + c.field));
+    log.sink().Clear();
+  }
+  GameData shipped;
+  ASSERT_TRUE(GameData::FromJson(shipped, Valid(), "GameData.json").success);
+  EXPECT_FALSE(shipped.specialDeals.empty());
+  for (const auto& deal : shipped.specialDeals) EXPECT_EQ(deal.persistentDataKey, GameData::kSpecialDealKey);
+}
+
+}  // namespace

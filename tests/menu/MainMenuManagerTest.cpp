@@ -255,8 +255,8 @@ TEST_F(MainMenuTest, BuyingHeartsChargesOnlyForHeartsGranted) {
 
 TEST_F(MainMenuTest, TheSideOfferIsSetOnceAVisitAndItsPopupOnceARun) {
   int offers = 0;
-  MenuLinks::Get().openSpecialShopItem = [&](const bus::SpriteRef&) { ++offers; };
   EnterMenu();
+  MenuLinks::Get().openSpecialShopItem = [&](const bus::SpriteRef&) { ++offers; };
   EventBroker::CallOnSetUpSpecialShopItemUi("gift-a");
   EventBroker::CallOnSetUpSpecialShopItemUi("gift-b");
   EXPECT_EQ(menu()->shopOfferSideButtonIcon->sprite(), "gift-a");

@@ -90,6 +90,7 @@ struct FakeBackend::State {
   nlohmann::json catalogue = DefaultCatalogue();
   std::string verificationToken;
   std::map<std::string, std::string> storePurchases;  // purchase token -> product
+  bool acceptAnyPurchase = false;
   std::vector<std::string> verified;
   std::mt19937_64 random{std::random_device{}()};
   int nextPlayer = 1;
@@ -250,6 +251,7 @@ struct FakeBackend::State {
     const std::string token = (*body)["transaction_id"];
     std::lock_guard lock(mutex);
     auto it = storePurchases.find(token);
+    if (acceptAnyPurchase && it == storePurchases.end()) it = storePurchases.emplace(token, (*body)["sku"]).first;
     if (it == storePurchases.end() || it->second != (*body)["sku"]) return Refuse(res, 400, "unknown purchase");
     if (std::find(verified.begin(), verified.end(), token) != verified.end()) return Refuse(res, 409, "already verified");
     verified.push_back(token);
@@ -351,6 +353,11 @@ void FakeBackend::SetCatalogue(nlohmann::json bundles) {
 void FakeBackend::SetVerificationToken(std::string token) {
   std::lock_guard lock(state_->mutex);
   state_->verificationToken = std::move(token);
+}
+
+void FakeBackend::AcceptAnyStorePurchase(bool accept) {
+  std::lock_guard lock(state_->mutex);
+  state_->acceptAnyPurchase = accept;
 }
 
 void FakeBackend::AddStorePurchase(std::string sku, std::string purchaseToken) {

@@ -104,6 +104,9 @@ class FakeBackend {
   // A purchase the store issued: the verification answers 200 for its token and product once.
   // Connect a store stand-in's tokenIssued() to it.
   void AddStorePurchase(std::string sku, std::string purchaseToken);
+  // Every purchase token the verification has not seen yet counts as issued by the store (for a
+  // game run in another process, whose store stand-in cannot tell this one its tokens).
+  void AcceptAnyStorePurchase(bool accept);
   // Purchases verified with 200 so far, by token.
   std::vector<std::string> VerifiedTokens() const;
   // An account as if it had signed up earlier, with tokens.

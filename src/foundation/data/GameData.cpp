@@ -19,6 +19,24 @@ GameData::LoadResult Fail(const std::string& error) {
   return {false, error};
 }
 
+// The special deal is sold once: the purchase service marks it bought under its key, and the
+// menu's offer button stays away once that key exists. A deal that is not one-time, or carries
+// another key, could be bought again and again, so the list is refused (the offer is not shown).
+void CheckSpecialDeals(GameData& data, const std::string& source) {
+  for (size_t i = 0; i < data.specialDeals.size(); ++i) {
+    const Ulvren::BundleData& deal = data.specialDeals[i];
+    std::string field;
+    if (!deal.oneTime) field = "oneTime";
+    else if (deal.persistentDataKey != GameData::kSpecialDealKey) field = "persistentDataKey";
+    if (field.empty()) continue;
+    engine::Log::Error("game data: content file '{}': specialDeals[{}].{}: a special deal must be one-time with the key \"{}\"; "
+                       "the special deals are refused",
+                       source, i, field, GameData::kSpecialDealKey);
+    data.specialDeals.clear();
+    return;
+  }
+}
+
 }  // namespace
 
 ULVREN_JSON_RECORD_DEFINE(GameData, GAME_DATA_FIELDS)
@@ -33,6 +51,7 @@ GameData::LoadResult GameData::FromJson(GameData& out, const nlohmann::json& jso
   } catch (const std::exception& e) {
     return Fail("content file '" + source + "': " + e.what());
   }
+  CheckSpecialDeals(data, source);
   out = std::move(data);
   return {true, ""};
 }

@@ -12,9 +12,13 @@
 #include <vector>
 
 struct GameData {
+  // Saved once the special deal is bought.
+  static constexpr const char* kSpecialDealKey = "SpecialDeal";
+
   Ulvren::Market market = Ulvren::Market::Bazaar;
   Ulvren::BundleData OnLoseBundle;
   Ulvren::BundleData goldReserve;  // its rewards are replaced by the reserve's value before each purchase
+  // One-time bundles whose key is kSpecialDealKey; a list that breaks this is refused at load.
   std::vector<Ulvren::BundleData> specialDeals;
   std::vector<Ulvren::BundleReward> updateReward;
   std::vector<Ulvren::BundleReward> dailyRewards;  // one per day of a login streak

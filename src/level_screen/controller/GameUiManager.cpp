@@ -11,9 +11,12 @@
 #include "puzzle/tiles/StartPoint.h"
 #include "puzzle/tiles/Tiles.h"
 #include "menu/WinStreakManager.h"
+#include "menu/shop/Panel_Shop.h"
+#include "menu/shop/ShopScreens.h"
 
 #include "foundation/common/DebuggingFunctions.h"
 #include "foundation/events/EventBroker.h"
+#include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/services/ServiceLocator.h"
 #include "online/AnalyticsEventManager.h"
@@ -504,7 +507,10 @@ void GameUiManager::ShowNoInternet() {
   engine::Log::Warning("{}", "مشکل در ارتباط با اینترنت");
 }
 
-void GameUiManager::OpenShopPanel() { engine::Log::Info("the shop is not part of the level screen yet"); }
+void GameUiManager::OpenShopPanel() {
+  ShopScreens::Register(engine().assets());
+  if (ClientCoordinator* screens = ClientCoordinator::Instance()) screens->OpenPanel<Panel_Shop>();
+}
 
 // ---------------------------------------------------------------- special cars
 

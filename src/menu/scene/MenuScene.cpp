@@ -1,7 +1,13 @@
 #include "menu/scene/MenuScene.h"
 
 #include "lucky_bonus/LuckyBonusScreens.h"
+#include "menu/golden_reserve/GoldenReserveUI.h"
 #include "menu/main_menu/MainMenuManager.h"
+#include "menu/MenuLinks.h"
+#include "menu/shop/Panel_Shop.h"
+#include "menu/shop/Panel_SpecialShopItem.h"
+#include "menu/shop/ShopScreens.h"
+#include "menu/special_offer/SpecialOfferUI.h"
 #include "menu/popups/Popup_Settings.h"
 #include "menu/popups/Popup_WrenchFlow.h"
 #include "menu/popups/RateUs.h"
@@ -50,6 +56,9 @@ constexpr Rect kRay{kMargin - 20, 1380, 220, 160};
 constexpr Rect kSideOffer{kMargin, 1250, 180, 120};
 constexpr Rect kSideOfferIcon{50, 20, 80, 80};
 constexpr Rect kRibbon{200, 85, 90, 26};  // on the shop's tab button, at its top right
+// ---- shop, golden reserve and special offer
+constexpr Rect kSpecialOfferSlot{852, 950, 180, 120};
+constexpr Rect kFullBubble{130, 80, 60, 60};  // on the golden reserve's button, at its top right
 
 // ---- tab bar: shop at the right, the map in the middle, the garage at the left
 constexpr Rect kTabBar{0, 0, kScreenWidth, 240};
@@ -162,6 +171,18 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   TabHandler::TabParts garage = TabCanvas(e, "Tab_Garage", "menu-garage-title", Palette::wrenches, "menu-garage-placeholder");
   TabHandler::TabParts shop = TabCanvas(e, "Tab_Shop", "menu-shop-title", Palette::primary, "menu-shop-placeholder");
 
+  // The shop tab's content is the shop.
+  engine::Object& shopRoot = *shop.root.Get();
+  if (engine::Transform* placeholderText = shopRoot.transform().Find("Placeholder")) placeholderText->gameObject().SetActive(false);
+  Panel_Shop* shopPanel = ShopScreens::BuildIntoTab(e, shopRoot);
+  MenuLinks::Get().setUpShop = [panel = engine::MakeHandle(shopPanel)] {
+    if (Panel_Shop* p = panel.Get()) p->SetUp();
+  };
+  MenuLinks::Get().openSpecialShopItem = [](const bus::SpriteRef& reward) {
+    if (ClientCoordinator* screens = ClientCoordinator::Instance())
+      if (Panel_SpecialShopItem* popup = screens->OpenPopup<Panel_SpecialShopItem>()) popup->Setup(reward);
+  };
+
 
   // The map's side buttons sort on their own, just above the map.
   engine::Object& side = Fill(e, "SideButtons", map.canvas->gameObject());
@@ -192,6 +213,16 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   reserveUnlock.buttonGoldenReserveIcon = reserveButton.handle();
   reserveUnlock.shine = reserveShine.handle();
   reserveUnlock.target = reserveButton.handle();
+  // The golden reserve's button checks itself (it hides below its level) and the special offer's.
+  engine::Object& fullBubble = Box(e, "FullBubble", reserveButton, kFullBubble, Palette::warning).gameObject();
+  fullBubble.SetActive(false);
+  reserveButton.AddComponent<GoldenReserveUI>().fullBubble_GO = fullBubble.handle();
+  reserveButton.SetActive(true);
+  reserveButton.GetComponent<engine::Button>()->onClick().Connect(
+      Call(engine::MakeHandle(reserveButton.GetComponent<GoldenReserveUI>()), &GoldenReserveUI::OpenGoldenReserve_Popup));
+  engine::Button& offerButton = Button(e, "SpecialOfferButton", side, kSpecialOfferSlot, Palette::warning, "special-offer", {}, FontSize::small);
+  offerButton.onClick().Connect(
+      Call(engine::MakeHandle(&offerButton.gameObject().AddComponent<SpecialOfferUI>()), &SpecialOfferUI::OpenSpecialOffer_Popup));
   // The garage: a locked picture with a ray over it.
   engine::Object& garageRay = Box(e, "GarageRayIcon", side, kRay, {1, 0.82f, 0.2f, 0.25f}).gameObject();
   engine::Object& garagePickup = Box(e, "GarageIcon", side, kGarageIconSlot, Palette::wrenches).gameObject();
@@ -342,8 +373,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   menu.panelChest = chest.handle();
   menu.keyAnimationTarget = chest.handle();
   spinUnlock.DialySpinPanel = SmallPanel(e, panels, "DailySpinPanel", "menu-daily-spin", "menu-daily-spin-body", "menu-close-text").handle();
-  reserveUnlock.goldenReserveUnlockSpinPanel =
-      SmallPanel(e, panels, "GoldenReserveUnlockPanel", "menu-golden-reserve", "menu-golden-reserve-body", "menu-close-text").handle();
+  reserveUnlock.goldenReserveUnlockSpinPanel = ShopScreens::BuildGoldenReserveUnlock(e, panels).handle();
 
   // ---- the campaign map and the menu tutorial
   const GameSceneManager* flow = GameSceneManager::Instance();

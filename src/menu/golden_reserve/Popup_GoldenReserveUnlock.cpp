@@ -1,0 +1,19 @@
+#include "menu/golden_reserve/Popup_GoldenReserveUnlock.h"
+
+#include "foundation/events/EventBroker.h"
+
+void Popup_GoldenReserveUnlock::OnEnable() {
+  EventBroker::CallAddToScrollBlockers(gameObject().GetInstanceID());
+  EventBroker::OnBackButtonPressed.Subscribe(this, &Popup_GoldenReserveUnlock::BackPressed);
+}
+
+void Popup_GoldenReserveUnlock::OnDisable() {
+  EventBroker::OnBackButtonPressed.Unsubscribe(this, &Popup_GoldenReserveUnlock::BackPressed);
+  EventBroker::CallRemoveFromScrollBlockers(gameObject().GetInstanceID());
+}
+
+void Popup_GoldenReserveUnlock::Close() {
+  if (!gameObject().activeSelf()) return;
+  EventBroker::CallPlaySound("CLICK-1");
+  gameObject().SetActive(false);
+}
