@@ -27,7 +27,8 @@ std::optional<engine::DateTime> LockedUntil(const std::string& key, const engine
 }
 
 std::string CountdownText(const engine::DateTime& until, const engine::DateTime& now) {
-  const auto seconds = static_cast<std::int64_t>(std::floor(until.SecondsSince(now)));
+  // Whole seconds rounded up: the last second reads 00:00:01, the lock's start its full length.
+  const auto seconds = static_cast<std::int64_t>(std::ceil(until.SecondsSince(now)));
   return engine::TextFormat::Countdown(std::max<std::int64_t>(seconds, 0), engine::CountdownParts::HoursMinutesSeconds);
 }
 

@@ -60,6 +60,10 @@ void FreeCoinIn8Hours::ClaimFreeReward() {
     engine::Log::Info("free coins: the server's clock is not known yet; nothing claimed");
     return;
   }
+  if (LockedUntil(*now)) {
+    engine::Log::Info("free coins: still locked; nothing claimed");
+    return;
+  }
   claimPending_ = true;
   Show(claimButton, false);
   CoinGiftLock::Save(timerCounterrKey, *now);
