@@ -5,6 +5,10 @@
 
 #include "menu/timed_rewards/DailySpin.h"
 
+#include "engine/scene/Content.h"
+
+#include <nlohmann/json.hpp>
+
 namespace {
 
 using timedtest::TimedRewardsTest;
@@ -240,6 +244,26 @@ TEST_F(DailySpinTest, ThePickupsArrivalReadiesTheWheelForItsFreeFirstSpin) {
   EXPECT_EQ(wheel.currentState, State::Free);  // "READY" turns the ad state free
   EXPECT_TRUE(wheel.spinFreeButton->activeSelf());
   EXPECT_FALSE(wheel.closeButton->activeSelf());  // the first spin is not to be skipped
+}
+
+// The wheel draws among eight stops, so the shipped configuration fills all eight from the
+// level at which the menu tutorial unlocks the wheel.
+TEST(DailySpinContent, EightSlotsAreOfferedFromTheWheelsUnlockLevel) {
+  const auto read = [](const std::string& name) {
+    const auto file = engine::Content::ReadText(name);
+    EXPECT_TRUE(file.ok) << file.error;
+    return nlohmann::json::parse(file.text, nullptr, false);
+  };
+  const nlohmann::json flow = read("GameSceneManager.json");
+  const nlohmann::json data = read("GameData.json");
+  std::optional<int> unlockLevel;
+  for (const auto& step : flow.value("menuTutorialData", nlohmann::json::array()))
+    if (step.value("playableType", "") == "DailySpin") unlockLevel = step.value("showThisAt", 0) - 1;
+  ASSERT_TRUE(unlockLevel.has_value()) << "content/GameSceneManager.json: no DailySpin step";
+  int offered = 0;
+  for (const auto& slot : data["dailySpinBundleData"]) offered += slot.value("availableAtLevel", 0) <= *unlockLevel ? 1 : 0;
+  EXPECT_GE(offered, DailySpin::slotCount) << "content/GameData.json: field \"dailySpinBundleData\": only " << offered
+                                           << " slots at open level " << *unlockLevel;
 }
 
 }  // namespace

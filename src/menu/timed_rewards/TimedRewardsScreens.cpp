@@ -45,8 +45,8 @@ constexpr Rect kSpinButton{230, 110, 500, 140};
 constexpr Rect kCoinButtonName{250, 0, 250, 140};  // inside the coin button, at its right
 constexpr Rect kCoinButtonPrice{20, 0, 220, 140};
 constexpr Rect kReadyText{180, 290, 600, 90};
-constexpr float kCountdownY = 290, kCountdownWidth = 110, kCountdownHeight = 90;
-constexpr float kCountdownX = 315;  // hours, minutes, seconds from the left
+constexpr float kCountdownY = 290, kCountdownWidth = 90, kCountdownHeight = 90;
+constexpr float kCountdownX = 345;  // hours, minutes, seconds from the left
 // The prize view.
 constexpr Vec2 kPrizeSize{860, 900};
 constexpr Rect kPrizeIcon{310, 400, 240, 240};
@@ -67,6 +67,7 @@ constexpr Rect kTileTimer{30, 40, 240, 60};
 constexpr Rect kTilePrices{30, 100, 240, 60};
 constexpr Rect kTileError{10, 50, 280, 90};
 constexpr Vec2 kTileReference{300, 360};
+const engine::Color kTileColor = Palette::onDark;
 
 // ---- the coin-ad button
 const engine::Color kOffColor = Palette::wrenches;
@@ -302,7 +303,7 @@ DailySpin& BuildDailySpin(engine::Engine& e, engine::Object& parent, engine::Obj
 FreeCoinIn8Hours& BuildFreeCoinTile(engine::Engine& e, engine::Object& parent, Rect rect) {
   const float sx = rect.width / kTileReference.x, sy = rect.height / kTileReference.y;
   const auto scaled = [sx, sy](Rect r) { return Rect{r.x * sx, r.y * sy, r.width * sx, r.height * sy}; };
-  engine::Object& tile = Box(e, "FreeCoinIn8Hours", parent, rect, Palette::panel).gameObject();
+  engine::Object& tile = Box(e, "FreeCoinIn8Hours", parent, rect, kTileColor).gameObject();
   tile.SetActive(false);
   auto& gift = tile.AddComponent<FreeCoinIn8Hours>();
   auto self = engine::MakeHandle(&gift);
