@@ -94,10 +94,13 @@ TEST_F(CoinGiftsTest, TapsBeforeTheTimeAnswersPayTheFreeCoinsOnce) {
   EXPECT_TRUE(Shown(tile->claimButton));
 }
 
-TEST_F(CoinGiftsTest, NoClaimWithoutTheServersClock) {
+TEST_F(CoinGiftsTest, WithoutTheServersClockNothingIsClaimedAndWithoutTheBackEndTheTileShowsItsError) {
+  owners.openLevel = 6;
   Enter();
   FreeCoinIn8Hours* tile = Live<FreeCoinIn8Hours>();
+  CoinAdUI* button = Live<CoinAdUI>();
   ASSERT_NE(tile, nullptr);
+  ASSERT_NE(button, nullptr);
   ServiceLocator::Clear();
   ServiceLocator::Init();
   ServiceLocator::Register(*server);
@@ -105,6 +108,18 @@ TEST_F(CoinGiftsTest, NoClaimWithoutTheServersClock) {
   tile->ClaimFreeReward();
   EXPECT_EQ(owners.coins, coins);
   EXPECT_FALSE(save().HasKey(FreeCoinIn8Hours::key));
+
+  ServiceLocator::Clear();
+  ServiceLocator::Init();
+  tile->CheckState();
+  EXPECT_TRUE(Shown(tile->timerErrorText));
+  EXPECT_FALSE(Shown(tile->claimButton));
+  EXPECT_FALSE(Shown(tile->icon));
+  // The coin-ad button stays usable.
+  button->CheckState();
+  EXPECT_TRUE(Shown(button->timerErrorText));
+  EXPECT_TRUE(Shown(button->adButton));
+  EXPECT_FALSE(button->locked());
 }
 
 TEST_F(CoinGiftsTest, TheCoinAdButtonWaitsForOpenLevelFive) {
