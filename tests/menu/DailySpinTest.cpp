@@ -5,6 +5,7 @@
 
 #include "menu/timed_rewards/DailySpin.h"
 
+#include "engine/core/Random.h"
 #include "engine/scene/Content.h"
 
 #include <nlohmann/json.hpp>
@@ -179,6 +180,21 @@ TEST_F(DailySpinTest, TheWinnerIsTheHighestWeightAndTheFirstSpinFavoursTheSingle
   }
 }
 
+TEST_F(DailySpinTest, TheFirstSpinEverLandsOnTheSingleJoker) {
+  std::vector<Slot> data = Coins(7, 5);
+  data.push_back({1, Type::Joker, 0, 1.0f});
+  scenes->gameData.dailySpinBundleData = data;
+  owners.cars[Car::Joker] = 0;
+  engine::Random::Global().Seed(11);
+  Enter();
+  DailySpin& wheel = Wheel();
+  wheel.StartSpin(false);
+  ASSERT_GE(wheel.slotNumber, 0);
+  EXPECT_EQ(wheel.currntBundles[static_cast<size_t>(wheel.slotNumber)].type, Type::Joker);
+  EXPECT_EQ(owners.cars[Car::Joker], 1);
+  EXPECT_TRUE(log->Contains("Force Joker in Spin"));
+}
+
 TEST_F(DailySpinTest, FewerThanEightSlotsSpinOverTheOnesThereAreAndNoneSpinsNothing) {
   std::vector<Slot> data = Coins(3);
   for (const Slot& late : Coins(6, 9, 40)) data.push_back(late);
@@ -244,6 +260,20 @@ TEST_F(DailySpinTest, ThePickupsArrivalReadiesTheWheelForItsFreeFirstSpin) {
   EXPECT_EQ(wheel.currentState, State::Free);  // "READY" turns the ad state free
   EXPECT_TRUE(wheel.spinFreeButton->activeSelf());
   EXPECT_FALSE(wheel.closeButton->activeSelf());  // the first spin is not to be skipped
+}
+
+TEST_F(DailySpinTest, TheMapsWheelButtonOpensTheWheelOnceItIsUnlocked) {
+  save().SetBool(DailySpin::unlockedKey, true);
+  Enter();
+  engine::Object* button = eng->Find("DailySpinButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->activeSelf());
+  DailySpin& wheel = Wheel();
+  ASSERT_FALSE(wheel.spinPanel->activeSelf());
+  EXPECT_TRUE(button->GetComponent<engine::Button>()->Click());
+  EXPECT_TRUE(wheel.spinPanel->activeSelf());
+  EXPECT_EQ(owners.Count("sound DAILY-SPIN-OPEN"), 1);
+  EXPECT_TRUE(wheel.closeButton->activeSelf());
 }
 
 // The wheel draws among eight stops, so the shipped configuration fills all eight from the
