@@ -90,14 +90,27 @@ TEST_F(MainMenuTest, DailyRewardsOpenOnANewLocalDayOfTheServersClock) {
     EnterMenu();
     AnswerTime(noon);
     ASSERT_EQ(dailyRewards.size(), c.opens ? 1u : 0u);
+    // The day is taken by the popup's claim, not by the opening.
     const std::string stored = engine::Storage::Save().GetString(MainMenuManager::lastDailyRewardKey).valueOr("");
+    EXPECT_EQ(stored, c.saved.value_or(""));
     if (c.opens) {
       EXPECT_EQ(dailyRewards[0].second, today);
-      EXPECT_EQ(engine::DateTime::Parse(stored), today);
-    } else {
-      EXPECT_EQ(stored, c.saved.value_or(""));
     }
   }
+}
+
+TEST_F(MainMenuTest, DailyRewardsCountCalendarDaysAcrossADaylightSavingChange) {
+  // Yesterday's midnight at +03:30; today the device is at +04:30, so only 23 hours lie between.
+  clock->SetLocalOffsetMinutes(270);
+  const engine::DateTime yesterday = engine::DateTime::Local(210, 2026, 3, 21);
+  const int64_t morning = engine::DateTime::Local(270, 2026, 3, 22, 0, 30).unixSeconds();
+  owners.openLevel = 7;
+  engine::Storage::Save().SetBool("isWinStreakOpened", true);
+  engine::Storage::Save().SetString(MainMenuManager::lastDailyRewardKey, yesterday.ToIso8601());
+  EnterMenu();
+  AnswerTime(morning);
+  ASSERT_EQ(dailyRewards.size(), 1u);
+  EXPECT_EQ(dailyRewards[0].second, engine::DateTime::Local(270, 2026, 3, 22));
 }
 
 TEST_F(MainMenuTest, DailyRewardsWaitForOpenLevelFiveAndIgnoreAnAnswerAfterTheMenuWasLeft) {

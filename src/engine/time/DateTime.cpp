@@ -98,6 +98,8 @@ int DateTime::dayOfWeek() const {
   return static_cast<int>(((days % 7) + 11) % 7);
 }
 
+int64_t DateTime::dayNumber() const { return FloorDiv(ms_ + static_cast<int64_t>(offset_) * 60'000, kMsPerDay); }
+
 DateTime DateTime::date() const {
   int64_t off = static_cast<int64_t>(offset_) * 60'000;
   int64_t days = FloorDiv(ms_ + off, kMsPerDay);

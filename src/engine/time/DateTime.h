@@ -50,6 +50,13 @@ class DateTime {
   int dayOfWeek() const;
   // Midnight of the same calendar day, in this date's own offset.
   DateTime date() const;
+  // The calendar day as shown in this date's own offset, counted from 1970-01-01 (day 0).
+  int64_t dayNumber() const;
+  // Whole calendar days from `earlier`'s day to `later`'s, each read in its own offset: a day of
+  // 23 or 25 hours (a daylight-saving change between them) is still one day.
+  static int64_t CalendarDaysBetween(const DateTime& earlier, const DateTime& later) {
+    return later.dayNumber() - earlier.dayNumber();
+  }
 
   DateTime ToUtc() const { return FromUnixMilliseconds(ms_, 0, true); }
   DateTime ToOffset(int offsetMinutes) const { return FromUnixMilliseconds(ms_, offsetMinutes, false); }

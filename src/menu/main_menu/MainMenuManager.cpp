@@ -149,7 +149,8 @@ void MainMenuManager::CheckDailyRewards() {
 
 bool MainMenuManager::DailyRewardsDue(const std::string& savedDay, const engine::DateTime& today, engine::DateTime& lastDay) {
   lastDay = engine::DateTime::Parse(savedDay).value_or(engine::DateTime::Utc(1, 1, 1));
-  return today.SecondsSince(lastDay) >= 86400.0;
+  // Calendar days, not 24-hour spans: a daylight-saving day of 23 hours is still a new day.
+  return engine::DateTime::CalendarDaysBetween(lastDay, today) >= 1;
 }
 
 void MainMenuManager::OnServerTime(const std::string& text) {
@@ -158,13 +159,12 @@ void MainMenuManager::OnServerTime(const std::string& text) {
   if (!seconds) return;
   const int offset = engine::Clock::Get().LocalNow().offsetMinutes();
   const engine::DateTime today = engine::DateTime::FromUnixSeconds(*seconds).ToOffset(offset).date();
-  engine::SaveFile& save = engine::Storage::Save();
-  const std::string saved = save.GetString(lastDailyRewardKey).valueOr("");
+  const std::string saved = engine::Storage::Save().GetString(lastDailyRewardKey).valueOr("");
   engine::DateTime lastDay;
   if (!DailyRewardsDue(saved, today, lastDay) || EventBroker::CallReturnOpenLevel() < dailyRewardsFromLevel) return;
+  // The day is written by the popup's claim: a popup closed unclaimed comes again.
   if (MenuLinks::Get().openDailyRewards) MenuLinks::Get().openDailyRewards(lastDay, today);
   else engine::Log::Info("menu: the daily rewards are not there");
-  save.SetString(lastDailyRewardKey, today.ToIso8601());
 }
 
 void MainMenuManager::CheckLuckyBonus() {

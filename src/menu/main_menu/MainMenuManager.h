@@ -9,8 +9,8 @@
 // buttons and hearts re-checked, the balances drawn; the update reward opens (open level above 4,
 // once per build), the rewarded ads of the menu are prepared, the win-streak introduction opens
 // (open level 49, once); one frame later the daily rewards are checked against the server's time
-// (a new local calendar day and open level 5 or more) and the Lucky Bonus panel opens (open level
-// 22, once). Popups queue in the order opened.
+// (a new local calendar day since the last claim and open level 5 or more) and the Lucky Bonus
+// panel opens (open level 22, once). Popups queue in the order opened.
 //
 // One per menu scene; it talks to the rest of the game through the bus and opens screens through
 // the screen coordinator. The builder sets the fields below.
@@ -104,8 +104,8 @@ class MainMenuManager : public engine::Component {
   // The level the play button asks for: the open level, or the last level once every level is
   // won; nothing when there are no levels.
   static std::optional<int> PlayableLevel(int openLevel, int levelCount);
-  // The daily-rewards rule: true when `today` (a local midnight) is a whole day or more after the
-  // saved day; an unreadable saved day counts as the earliest date.
+  // The daily-rewards rule: true when `today` (a local midnight) is a later calendar day than the
+  // saved day (the day of the last claim); an unreadable saved day counts as the earliest date.
   static bool DailyRewardsDue(const std::string& savedDay, const engine::DateTime& today, engine::DateTime& lastDay);
 
   std::string Describe() const override;

@@ -14,6 +14,8 @@
 #include "menu/scene/MenuScreens.h"
 #include "menu/scene/MenuWidgets.h"
 #include "menu/tabs/TabHandler.h"
+#include "menu/timed_rewards/DailySpin.h"
+#include "menu/timed_rewards/TimedRewardsScreens.h"
 #include "menu/unlockables/DailySpinUnlockable.h"
 #include "menu/unlockables/GarageUnlockable.h"
 #include "menu/unlockables/goldenReserveUnlockable.h"
@@ -59,6 +61,8 @@ constexpr Rect kRibbon{200, 85, 90, 26};  // on the shop's tab button, at its to
 // ---- shop, golden reserve and special offer
 constexpr Rect kSpecialOfferSlot{852, 950, 180, 120};
 constexpr Rect kFullBubble{130, 80, 60, 60};  // on the golden reserve's button, at its top right
+// ---- timed rewards: the coin-ad button under the side offer
+constexpr Rect kCoinAdSlot{kMargin, 950, 180, 120};
 
 // ---- tab bar: shop at the right, the map in the middle, the garage at the left
 constexpr Rect kTabBar{0, 0, kScreenWidth, 240};
@@ -149,6 +153,8 @@ engine::Object& SmallPanel(engine::Engine& e, engine::Object& parent, const char
 
 MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   MenuScreens::Register(e.assets());
+  TimedRewardsScreens::Register(e.assets());
+  TimedRewardsScreens::InstallLinks();
   if (engine::Object* popups = e.FindWithTag(ClientCoordinator::panelCanvasTag))
     if (auto* canvas = popups->GetComponent<engine::Canvas>()) {
       canvas->SetSortingOrder(popupsOrder);
@@ -372,7 +378,19 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& chest = SmallPanel(e, panels, "PanelChest", "menu-chest-title", "menu-chest-body", "menu-claim");
   menu.panelChest = chest.handle();
   menu.keyAnimationTarget = chest.handle();
-  spinUnlock.DialySpinPanel = SmallPanel(e, panels, "DailySpinPanel", "menu-daily-spin", "menu-daily-spin-body", "menu-close-text").handle();
+  // ---- timed rewards: the daily wheel behind its button and the coin-ad button
+  engine::ObjectHandle wheelPanel;
+  DailySpin& wheel = TimedRewardsScreens::BuildDailySpin(e, panels, wheelPanel);
+  spinUnlock.DialySpinPanel = wheelPanel;
+  spinButton.GetComponent<engine::Button>()->onClick().Connect([wheelPanel, spin = engine::MakeHandle(&wheel)] {
+    if (engine::Object* p = wheelPanel.Get()) p->SetActive(true);
+    if (DailySpin* w = spin.Get()) {
+      w->OpenPanel();
+      w->UpdateUi();
+    }
+  });
+  TimedRewardsScreens::BuildCoinAdButton(e, side, kCoinAdSlot, coins.icon->handle());
+
   reserveUnlock.goldenReserveUnlockSpinPanel = ShopScreens::BuildGoldenReserveUnlock(e, panels).handle();
 
   // ---- the campaign map and the menu tutorial

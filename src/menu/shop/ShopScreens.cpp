@@ -9,6 +9,8 @@
 #include "menu/shop/Panel_SpecialShopItem.h"
 #include "menu/shop/SmallBundle.h"
 #include "menu/special_offer/Popup_SpecialOffer.h"
+#include "menu/timed_rewards/FreeCoinIn8Hours.h"
+#include "menu/timed_rewards/TimedRewardsScreens.h"
 
 #include "foundation/navigation/AddPanelToScrollBlockers.h"
 #include "foundation/navigation/ClientCoordinator.h"
@@ -49,8 +51,6 @@ constexpr Rect kLargeButton{360, 30, 400, 110};
 constexpr float kRewardSlotX = 40, kRewardSlotY = 200, kRewardSlotSize = 90, kRewardSlotGap = 170;
 constexpr Rect kRewardCount{-30, -48, 150, 44};  // below a reward's picture
 constexpr int kRewardSlots = 3;
-constexpr Rect kFreeCoinPicture{140, 200, 200, 180};
-constexpr Rect kFreeCoinLabel{20, 40, 440, 120};
 constexpr Rect kMoreOffersLabel{20, 160, 440, 120};
 constexpr int kIconCount = 8;
 
@@ -198,12 +198,9 @@ void BuildMoreOffers(engine::Object& root) {
 }
 
 // The free-coin tile: a plain tile of the screen, moved between the rows.
+// The free-coin tile is the timed rewards' own: coins every 8 hours.
 engine::Object& FreeCoinTile(engine::Engine& e, engine::Object& parent) {
-  engine::Object& tile = Place(e, "FreeCoinIn8Hours", parent, {0, 0, Panel_Shop::smallTileWidth, Panel_Shop::smallTileHeight});
-  tile.AddComponent<engine::Image>().SetColor(kTileColor);
-  Box(e, "Picture", tile, kFreeCoinPicture, Palette::coins);
-  Label(e, "Label", tile, kFreeCoinLabel, "shop-free-coins", FontSize::heading);
-  return tile;
+  return TimedRewardsScreens::BuildFreeCoinTile(e, parent, {0, 0, Panel_Shop::smallTileWidth, Panel_Shop::smallTileHeight}).gameObject();
 }
 
 void BuildShop(engine::Object& root) {

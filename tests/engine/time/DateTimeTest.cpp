@@ -47,6 +47,25 @@ TEST(DateTime, CalendarFieldsInOwnOffset) {
   EXPECT_DOUBLE_EQ(DateTime::Utc(2026, 1, 2).SecondsSince(DateTime::Utc(2026, 1, 1)), 86400.0);
 }
 
+TEST(DateTime, CalendarDaysCountDaysNotHours) {
+  struct Case {
+    const char* name;
+    DateTime earlier, later;
+    int64_t days;
+  };
+  // Midnights a daylight-saving change apart: 23 and 25 hours are one day; 23:59 to 00:01 is one.
+  for (const Case& c : {Case{"spring forward", DateTime::Local(210, 2026, 3, 21), DateTime::Local(270, 2026, 3, 22), 1},
+                        Case{"fall back", DateTime::Local(270, 2026, 9, 21), DateTime::Local(210, 2026, 9, 22), 1},
+                        Case{"just after midnight", DateTime::Local(210, 2026, 5, 1, 23, 59), DateTime::Local(210, 2026, 5, 2, 0, 1), 1},
+                        Case{"same day", DateTime::Local(210, 2026, 5, 1, 0, 0), DateTime::Local(210, 2026, 5, 1, 23, 59), 0},
+                        Case{"backwards", DateTime::Utc(2026, 5, 3), DateTime::Utc(2026, 5, 1), -2},
+                        Case{"before 1970", DateTime::Utc(1969, 12, 31, 23), DateTime::Utc(1970, 1, 1, 1), 1}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DateTime::CalendarDaysBetween(c.earlier, c.later), c.days);
+  }
+  EXPECT_LT(DateTime::Local(270, 2026, 3, 22).SecondsSince(DateTime::Local(210, 2026, 3, 21)), 86400.0);
+}
+
 TEST(Clock, ManualClockIsInstalledAndAdvances) {
   {
     ScopedManualClock clock(DateTime::Utc(2026, 5, 1), 210);
