@@ -58,16 +58,18 @@ constexpr int kExtraMoveElementIndex = 0;
 constexpr const char* kExtraMoveSkeleton = "ExtraMove";
 
 // ---- PoliceAdPanel
-constexpr Rect kPoliceButton{48, 1440, 150, 150};  // on the level's canvas, at the left edge
+constexpr Rect kPoliceButton{196, 1742, 130, 130};  // on the level's canvas: in the header, beside pause
+constexpr Rect kPoliceButtonIcon{15, 35, 100, 90};
+constexpr Rect kPoliceButtonLabel{0, 0, 130, 40};
 constexpr engine::Vec2 kPoliceSize{860, 820};
 constexpr Rect kPoliceCar{330, 420, 200, 200};
-constexpr Rect kPoliceBody{60, 260, 740, 140};
+constexpr Rect kPoliceBody{40, 230, 780, 170};
 constexpr Rect kPoliceWatch{230, 80, 400, 130};
 
 // ---- Popup_3thAttempt
 constexpr engine::Vec2 kThirdSize{860, 900};
 constexpr Rect kThirdMoves{280, 520, 300, 160};
-constexpr Rect kThirdDescribe{60, 360, 740, 140};
+constexpr Rect kThirdDescribe{30, 360, 800, 140};
 constexpr Rect kThirdPay{230, 100, 400, 140};
 constexpr Rect kThirdCoin{300, 35, 70, 70};
 constexpr Rect kThirdPrice{0, 0, 260, 140};
@@ -149,7 +151,7 @@ void BuildThirdAttempt(Object& root) {
   popup.CoinRequested = kThirdCoinRequested;
   Object& panel = PopupFrame(e, root, kThirdSize, "rescue-third-title", Call(self, &Popup_3thAttempt::Close));
   popup.addMoreText = H(Label(e, "AddMore", panel, kThirdMoves, "", FontSize::title * 1.5f));
-  popup.describeText = H(Label(e, "Describe", panel, kThirdDescribe, "", FontSize::body));
+  popup.describeText = H(Label(e, "Describe", panel, kThirdDescribe, "", FontSize::small));
   engine::Button& pay = Button(e, "PayButton", panel, kThirdPay, Palette::primary, "", Call(self, &Popup_3thAttempt::onPayPressButton));
   popup.payButton = H(pay);
   popup.CoinImage = H(Box(e, "Coin", pay.gameObject(), kThirdCoin, Palette::coins));
@@ -226,9 +228,9 @@ void BuildInLevelOffers(engine::Engine& e, Object& canvas, GameUiManager& ui) {
   auto self = engine::MakeHandle(&police);
 
   engine::Button& button = Button(e, "PoliceAdButton", offers, kPoliceButton, Palette::secondary, "", Call(self, &PoliceAdPanel::OpenPanel));
-  Object& icon = Fill(e, "Icon", button.gameObject());
-  icon.AddComponent<engine::Image>().SetSprite(PuzzleTemplates::IconOf(PuzzleTemplates::kPoliceCar));
-  Label(e, "Label", button.gameObject(), {0, -50, kPoliceButton.width, 50}, "rescue-police-button", FontSize::small);
+  Box(e, "Icon", button.gameObject(), kPoliceButtonIcon, engine::Color::white())
+      .SetSprite(PuzzleTemplates::IconOf(PuzzleTemplates::kPoliceCar));
+  Label(e, "Label", button.gameObject(), kPoliceButtonLabel, "rescue-police-button", FontSize::small, Palette::onDark);
   ui.policeAdButtonAnimator = H(button.gameObject().AddComponent<engine::Animator>());
   button.gameObject().SetActive(false);
 
