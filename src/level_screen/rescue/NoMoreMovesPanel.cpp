@@ -200,19 +200,25 @@ engine::Routine NoMoreMovesPanel::AnimatedMovesText(int rightIndex) {
     SetText(right.numberOfMoves, Number(bonusShown_));
     co_return;
   }
-  // The flags outlive this routine, which stops when the panel is hidden.
-  auto changed = std::make_shared<bool>(false);
-  auto completed = std::make_shared<bool>(false);
-  entry->event.Connect([changed](engine::TrackEntry&, const engine::SkeletonEvent& e) {
-    if (e.name == "number_change") *changed = true;
+  // The entry's listeners reach the panel by handle and count only for this run of the count-up.
+  const int run = ++bonusRun_;
+  numberChanged_ = false;
+  bonusCompleted_ = false;
+  engine::Handle<NoMoreMovesPanel> self = engine::MakeHandle(this);
+  entry->event.Connect([self, run](engine::TrackEntry&, const engine::SkeletonEvent& e) {
+    NoMoreMovesPanel* panel = self.Get();
+    if (panel != nullptr && panel->bonusRun_ == run && e.name == "number_change") panel->numberChanged_ = true;
   });
-  entry->complete.Connect([completed](engine::TrackEntry&) { *completed = true; });
-  co_await engine::WaitUntil([this, changed] { return *changed || !awaitingNumberChange_; });
+  entry->complete.Connect([self, run](engine::TrackEntry&) {
+    NoMoreMovesPanel* panel = self.Get();
+    if (panel != nullptr && panel->bonusRun_ == run) panel->bonusCompleted_ = true;
+  });
+  co_await engine::WaitUntil([this] { return numberChanged_ || !awaitingNumberChange_; });
   if (awaitingNumberChange_) SetText(right.numberOfMoves, Number(bonusShown_));
   awaitingNumberChange_ = false;
-  co_await engine::WaitUntil([this, completed] {
+  co_await engine::WaitUntil([this] {
     engine::SkeletonAnimation* a = extraMoveAnimation.Get();
-    return *completed || a == nullptr || !a->enabled();
+    return bonusCompleted_ || a == nullptr || !a->enabled();
   });
   if (engine::SkeletonAnimation* a = extraMoveAnimation.Get()) a->SetEnabled(false);
 }

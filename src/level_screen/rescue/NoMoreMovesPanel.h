@@ -122,5 +122,8 @@ class NoMoreMovesPanel : public engine::Component {
   std::optional<PendingRescue> pending_;
   bool listeningForAd_ = false;
   bool awaitingNumberChange_ = false;
-  int bonusShown_ = 0;  // the moves the right option's text is to show at the end of the count-up
+  int bonusShown_ = 0;
+  int bonusRun_ = 0;  // count-ups started; the animation's listeners act only for the newest
+  bool numberChanged_ = false;
+  bool bonusCompleted_ = false;  // the moves the right option's text is to show at the end of the count-up
 };
