@@ -13,6 +13,9 @@ void Selectable::Awake() {
   RefreshLook();
 }
 
+// Hidden, it took the disabled look; shown again, it takes the look of its state.
+void Selectable::OnEnable() { RefreshLook(); }
+
 void Selectable::OnDisable() {
   pressed_ = false;
   RefreshLook();

@@ -43,6 +43,7 @@ class Selectable : public Component, public PointerPressHandler {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   void OnDisable() override;
 
  private:

@@ -19,6 +19,7 @@
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/services/ServiceLocator.h"
+#include "online/AdCounter.h"
 #include "online/AnalyticsEventManager.h"
 
 #include "engine/core/Engine.h"
@@ -551,11 +552,13 @@ void GameUiManager::ShowBuySpecialCarPanel(SpecialCarType type) {
   ShowSprite(buySpecialCarPanelImage.Get(), this->*row->icon);
 }
 
-// The police-ad button waits for the advert service, which the level scene does not have yet; the
-// handler still acts once per level.
+// Once per level, after the first move: the police-ad button shows when the police car is
+// unlocked and the placement's allowance is not used up.
 void GameUiManager::ShowPoliceAddBTN() {
   const int police = EventBroker::CallGetSpecialCar(SpecialCarType::Police);
-  if (police != -1) engine::Log::Info("the police advert is not offered: there is no advert service");
+  PoliceAdManager* counter = PoliceAdManager::Instance();
+  if (police != -1 && counter != nullptr && counter->CheckPoliceAdTime())
+    if (engine::Animator* button = policeAdButtonAnimator.Get()) button->gameObject().SetActive(true);
   EventBroker::onFirstMoveDone.Unsubscribe(this, &GameUiManager::ShowPoliceAddBTN);
 }
 

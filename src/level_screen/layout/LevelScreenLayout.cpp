@@ -8,6 +8,7 @@
 #include "level_screen/controller/ScoreNumberPopUp.h"
 #include "level_screen/hooks/AnimationFunctions.h"
 #include "level_screen/hooks/ButtonFunctions.h"
+#include "level_screen/rescue/RescueScreens.h"
 #include "puzzle/animation/GameAnimationManager.h"
 #include "puzzle/core/PuzzleTemplates.h"
 #include "puzzle/level/LevelEnums.h"
@@ -463,8 +464,9 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   Picture(energy, "Button", L::kPrimary);
   ui.energyPriceText = H(Label(Stretch(e, energy, "Text"), "", L::kButtonFont, L::kOnDark));
 
-  Object& noMoves = endPanel("NoMoreMovesPanel", "حرکت‌ها تمام شد", nullptr);
-  ui.noMoreMovesPanel = noMoves.handle();
+  // ---- rescue offers: the out-of-moves panel, the police ad, the third-attempt popup
+  ui.noMoreMovesPanel = RescueScreens::BuildNoMoreMovesPanel(e, root).handle();
+  RescueScreens::BuildInLevelOffers(e, root, ui);
   (void)L::kBodyFont;
   return H(ui);
 }

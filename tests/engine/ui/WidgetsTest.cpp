@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
@@ -11,6 +13,23 @@ namespace engine::testing {
 namespace {
 
 using Widgets = UiFixture;
+
+TEST_F(Widgets, AButtonShownAgainLosesTheDisabledLookItTookWhileHidden) {
+  Object& panel = Place("panel", nullptr, {0, 0, 400, 400});
+  Object& face = Place("button", &panel, {0, 0, 200, 100});
+  Image& image = face.AddComponent<Image>();
+  Button& button = face.AddComponent<Button>();
+  EXPECT_EQ(image.tint(), button.colors().normal);
+  panel.SetActive(false);
+  EXPECT_EQ(image.tint(), button.colors().disabled);
+  panel.SetActive(true);
+  EXPECT_EQ(button.state(), SelectionState::Normal);
+  EXPECT_EQ(image.tint(), button.colors().normal);
+  button.SetInteractable(false);
+  panel.SetActive(false);
+  panel.SetActive(true);
+  EXPECT_EQ(image.tint(), button.colors().disabled) << "a button not interactable keeps the disabled look";
+}
 
 TEST_F(Widgets, SliderKeepsItsValueInsideTheRange) {
   auto& slider = Place("bar", nullptr, {0, 0, 400, 40}).AddComponent<Slider>();
