@@ -1,5 +1,6 @@
 #include "menu/scene/MenuScene.h"
 
+#include "menu/garage/GarageScreen.h"
 #include "menu/main_menu/MainMenuManager.h"
 #include "menu/popups/Popup_Settings.h"
 #include "menu/popups/Popup_WrenchFlow.h"
@@ -114,7 +115,7 @@ TabHandler::TabParts TabCanvas(engine::Engine& e, const char* name, const char* 
   root.AddComponent<engine::Image>().SetColor(Palette::panel);
   Box(e, "TitleBand", root, kTitleBand, band);
   Label(e, "Title", root, kTitleBand, title, FontSize::title, Palette::onDark);
-  Label(e, "Placeholder", root, kPlaceholderText, placeholder, FontSize::body);
+  if (*placeholder != '\0') Label(e, "Placeholder", root, kPlaceholderText, placeholder, FontSize::body);
   TabHandler::TabParts parts;
   parts.canvas = engine::MakeHandle(canvasObject.GetComponent<engine::Canvas>());
   parts.canvasGroup = engine::MakeHandle(canvasObject.GetComponent<engine::CanvasGroup>());
@@ -157,7 +158,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
 
   // ---- tabs
   TabHandler::TabParts map = TabCanvas(e, "Tab_CampaignMap", "menu-map-title", Palette::secondary, "menu-map-placeholder");
-  TabHandler::TabParts garage = TabCanvas(e, "Tab_Garage", "menu-garage-title", Palette::wrenches, "menu-garage-placeholder");
+  TabHandler::TabParts garage = TabCanvas(e, "Tab_Garage", "menu-garage-title", Palette::wrenches, "");
   TabHandler::TabParts shop = TabCanvas(e, "Tab_Shop", "menu-shop-title", Palette::primary, "menu-shop-placeholder");
 
   engine::Object& mapRoot = *map.root.Get();
@@ -305,6 +306,9 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   tabs.topOfScreen = top.handle();
   tabsObject.SetActive(true);
   tabsHandle = engine::MakeHandle(&tabs);
+
+  // ---- the garage story, in the garage tab
+  GarageScreen::Build(e, {garageRoot.handle(), playButton.handle(), wrenches.icon->handle(), bar.handle(), mapButton.button});
 
   // ---- the menu's own panels
   engine::Object& panels = RootCanvas(e, "MenuPanels", menuPanelsOrder);
