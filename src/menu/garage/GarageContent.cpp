@@ -56,7 +56,7 @@ std::vector<Dialogue> Lines(const JsonField& f, std::string_view name) {
   for (const JsonField& l : f.Field(name).Elements()) {
     Dialogue d;
     d.speaker = EnumField(l, "speaker", GameCharacters::None);
-    if (d.speaker == GameCharacters::None) l.Field("speaker").Error("a line needs a speaker");
+    if (!l.Has("speaker")) l.Field("speaker").Error("a line needs a speaker");
     d.speakerExpression = EnumField(l, "speakerExpression", Emotion::Normal);
     d.listner = EnumField(l, "listner", GameCharacters::None);
     d.dialogueSoundName = l.Optional<std::string>("dialogueSoundName", "");

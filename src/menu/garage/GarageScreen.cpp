@@ -31,6 +31,7 @@ using engine::Rect;
 using engine::Vec2;
 
 // ---- the garage scene
+constexpr Vec2 kSpriteSize{256, 256};
 constexpr Rect kScene{0, 240, kScreenWidth, 1320};
 constexpr Vec2 kQuestButton{140, 140};
 constexpr Rect kPlayHand{800, 660, 120, 120};
@@ -78,10 +79,10 @@ constexpr float kCounterHeight = 90;
 constexpr Rect kDialogueBox{30, 250, 1020, 340};
 constexpr Rect kDialogueText{60, 100, 900, 220};  // inside the box
 constexpr Rect kNextButton{40, 16, 240, 80};
-constexpr Rect kSpeakerPicture{760, 580, 280, 380};
-constexpr Rect kListenerPicture{40, 580, 280, 380};
-constexpr Rect kSpeakerPlate{740, 560, 320, 80};
-constexpr Rect kListenerPlate{20, 560, 320, 80};
+constexpr Rect kSpeakerPicture{760, 690, 280, 380};
+constexpr Rect kListenerPicture{40, 690, 280, 380};
+constexpr Rect kSpeakerPlate{740, 600, 320, 80};
+constexpr Rect kListenerPlate{20, 600, 320, 80};
 const engine::Color kPlateColor{0.17f, 0.17f, 0.2f, 0.9f};
 
 // ---- the garage tutorial's text box
@@ -252,8 +253,28 @@ RewardSlots SlotsRow(engine::Engine& e, engine::Object& parent, float parentWidt
 void GarageScreen::RegisterTemplates(engine::Assets& assets) {
   const std::string box = ClientCoordinator::ScreenKey<Modal_GarageTutorialDialogue>();
   if (!assets.HasTemplate(box)) assets.RegisterTemplate(box, &BuildTutorialBox);
-  for (const GarageStageLook& stage : GarageContent::Shipped().stages)
+  const GarageStoryContent& story = GarageContent::Shipped();
+  for (const GarageStageLook& stage : story.stages)
     if (stage.car && !assets.HasTemplate(stage.car->templateKey)) assets.RegisterTemplate(stage.car->templateKey, CarBuilder(stage));
+  // Every picture the story loads on demand.
+  const auto sprite = [&assets](const std::string& key) {
+    if (!key.empty() && !assets.HasSprite(key)) assets.RegisterSprite(key, *engine::Sprite::Make(key, kSpriteSize));
+  };
+  for (const GarageItemLook& item : story.items) sprite(item.sprite);
+  for (const CharacterInfo& c : story.characters.caracterInfo) {
+    sprite(c.characterImage);
+    sprite(c.customerImage);
+  }
+  for (const char* icon : kRewardIcons) sprite(icon);
+  for (const GarageStageLook& stage : story.stages) {
+    if (stage.car)
+      for (const CarPartLook& part : stage.car->parts) sprite(part.sprite);
+    for (const GarageQuestLook& q : stage.quests)
+      for (const Option& option : q.quest->options) {
+        sprite(option.icon);
+        sprite(option.Sprite);
+      }
+  }
 }
 
 engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wiring& w) {
@@ -266,7 +287,8 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
   if (engine::Object* play = w.playButton.Get()) play->transform().SetAsLastSibling();
   engine::Object& panels = Fill(e, "GaragePanels", *tabRoot);
 
-  engine::Object& managers = e.CreateObject("GarageManager", &root);
+  // The controllers live as long as the menu scene, whether the tab is open or not.
+  engine::Object& managers = e.CreateObject("GarageManager");
   managers.SetActive(false);
   GarageManager& garage = managers.AddComponent<GarageManager>();
   auto garageHandle = engine::MakeHandle(&garage);
@@ -280,6 +302,7 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
     garage.garageCamera = engine::MakeHandle(camera->GetComponent<engine::Camera>());
 
   // ---- the garage scene
+constexpr Vec2 kSpriteSize{256, 256};
   Picture(e, "Background", root, kScene, "GarageScene_Background");
   engine::Object& items = Fill(e, "Ulvren::GarageUpdates", root);
   for (const GarageItemLook& item : story.items) {
@@ -312,7 +335,7 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
   garage.playButtonHand = playHand.handle();
 
   // ---- the chest bar
-  engine::Object& chestObject = e.CreateObject("QuestChestManager", &root);
+  engine::Object& chestObject = e.CreateObject("QuestChestManager");
   chestObject.SetActive(false);
   QuestChestManager& chest = chestObject.AddComponent<QuestChestManager>();
   auto chestHandle = engine::MakeHandle(&chest);
@@ -421,7 +444,7 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
   // ---- the dialogue box
   engine::Object& dialogueRoot = Fill(e, "DialogueCanvas", panels);
   dialogueRoot.AddComponent<engine::Image>().SetColor({0, 0, 0, 0.35f});
-  engine::Object& presenterObject = e.CreateObject("NewDialoguePresenter", &root);
+  engine::Object& presenterObject = e.CreateObject("NewDialoguePresenter");
   presenterObject.SetActive(false);
   NewDialoguePresenter& presenter = presenterObject.AddComponent<NewDialoguePresenter>();
   auto presenterHandle = engine::MakeHandle(&presenter);

@@ -16,6 +16,7 @@
 class Modal_GarageTutorialDialogue : public Modal {
  public:
   static constexpr float closeDelay = 0.1f;
+  static constexpr size_t lineLetters = 36;
 
   engine::ObjectHandle touchBlocker;
   engine::Handle<engine::Button> okButton;

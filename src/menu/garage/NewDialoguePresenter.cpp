@@ -1,6 +1,7 @@
 #include "menu/garage/NewDialoguePresenter.h"
 
 #include "menu/garage/GarageManager.h"
+#include "menu/garage/GarageText.h"
 
 #include "foundation/events/EventBroker.h"
 
@@ -171,7 +172,7 @@ void NewDialoguePresenter::SetCharacterImageSettings(TalkingCharacterData& slot)
 void NewDialoguePresenter::displayDialogue() {
   if (dialogueIndex_ < 0 || dialogueIndex_ >= static_cast<int>(dialogues_.size())) return;
   const Dialogue& line = dialogues_[static_cast<size_t>(dialogueIndex_)];
-  if (engine::Text* t = dialogueText.Get()) t->SetText(line.dialogue);
+  if (engine::Text* t = dialogueText.Get()) t->SetText(GarageText::WrapWords(line.dialogue, lineLetters));
   if (dialogueIndex_ > 0) {
     const std::string& before = dialogues_[static_cast<size_t>(dialogueIndex_ - 1)].dialogueSoundName;
     if (!before.empty()) EventBroker::CallStopSound(before);

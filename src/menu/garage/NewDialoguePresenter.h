@@ -29,6 +29,7 @@
 class NewDialoguePresenter : public engine::Component {
  public:
   static constexpr float showDelay = 1.0f;
+  static constexpr size_t lineLetters = 36;  // letters a line of the text box holds
   static inline const engine::Color listenerTint{0.3f, 0.3f, 0.3f, 1};
 
   struct TalkingCharacterData {

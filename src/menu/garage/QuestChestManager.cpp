@@ -182,15 +182,19 @@ void QuestChestManager::CloseNextRewardPanel() {
           slots.push_back(parent->gameObject().handle());
           if (engine::Transform* c = parent->parent()) container = c->gameObject().handle();
         }
+    // The slots fly into the chest of the bar.
+    engine::Object* chestBar = chestProgresBarObject.Get();
+    engine::Transform* target = chestBar != nullptr ? &chestBar->transform() : &transform();
     for (const auto& s : slots)
       if (engine::Object* o = s.Get()) {
-        o->transform().SetParent(&transform(), true);
+        o->transform().SetParent(target, true);
         engine::Tweens::Scale(*o, engine::Vec3{1.3f, 1.3f, 1}, 0.2f);
       }
     co_await engine::WaitForSeconds(0.2);
     for (const auto& s : slots) {
       if (engine::Object* o = s.Get()) {
-        engine::Tweens::Move(*o, transform().position(), 0.5f);
+        engine::Object* bar = chestProgresBarObject.Get();
+        engine::Tweens::Move(*o, bar != nullptr ? bar->transform().position() : transform().position(), 0.5f);
         const engine::Vec3 grown = o->transform().localScale() * 1.5f;
         engine::Tweens::Scale(*o, grown, 0.25f).OnComplete([s] {
           if (engine::Object* x = s.Get()) engine::Tweens::Scale(*x, engine::Vec3{0, 0, 0}, 0.25f);

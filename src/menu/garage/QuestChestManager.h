@@ -4,7 +4,8 @@
 // never past the chest's count; when the run is full the chest panel opens after that quest's
 // dialogue, and its open button grants the rewards once, clears the run and lets the story go on.
 // The run is kept in the save file under "QUEST-CHEST-PROGRESS"; the bars (the garage screen's,
-// smoothly, the quest panel's and the chest's at once) read "{count}/{progress}".
+// smoothly, the quest panel's and the chest's at once) read "{count}/{progress}". Closing the
+// reward preview flies its slots into the garage screen's chest bar.
 //
 // Special cars are granted by the rule every reward of the game follows (one more while the car
 // is locked).

@@ -15,6 +15,7 @@
 class QuestPanel : public engine::Component {
  public:
   static constexpr float flightSeconds = 1.5f;
+  static constexpr size_t infoLetters = 16;
 
   engine::Handle<engine::Image> customerImage;
   engine::Handle<engine::Text> questNumber, questInfoText, questNeededCurrency;
