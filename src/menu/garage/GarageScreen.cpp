@@ -470,8 +470,10 @@ constexpr Vec2 kSpriteSize{256, 256};
   chestObject.SetActive(true);
   managers.SetActive(true);
 
-  MenuLinks::Get().loadGarageStage = [garageHandle] {
-    if (GarageManager* g = garageHandle.Get()) g->LoadStage();
-  };
+  // The link finds the live story, so it serves every visit of the menu (tests may install their own).
+  if (!MenuLinks::Get().loadGarageStage)
+    MenuLinks::Get().loadGarageStage = [] {
+      if (GarageManager* g = GarageManager::Instance()) g->LoadStage();
+    };
   return garageHandle;
 }
