@@ -52,8 +52,9 @@ constexpr Rect kQuestNumber{60, 760, 420, 90};
 constexpr Rect kQuestInfo{60, 560, 420, 190};
 constexpr Rect kQuestPanelBar{80, 420, 700, 60};
 constexpr Rect kDoButton{230, 90, 400, 150};
-constexpr Rect kDoButtonWrench{290, 30, 90, 90};  // inside the do button
-constexpr Rect kDoButtonCost{20, 25, 260, 100};
+constexpr Rect kDoButtonWrench{110, 30, 90, 90};  // inside the do button
+constexpr Rect kDoButtonCost{10, 25, 100, 100};
+constexpr Rect kDoButtonLabel{200, 25, 180, 100};
 constexpr Vec2 kFlyingWrench{60, 60};
 
 // ---- the options panel
@@ -117,7 +118,10 @@ engine::Image& Picture(engine::Engine& e, const std::string& name, engine::Objec
 
 engine::Slider& Bar(engine::Engine& e, engine::Object& parent, Rect rect) {
   engine::Object& back = Picture(e, "Bar", parent, rect, "GarageBarBack").gameObject();
-  engine::Object& fill = Picture(e, "Fill", back, {0, 0, rect.width, rect.height}, "GarageBarFill").gameObject();
+  engine::Object& fill = Fill(e, "Fill", back);  // its anchors follow the value
+  engine::Image& fillImage = fill.AddComponent<engine::Image>();
+  fillImage.SetSprite("GarageBarFill");
+  fillImage.SetRaycastTarget(false);
   engine::Slider& slider = back.AddComponent<engine::Slider>();
   slider.SetFillRect(engine::MakeHandle(&engine::RectTransform::Of(fill)));
   slider.SetRange(0, 1);
@@ -369,7 +373,7 @@ constexpr Vec2 kSpriteSize{256, 256};
   panel.doButton = engine::MakeHandle(&doButton);
   panel.doButtonWrench = Picture(e, "Wrench", doButton.gameObject(), kDoButtonWrench, "GarageWrench").gameObject().handle();
   panel.questNeededCurrency = engine::MakeHandle(&Label(e, "Cost", doButton.gameObject(), kDoButtonCost, "", FontSize::counter, Palette::onDark));
-  Label(e, "Do", doButton.gameObject(), {kDoButton.width - 180, 25, 160, 100}, "garage-do", FontSize::button, Palette::onDark);
+  Label(e, "Do", doButton.gameObject(), kDoButtonLabel, "garage-do", FontSize::button, Palette::onDark);
   panel.topPanelWrench = w.wrenchIcon;
   engine::Object& flying = Picture(e, "FlyingWrench", questRoot, {0, 0, kFlyingWrench.x, kFlyingWrench.y}, "GarageWrench").gameObject();
   flying.SetActive(false);

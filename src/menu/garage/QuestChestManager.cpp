@@ -13,6 +13,7 @@
 #include "engine/time/Routine.h"
 #include "engine/time/Tweens.h"
 #include "engine/ui/Localization.h"
+#include "engine/ui/RectTransform.h"
 
 #include <fmt/format.h>
 
@@ -174,38 +175,44 @@ void QuestChestManager::CloseNextRewardPanel() {
   if (nextRewardPanelIsClosing) return;
   nextRewardPanelIsClosing = true;
   StartRoutine([this]() -> engine::Routine {
-    std::vector<engine::ObjectHandle> slots;
+    struct Slot {
+      engine::ObjectHandle object;
+      engine::Vec2 at;  // its place in the container, to come back to
+    };
+    std::vector<Slot> slots;
     engine::ObjectHandle container;
     for (const auto& h : nextRewardImages)
       if (engine::Image* image = h.Get())
         if (engine::Transform* parent = image->transform().parent(); parent != nullptr && parent->gameObject().activeSelf()) {
-          slots.push_back(parent->gameObject().handle());
+          slots.push_back({parent->gameObject().handle(), engine::RectTransform::Of(parent->gameObject()).anchoredPosition()});
           if (engine::Transform* c = parent->parent()) container = c->gameObject().handle();
         }
     // The slots fly into the chest of the bar.
     engine::Object* chestBar = chestProgresBarObject.Get();
     engine::Transform* target = chestBar != nullptr ? &chestBar->transform() : &transform();
-    for (const auto& s : slots)
-      if (engine::Object* o = s.Get()) {
+    for (const Slot& s : slots)
+      if (engine::Object* o = s.object.Get()) {
         o->transform().SetParent(target, true);
         engine::Tweens::Scale(*o, engine::Vec3{1.3f, 1.3f, 1}, 0.2f);
       }
     co_await engine::WaitForSeconds(0.2);
-    for (const auto& s : slots) {
-      if (engine::Object* o = s.Get()) {
+    for (const Slot& s : slots) {
+      if (engine::Object* o = s.object.Get()) {
         engine::Object* bar = chestProgresBarObject.Get();
         engine::Tweens::Move(*o, bar != nullptr ? bar->transform().position() : transform().position(), 0.5f);
         const engine::Vec3 grown = o->transform().localScale() * 1.5f;
-        engine::Tweens::Scale(*o, grown, 0.25f).OnComplete([s] {
-          if (engine::Object* x = s.Get()) engine::Tweens::Scale(*x, engine::Vec3{0, 0, 0}, 0.25f);
+        engine::ObjectHandle h = s.object;
+        engine::Tweens::Scale(*o, grown, 0.25f).OnComplete([h] {
+          if (engine::Object* x = h.Get()) engine::Tweens::Scale(*x, engine::Vec3{0, 0, 0}, 0.25f);
         });
       }
       co_await engine::WaitForSeconds(0.2);
     }
     co_await engine::WaitForSeconds(0.2 * static_cast<double>(slots.size()));
-    for (const auto& s : slots)
-      if (engine::Object* o = s.Get()) {
+    for (const Slot& s : slots)
+      if (engine::Object* o = s.object.Get()) {
         if (engine::Object* c = container.Get()) o->transform().SetParent(&c->transform(), false);
+        engine::RectTransform::Of(*o).SetAnchoredPosition(s.at);
         o->transform().SetLocalScale({1, 1, 1});
       }
     nextRewardPanelIsClosing = false;

@@ -9,6 +9,7 @@
 #include "menu/garage/Modal_GarageTutorialDialogue.h"
 #include "menu/garage/NewDialoguePresenter.h"
 #include "menu/garage/QuestChestManager.h"
+#include "menu/garage/QuestManager.h"
 #include "menu/garage/QuestOption.h"
 #include "menu/garage/QuestPanel.h"
 
