@@ -123,22 +123,19 @@ void NewDialoguePresenter::SlotsForLine(const Dialogue& line) {
 void NewDialoguePresenter::SetDialogueBoxSettings() {
   if (engine::Button* next = dialogueSkipBtn.Get()) next->SetInteractable(false);
   if (engine::Text* t = dialogueText.Get()) t->SetText("");
-  bool bringsCharacter = false;
   for (auto& slot : slots_) {
     if (slot.characterChanged) {
       EventBroker::CallPlaySound(slot.character != GameCharacters::None ? "ENTER-THE-CHARACTER" : "EXIT-THE-CHARACTER");
-      // A still picture leaves at once; the new character enters in its place.
+      // A still picture leaves at once and the new character enters in its place.
       if (engine::Image* image = slot.image.Get()) image->gameObject().SetActive(false);
-      bringsCharacter = bringsCharacter || slot.character != GameCharacters::None;
       Enter(slot);
     } else {
       SetCharacterImageSettings(slot);
     }
   }
-  if (!bringsCharacter) {
-    if (engine::Button* next = dialogueSkipBtn.Get()) next->SetInteractable(true);
-    displayDialogue();
-  }
+  // Still pictures enter at once: the line shows once both slots are set.
+  if (engine::Button* next = dialogueSkipBtn.Get()) next->SetInteractable(true);
+  displayDialogue();
 }
 
 void NewDialoguePresenter::Enter(TalkingCharacterData& slot) {
@@ -157,8 +154,6 @@ void NewDialoguePresenter::Enter(TalkingCharacterData& slot) {
     name->SetText(info != nullptr ? info->name : "");
   }
   SetCharacterImageSettings(slot);
-  if (engine::Button* next = dialogueSkipBtn.Get()) next->SetInteractable(true);
-  displayDialogue();
   slot.characterChanged = false;
 }
 

@@ -10,7 +10,8 @@
 // screen is queued and shown after it, so the end action of each one runs.
 //
 // Characters are the still pictures of the character table (a character whose animated form is
-// set is drawn with its still picture too).
+// set is drawn with its still picture too); they enter at once, so a line shows (and its voice
+// plays) once its two slots are set.
 
 #include "menu/garage/GarageRecords.h"
 
