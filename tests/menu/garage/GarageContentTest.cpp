@@ -3,6 +3,8 @@
 
 #include "menu/garage/GarageContent.h"
 
+#include "foundation/data/GameSaveKeys.h"
+
 #include "engine/core/Log.h"
 #include "engine/scene/Content.h"
 
@@ -36,6 +38,9 @@ TEST(GarageContent, TheShippedStoryReadsWithoutMistakes) {
       for (const Option& o : q.quest->options) taggedOption = taggedOption || !o.requierdTag.empty();
   }
   EXPECT_TRUE(carStage && dialogueOnly && taggedOption);
+  // The ids are save keys: the game's table holds them, so no catalogue entry writes over them.
+  for (const GarageStageLook& stage : story.stages) EXPECT_TRUE(Ulvren::IsGameSaveKey(stage.data.stageID)) << stage.data.stageID;
+  for (const GarageItemLook& item : story.items) EXPECT_TRUE(Ulvren::IsGameSaveKey(item.iD)) << item.iD;
 }
 
 // Wrenches come from won levels and the onboarding gifts; the quests must cost at least all of
