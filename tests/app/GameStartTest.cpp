@@ -54,28 +54,29 @@ TEST_F(GameStartTest, TheMenuShowsItsHeaderAndTabsAndTheStartUpScreenGoes) {
   engine->StepFrames(30);
   const std::string dump = engine::DumpScene(*engine);
   for (const char* part : {"MainMenuManager: coins=100 hearts=5 wrenches=0", "TabHandler: tabs=CampaignMap,Garage,Shop active=Garage",
-                           "Header (active)", "Coins (active)", "Hearts (active)", "Wrenches (active)", "TabBar (active)",
-                           "CampaignMapButton (active)", "GarageButton (active)", "ShopButton (active)", "Tab_CampaignMap", "Tab_Garage",
-                           "Tab_Shop", "GameVersionController"})
+                           "Header (active)", "Coins (active)", "Hearts (active)", "Wrenches (active)", "TabBar",
+                           "CampaignMapButton", "GarageButton", "ShopButton", "Tab_CampaignMap", "Tab_Garage (active)",
+                           "Tab_Shop", "GameVersionController", "GarageManager: stage=GARAGE-STAGE-DustyGarage"})
     EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
   // The first tab reported that it opened: the start-up screen and its bar are gone.
   EXPECT_EQ(dump.find("StartGameLoadingScreen"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("LoadingBar"), std::string::npos) << dump;
 }
 
-TEST_F(GameStartTest, AStartedGameReachesALevelFromTheMapsLevelButton) {
+// A new player starts in the garage, whose tab bar stays hidden for the onboarding: the garage's
+// intro is read through, and its play button starts the first level.
+TEST_F(GameStartTest, AStartedGameReachesALevelFromTheGaragesPlayButton) {
   MenuScene::AddToGame();
   ASSERT_TRUE(StartGame());
   engine->StepFrames(30);
-  engine::Object* mapButton = engine->Find("CampaignMapButton");
-  ASSERT_NE(mapButton, nullptr);
-  ASSERT_TRUE(mapButton->GetComponent<engine::Button>()->Click());
-  engine->StepFrames(20);  // the slide
-  engine::Object* level1 = engine->Find("MapLevel1");
-  ASSERT_NE(level1, nullptr);
-  engine::Transform* levelButton = level1->transform().Find("OnScreen/Body/Button");
-  ASSERT_NE(levelButton, nullptr);
-  ASSERT_TRUE(levelButton->gameObject().GetComponent<engine::Button>()->Click());
+  EXPECT_EQ(engine->Find("TabBar"), nullptr);
+  ASSERT_TRUE(engine->RunUntil(
+      [&] {
+        if (engine::Object* next = engine->Find("NextButton")) next->GetComponent<engine::Button>()->Click();
+        return engine->Find("PlayButton") != nullptr;
+      },
+      1200));
+  ASSERT_TRUE(engine->Find("PlayButton")->GetComponent<engine::Button>()->Click());
   EXPECT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));
 }
 

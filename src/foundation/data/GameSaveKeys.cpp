@@ -56,6 +56,8 @@ constexpr std::array kKeys{
     GameSaveKey{"QUEST-PANEL-STATE", M::Exact, "garage story"},
     GameSaveKey{"QUEST-CHEST-PROGRESS", M::Exact, "quest chest"},
     GameSaveKey{"PREVIEW-WAS-SHOWN", M::Exact, "quest chest"},
+    GameSaveKey{"GARAGE-STAGE-", M::Prefix, "garage story: a car stage's choices"},
+    GameSaveKey{"GARAGE-ITEM-", M::Prefix, "garage story: a garage object's choice"},
     // win streak
     GameSaveKey{"STAT-", M::Prefix, "stats"},
     GameSaveKey{"STREAK-", M::Prefix, "stats"},

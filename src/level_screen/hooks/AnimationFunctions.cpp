@@ -1,5 +1,7 @@
 #include "level_screen/hooks/AnimationFunctions.h"
 
+#include "menu/garage/GarageManager.h"
+
 #include "puzzle/level/LevelEnums.h"
 #include "puzzle/states/LevelStateManager.h"
 
@@ -141,8 +143,8 @@ void AnimationFunctions::ShowIntroDialogue() { EventBroker::CallOnShowIntroDialo
 void AnimationFunctions::LoadNewStage() {
   StartRoutine([]() -> engine::Routine {
     co_await engine::NextFrame();
-    // The garage story's stage loader lives in the menu scene's garage; none is built yet.
-    engine::Log::Warning("LoadNewStage: there is no garage story in this scene");
+    if (GarageManager* garage = GarageManager::Instance()) garage->LoadStage();
+    else engine::Log::Warning("LoadNewStage: there is no garage story in this scene");
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "lucky_bonus/LuckyBonusScreens.h"
 #include "menu/golden_reserve/GoldenReserveUI.h"
+#include "menu/garage/GarageScreen.h"
 #include "menu/main_menu/MainMenuManager.h"
 #include "menu/MenuLinks.h"
 #include "menu/shop/Panel_Shop.h"
@@ -47,7 +48,6 @@ const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
 
 // ---- tabs
 constexpr Rect kTitleBand{0, 1560, kScreenWidth, 140};
-constexpr Rect kPlaceholderText{kMargin, 420, kScreenWidth - 2 * kMargin, 160};
 constexpr Rect kPlayButton{290, 640, 500, 160};
 // The map's side buttons: a column at the right edge, one at the left.
 constexpr Rect kSettingsButton{852, 1400, 180, 120};
@@ -120,8 +120,8 @@ TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const ch
   return parts;
 }
 
-// A tab: its root canvas (closed), the sliding root and a title band with a placeholder text.
-TabHandler::TabParts TabCanvas(engine::Engine& e, const char* name, const char* title, engine::Color band, const char* placeholder) {
+// A tab: its root canvas (closed), the sliding root and a title band.
+TabHandler::TabParts TabCanvas(engine::Engine& e, const char* name, const char* title, engine::Color band) {
   engine::Object& canvasObject = RootCanvas(e, name, 1);
   canvasObject.GetComponent<engine::Canvas>()->SetEnabled(false);
   canvasObject.GetComponent<engine::CanvasGroup>()->SetAlpha(0);
@@ -129,7 +129,6 @@ TabHandler::TabParts TabCanvas(engine::Engine& e, const char* name, const char* 
   root.AddComponent<engine::Image>().SetColor(Palette::panel);
   Box(e, "TitleBand", root, kTitleBand, band);
   Label(e, "Title", root, kTitleBand, title, FontSize::title, Palette::onDark);
-  Label(e, "Placeholder", root, kPlaceholderText, placeholder, FontSize::body);
   TabHandler::TabParts parts;
   parts.canvas = engine::MakeHandle(canvasObject.GetComponent<engine::Canvas>());
   parts.canvasGroup = engine::MakeHandle(canvasObject.GetComponent<engine::CanvasGroup>());
@@ -173,13 +172,12 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& top = Place(e, "Top", measures, {kScreenWidth / 2, kScreenHeight, 0, 0});
 
   // ---- tabs
-  TabHandler::TabParts map = TabCanvas(e, "Tab_CampaignMap", "menu-map-title", Palette::secondary, "");
-  TabHandler::TabParts garage = TabCanvas(e, "Tab_Garage", "menu-garage-title", Palette::wrenches, "menu-garage-placeholder");
-  TabHandler::TabParts shop = TabCanvas(e, "Tab_Shop", "menu-shop-title", Palette::primary, "menu-shop-placeholder");
+  TabHandler::TabParts map = TabCanvas(e, "Tab_CampaignMap", "menu-map-title", Palette::secondary);
+  TabHandler::TabParts garage = TabCanvas(e, "Tab_Garage", "menu-garage-title", Palette::wrenches);
+  TabHandler::TabParts shop = TabCanvas(e, "Tab_Shop", "menu-shop-title", Palette::primary);
 
   // The shop tab's content is the shop.
   engine::Object& shopRoot = *shop.root.Get();
-  if (engine::Transform* placeholderText = shopRoot.transform().Find("Placeholder")) placeholderText->gameObject().SetActive(false);
   Panel_Shop* shopPanel = ShopScreens::BuildIntoTab(e, shopRoot);
   MenuLinks::Get().setUpShop = [panel = engine::MakeHandle(shopPanel)] {
     if (Panel_Shop* p = panel.Get()) p->SetUp();
@@ -340,6 +338,9 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   tabs.topOfScreen = top.handle();
   tabsObject.SetActive(true);
   tabsHandle = engine::MakeHandle(&tabs);
+
+  // ---- the garage story, in the garage tab
+  GarageScreen::Build(e, {garageRoot.handle(), playButton.handle(), wrenches.icon->handle(), bar.handle(), mapButton.button});
 
   // ---- the menu's own panels
   engine::Object& panels = RootCanvas(e, "MenuPanels", menuPanelsOrder);

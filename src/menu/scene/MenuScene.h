@@ -1,8 +1,8 @@
 #pragma once
-// The menu scene's own content: the header, the three tabs with the tab bar, the menu's panels
-// and pickups, the update panel of the version check, the menu's controller and tab handler, and
-// the templates of its small screens. Until the map, the garage story and the shop are built,
-// each tab shows a placeholder of its own (the map's has a button for the player's level).
+// The menu scene's content: the header, the three tabs (the campaign map, the garage story and
+// the shop) with the tab bar, the map's side buttons, the menu's panels and pickups, the update
+// panel of the version check, the menu's controller and tab handler, and the templates of its
+// small screens.
 //
 //   MenuScene::AddToGame();   // before the game boots: the menu scene is built with this content
 
