@@ -676,9 +676,16 @@ const LitRow kLitRows[] = {
     {LevelUIElement::TowtruckButton, &GameUiManager::towtruckButton, nullptr, &GameUiManager::specialCarsTutorialParent},
 };
 
+// Where an anchor stands: an interface anchor is brought in line with its rectangle first, as it
+// draws nothing that would have done so.
+engine::Vec3 AnchorPoint(const engine::Object& anchor) {
+  if (const engine::RectTransform* rect = anchor.GetComponent<engine::RectTransform>()) rect->Sync();
+  return anchor.transform().position();
+}
+
 void PlaceAt(engine::Object& pointer, const engine::ObjectHandle& anchor) {
   if (engine::Object* at = anchor.Get()) {
-    pointer.transform().SetPosition(at->transform().position());
+    pointer.transform().SetPosition(AnchorPoint(*at));
     pointer.transform().SetEulerAngles(at->transform().eulerAngles());
   }
 }
@@ -740,7 +747,7 @@ void GameUiManager::ApplyTutorialStep(const TutorialSettings& step) {
       arrow->SetActive(true);
       engine::Object* anchor = (this->*row.anchor).Get();
       if (row.carButton) {
-        if (anchor != nullptr) arrow->transform().SetPosition(anchor->transform().position());
+        if (anchor != nullptr) arrow->transform().SetPosition(AnchorPoint(*anchor));
         arrow->transform().SetEulerAngles({0, 0, row.turn});
         arrow->transform().SetLocalScale({1, row.scaleY, 1});
       } else if (anchor != nullptr) {
@@ -787,8 +794,8 @@ void GameUiManager::ApplyTutorialStep(const TutorialSettings& step) {
     case TutorialSettings::ShowDialogueAt::none: break;
   }
   if (engine::Object* box = dialogueBox.Get(); box != nullptr && dialogueAt != nullptr) {
-    if (engine::Object* at = dialogueAt->Get()) box->transform().SetPosition(at->transform().position());
     box->SetActive(true);
+    if (engine::Object* at = dialogueAt->Get()) box->transform().SetPosition(AnchorPoint(*at));
     EventBroker::CallSetDialogueBoxSettings(step.dialogueName, step.ShowButtonOnDialogueBox, step.imageType, icons);
   }
 

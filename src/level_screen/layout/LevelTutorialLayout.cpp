@@ -53,9 +53,9 @@ constexpr Box kScorePointer{{0.5f, 1}, {0.5f, 0.5f}, {0, -220 - 60 - 80}, {0, 0}
 constexpr Box kGaragePointer{{1, 0}, {0.5f, 0.5f}, {-kEdge - 210, kEdge + 150 + 80}, {0, 0}};
 constexpr Vec2 kPointerSize{120, 120};
 // The dialogue box and where it shows.
-constexpr Box kDialogueBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {984, 360}};
+constexpr Box kDialogueBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {984, 320}};
 constexpr Box kDialoguePicture{{1, 0.5f}, {1, 0.5f}, {-24, 0}, {200, 200}};
-constexpr Box kDialogueText{{0, 0.5f}, {0, 0.5f}, {24, 20}, {712, 300}};
+constexpr Box kDialogueText{{0, 0.5f}, {0, 0.5f}, {24, 10}, {712, 280}};
 constexpr Box kDialogueButton{{0, 0}, {0, 0}, {24, -50}, {240, 100}};
 constexpr Box kTopDialogue{{0.5f, 0.76f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
 constexpr Box kMiddleDialogue{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
@@ -86,7 +86,7 @@ struct SpriteRow {
 constexpr SpriteRow kSprites[] = {
     {"SpecialCarCancel", {110, 110}}, {"SpecialCarLock", {56, 56}}, {"SpecialCarFree", {130, 48}},
     {"SpecialCarPlus", {58, 58}},     {"TutorialArrow", {120, 120}}, {"TutorialHand", {120, 120}},
-    {"DialoguePanel", {984, 360}},    {"DialogueButton", {240, 100}}, {"BuySpecialCarPanel", {840, 1000}},
+    {"DialoguePanel", {984, 320}},    {"DialogueButton", {240, 100}}, {"BuySpecialCarPanel", {840, 1000}},
 };
 
 // The dialogue pictures, by the dialogue box's field.
