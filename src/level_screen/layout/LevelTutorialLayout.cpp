@@ -41,6 +41,7 @@ constexpr float kEdge = 48;
 constexpr Box kCarRow{{0, 0}, {0, 0}, {kEdge, kEdge}, {550, 150}};
 constexpr float kCarButton = 130;
 constexpr float kCarButtonStep = 140;
+constexpr Box kCarIcon{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110}};
 constexpr Box kCancelIcon{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {110, 110}};
 constexpr Box kLock{{1, 1}, {0.5f, 0.5f}, {-18, -18}, {56, 56}};
 constexpr Box kFreeSign{{0.5f, 0}, {0.5f, 0.5f}, {0, 6}, {130, 48}};
@@ -52,12 +53,14 @@ constexpr Box kMovesPointer{{1, 1}, {0.5f, 0.5f}, {-kEdge - 150, -kEdge - 150 - 
 constexpr Box kScorePointer{{0.5f, 1}, {0.5f, 0.5f}, {0, -220 - 60 - 80}, {0, 0}};
 constexpr Box kGaragePointer{{1, 0}, {0.5f, 0.5f}, {-kEdge - 210, kEdge + 150 + 80}, {0, 0}};
 constexpr Vec2 kPointerSize{120, 120};
+constexpr Vec2 kArrowPivot{0.5f, 0.5f};
+constexpr Vec2 kHandPivot{0.5f, 0.85f};  // the fingertip at the point, the hand below it
 // The dialogue box and where it shows.
-constexpr Box kDialogueBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {984, 320}};
-constexpr Box kDialoguePicture{{1, 0.5f}, {1, 0.5f}, {-24, 0}, {200, 200}};
-constexpr Box kDialogueText{{0, 0.5f}, {0, 0.5f}, {24, 10}, {712, 280}};
+constexpr Box kDialogueBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {984, 260}};
+constexpr Box kDialoguePicture{{1, 0.5f}, {1, 0.5f}, {-24, 0}, {180, 180}};
+constexpr Box kDialogueText{{0, 0.5f}, {0, 0.5f}, {24, 0}, {740, 240}};
 constexpr Box kDialogueButton{{0, 0}, {0, 0}, {24, -50}, {240, 100}};
-constexpr Box kTopDialogue{{0.5f, 0.76f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+constexpr Box kTopDialogue{{0.5f, 0.785f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};  // just below the score bar
 constexpr Box kMiddleDialogue{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
 constexpr Box kBottomDialogue{{0.5f, 0.24f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
 // The buy panel.
@@ -84,9 +87,9 @@ struct SpriteRow {
   Vec2 size;
 };
 constexpr SpriteRow kSprites[] = {
-    {"SpecialCarCancel", {110, 110}}, {"SpecialCarLock", {56, 56}}, {"SpecialCarFree", {130, 48}},
+    {"SpecialCarPlate", {130, 130}}, {"SpecialCarCancel", {110, 110}}, {"SpecialCarLock", {56, 56}}, {"SpecialCarFree", {130, 48}},
     {"SpecialCarPlus", {58, 58}},     {"TutorialArrow", {120, 120}}, {"TutorialHand", {120, 120}},
-    {"DialoguePanel", {984, 320}},    {"DialogueButton", {240, 100}}, {"BuySpecialCarPanel", {840, 1000}},
+    {"DialoguePanel", {984, 260}},    {"DialogueButton", {240, 100}}, {"BuySpecialCarPanel", {840, 1000}},
 };
 
 // The dialogue pictures, by the dialogue box's field.
@@ -176,8 +179,8 @@ engine::Handle<T> H(T& component) {
 std::string Text(const std::string& key) { return engine::Localization::Shared().Get(key); }
 
 // A pointer: a picture that takes no touches, hidden until a step shows it.
-Object& Pointer(engine::Engine& e, Object& root, const std::string& name, const std::string& sprite) {
-  Object& o = Place(e, root, name, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, L::kPointerSize});
+Object& Pointer(engine::Engine& e, Object& root, const std::string& name, const std::string& sprite, Vec2 pivot) {
+  Object& o = Place(e, root, name, {{0.5f, 0.5f}, pivot, {0, 0}, L::kPointerSize});
   Picture(o, sprite).SetRaycastTarget(false);
   o.SetActive(false);
   return o;
@@ -205,7 +208,8 @@ void LevelTutorialLayout::Build(engine::Engine& e, Object& root, GameUiManager& 
     const CarButtonRow& car = kCarButtons[i];
     const Box box{{1, 0.5f}, {1, 0.5f}, {-L::kCarButtonStep * static_cast<float>(i), 0}, {L::kCarButton, L::kCarButton}};
     Object& button = Place(e, row, std::string(car.name) + "Button", box);
-    Picture(button, PuzzleTemplates::IconOf(car.templateKey));
+    Picture(button, "SpecialCarPlate", L::kPanel);
+    Picture(Place(e, button, "Icon", L::kCarIcon), PuzzleTemplates::IconOf(car.templateKey)).SetRaycastTarget(false);
     engine::Button& tap = button.AddComponent<engine::Button>();
     auto& state = button.AddComponent<SpecialCarButtonStateManager>();
     state.specialCarType = car.type;
@@ -281,8 +285,8 @@ void LevelTutorialLayout::Build(engine::Engine& e, Object& root, GameUiManager& 
     dialogue.dialogueTexts.push_back({key, Text(key)});
   box.SetActive(false);
   ui.dialogueBox = box.handle();
-  ui.arrowPointer = Pointer(e, root, "ArrowPointer", "TutorialArrow").handle();
-  ui.handPointer = Pointer(e, root, "HandPointer", "TutorialHand").handle();
+  ui.arrowPointer = Pointer(e, root, "ArrowPointer", "TutorialArrow", L::kArrowPivot).handle();
+  ui.handPointer = Pointer(e, root, "HandPointer", "TutorialHand", L::kHandPivot).handle();
 
   // ---- the buy panel, over everything of the level screen but its end panels
   Object& buy = Stretch(e, root, "BuySpecialCarPanel");
