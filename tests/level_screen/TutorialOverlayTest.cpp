@@ -6,7 +6,6 @@
 #include "level_screen/tutorial/DialogueBoxBtn.h"
 #include "online/AnalyticsEventManager.h"
 
-#include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
 
 #include <cmath>
@@ -243,13 +242,6 @@ TEST_F(DialogueBox, SkippingRemovesTheStepAndLaysOutTheNextAtOnce) {
   EXPECT_TRUE(ui->dialogueBox->activeSelf());
   EXPECT_EQ(Shown(), "خداحافظ");
   EXPECT_NEAR(ui->dialogueBox->transform().position().y, At(ui->middledialogueTransform).y, 0.01f);
-}
-
-TEST(DialogueTexts, EveryDialogueOfTheShippedLevelsHasItsPersianText) {
-  engine::Localization& texts = engine::Localization::Shared();
-  const std::vector<std::string> keys = texts.KeysStartingWith("Tutorial_");
-  ASSERT_FALSE(keys.empty());
-  for (const std::string& key : keys) EXPECT_NE(texts.Get(key), key);
 }
 
 }  // namespace

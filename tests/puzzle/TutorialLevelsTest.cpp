@@ -11,6 +11,7 @@
 #include "puzzle/board/GridFunctions.h"
 #include "puzzle/tiles/StartPoint.h"
 
+#include "foundation/data_managers/LevelDataManager.h"
 #include "foundation/data_managers/SpecialCarManager.h"
 
 #include "engine/ui/Localization.h"
@@ -153,5 +154,26 @@ INSTANTIATE_TEST_SUITE_P(Shipped, SpecialCarIntroduction, ::testing::ValuesIn(kI
                          [](const ::testing::TestParamInfo<Introduction>& info) {
                            return fmt::format("Level{}", info.param.index);
                          });
+
+// Every dialogue a shipped level's tutorial names has its Persian text.
+TEST(TutorialDialogues, EveryShippedStepsDialogueHasItsText) {
+  const auto levels = LevelDataManager::ReadLevelList();
+  ASSERT_TRUE(levels.has_value());
+  const engine::Localization& texts = engine::Localization::Shared();
+  int named = 0;
+  for (const Ulvren::LevelData& entry : *levels) {
+    LevelRecordLoader::Result read = LevelRecordLoader::LoadLevel(entry.levelIndex);
+    ASSERT_TRUE(read.ok());
+    for (size_t i = 0; i < read.record->tutorialSettings.size(); ++i) {
+      const TutorialSettings& step = read.record->tutorialSettings[i];
+      if (step.showDialogueAt == TutorialSettings::ShowDialogueAt::none) continue;
+      ++named;
+      EXPECT_TRUE(texts.Has(step.dialogueName))
+          << LevelRecordLoader::FileNameOf(entry.levelIndex) << ": field \"tutorialSettings[" << i
+          << "].dialogueName\": no text \"" << step.dialogueName << "\" in content/texts";
+    }
+  }
+  EXPECT_GT(named, 0);
+}
 
 }  // namespace

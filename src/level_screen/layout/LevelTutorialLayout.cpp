@@ -273,7 +273,7 @@ void LevelTutorialLayout::Build(engine::Engine& e, Object& root, GameUiManager& 
   dialogue.TextBox = H(Label(Place(e, box, "Text", L::kDialogueText), "", L::kBodyFont, L::kText, engine::TextAlignment::MiddleRight));
   Object& skip = Place(e, box, "SkipButton", L::kDialogueButton);
   Picture(skip, "DialogueButton", L::kPrimary);
-  Label(Stretch(e, skip, "Text"), Text("Tutorial_Skip"), L::kButtonFont, L::kOnDark);
+  Label(Stretch(e, skip, "Text"), Text("DialogueBox_Skip"), L::kButtonFont, L::kOnDark);
   engine::Handle<DialogueBoxBtn> dialogueHandle = H(dialogue);
   skip.AddComponent<engine::Button>().onClick().Connect([dialogueHandle] {
     if (DialogueBoxBtn* d = dialogueHandle.Get()) d->SkipDialogue();
