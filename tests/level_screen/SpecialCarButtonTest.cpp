@@ -224,24 +224,25 @@ class Buying : public SpecialCars {
   void SetUp() override {
     SpecialCars::SetUp();
     scenes->gameData.coinModifier = 2;
-    scenes->gameData.jokerDetails = {"ماشین رنگین‌کمان", "با هر رنگی جفت می‌شود", 15, 3};
-    scenes->gameData.policeDetails = {"ماشین پلیس", "یک ردیف را خالی می‌کند", 25, 2};
+    // Offers unlike any fixed price list: what is charged and given can only come from here.
+    scenes->gameData.jokerDetails = {"ماشین رنگین‌کمان", "با هر رنگی جفت می‌شود", 12, 4};
+    scenes->gameData.policeDetails = {"ماشین پلیس", "یک ردیف را خالی می‌کند", 30, 2};
   }
   int Coins() { return EventBroker::CallGetCoinRequest(); }
   void GiveCoins(int shown) { EventBroker::CallAddCoinRequest(static_cast<float>(shown) / 2); }
 };
 
 TEST_F(Buying, ThePanelShowsTheConfiguredOfferAndTheBuyChargesAndGivesExactlyThat) {
-  GiveCoins(30);
+  GiveCoins(24);
   Start();
   Press(T::Joker);
   ASSERT_TRUE(ui->buySpecialCarPanel->activeSelf());
-  EXPECT_EQ(ui->buySpecialCarPanelQuantity->text(), "+۳");
-  EXPECT_EQ(ui->buySpecialCarPanelBtnTxt->text(), "خرید با ۳۰ سکه");
+  EXPECT_EQ(ui->buySpecialCarPanelQuantity->text(), "+۴");
+  EXPECT_EQ(ui->buySpecialCarPanelBtnTxt->text(), "خرید با ۲۴ سکه");
   buttons->buySpecialCarBtn();
   EXPECT_EQ(Coins(), 0);
-  EXPECT_EQ(EventBroker::CallGetSpecialCar(T::Joker), 3);
-  EXPECT_EQ(Shown(T::Joker), "۳");
+  EXPECT_EQ(EventBroker::CallGetSpecialCar(T::Joker), 4);
+  EXPECT_EQ(Shown(T::Joker), "۴");
   EXPECT_FALSE(Button(T::Joker).plusSign->activeSelf());
   EXPECT_EQ(shopOpened, 0);
 }
@@ -253,7 +254,7 @@ TEST_F(Buying, ALockedCarBoughtGetsTheQuantityShownAndCanBeSelected) {
   Press(T::Police);
   ASSERT_EQ(offers, std::vector<T>{T::Police});
   buttons->buySpecialCarBtn();
-  EXPECT_EQ(Coins(), 50);
+  EXPECT_EQ(Coins(), 40);
   EXPECT_EQ(EventBroker::CallGetSpecialCar(T::Police), 2);
   EXPECT_EQ(Button(T::Police).specialCarState, S::Normal);
   EXPECT_FALSE(Button(T::Police).specialCarLock->activeSelf());
@@ -264,12 +265,12 @@ TEST_F(Buying, ALockedCarBoughtGetsTheQuantityShownAndCanBeSelected) {
 }
 
 TEST_F(Buying, TooFewCoinsOpenTheShopAndChargeAndGiveNothing) {
-  GiveCoins(28);
+  GiveCoins(22);
   Start();
   Press(T::Joker);
   buttons->buySpecialCarBtn();
   EXPECT_EQ(shopOpened, 1);
-  EXPECT_EQ(Coins(), 28);
+  EXPECT_EQ(Coins(), 22);
   EXPECT_EQ(EventBroker::CallGetSpecialCar(T::Joker), 0);
   EXPECT_EQ(Shown(T::Joker), "+");
 }
