@@ -14,6 +14,7 @@
 #include "foundation/data_managers/LevelDataManager.h"
 #include "foundation/data_managers/SpecialCarManager.h"
 
+#include "engine/rendering/SortingLayers.h"
 #include "engine/ui/Localization.h"
 
 #include <fmt/format.h>
@@ -174,6 +175,16 @@ TEST(TutorialDialogues, EveryShippedStepsDialogueHasItsText) {
     }
   }
   EXPECT_GT(named, 0);
+}
+
+// Lit board objects keep the board's order among themselves: the taught start point draws over
+// its lit tile, and both over every board object left unlit.
+TEST(TutorialLayers, LitBoardObjectsDrawInTheBoardsOwnOrderAboveTheRest) {
+  TeachingLevel player;
+  ASSERT_TRUE(player.Begin(0, 0)) << player.failure;
+  EXPECT_LT(engine::SortingLayers::Compare("TutorialTiles", 50, "TutorialStartPoints", 0), 0);
+  EXPECT_LT(engine::SortingLayers::Compare("Cars", 50, "TutorialTiles", 0), 0);
+  EXPECT_LT(engine::SortingLayers::Compare("TutorialStartPoints", 50, "TutorialCars", 0), 0);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ constexpr Box kScorePointer{{0.5f, 1}, {0.5f, 0.5f}, {0, -220 - 60 - 80}, {0, 0}
 constexpr Box kGaragePointer{{1, 0}, {0.5f, 0.5f}, {-kEdge - 210, kEdge + 150 + 80}, {0, 0}};
 constexpr Vec2 kPointerSize{120, 120};
 constexpr Vec2 kArrowPivot{0.5f, 0.5f};
-constexpr Vec2 kHandPivot{0.5f, 0.85f};  // the fingertip at the point, the hand below it
+constexpr Vec2 kHandPivot{0.5f, 1.5f};  // the hand hangs below its point, which stays in sight
 // The dialogue box and where it shows.
 constexpr Box kDialogueBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {984, 260}};
 constexpr Box kDialoguePicture{{1, 0.5f}, {1, 0.5f}, {-24, 0}, {180, 180}};
