@@ -129,6 +129,8 @@ const SelectionCase kSelectionCases[] = {
      kPolice, T::Clown, {{T::Clown, S::Selected}}, {}, {}, {T::Joker}, 0},
     {"AnOfferKeepsTheSelectionMadeBeforeIt", {{T::Clown, 1}}, {}, 0, "", {"Clown", "Joker", "place"}, "", "", T{},
      {{T::Clown, S::Normal}}, {{T::Clown, 0}}, {}, {T::Joker}, 0},
+    {"AGarageRewardOfTheSameKindIsKeptAsideNotTakenForACancel", {{T::Joker, 2}}, {}, 0, kRainbow, {"Joker"}, kRainbow,
+     kRainbow, T::Joker, {{T::Joker, S::Selected}}, {{T::Joker, 2}}, {}, {}, 0},
     {"ALockedCarIsOfferedAndStaysLocked", {{T::Police, -1}}, {}, 0, "", {"Police"}, "", "", T{},
      {{T::Police, S::Locked}}, {{T::Police, -1}}, {{T::Police, "+"}}, {T::Police}, 0},
 };
