@@ -181,11 +181,13 @@ void LevelScreenStandIn::ApplyTutorialSettings() {
   Note("ApplyTutorialSettings");
   if (recordOnly_) return;
   LevelStateManager* level = LevelStateManager::Instance();
-  engine::Handle<StartPoint> start;
-  const TutorialSettings* step = level != nullptr ? level->CurrentTutorialStep(start) : nullptr;
-  if (step == nullptr || !start.IsValid()) return;
-  start->useForTutorial = true;
-  if (step->enableSadowCar) EventBroker::CallShowSadowCar(start->gameObject().GetInstanceID());
+  if (level == nullptr) return;
+  for (const TutorialSettings* step : level->CurrentTutorialSteps()) {
+    engine::Handle<StartPoint> start = level->HandStartPointOf(*step);
+    if (!start.IsValid()) continue;
+    start->useForTutorial = true;
+    if (step->enableSadowCar) EventBroker::CallShowSadowCar(start->gameObject().GetInstanceID());
+  }
 }
 
 void LevelScreenStandIn::ResetTutorialSettings() {
@@ -193,9 +195,9 @@ void LevelScreenStandIn::ResetTutorialSettings() {
   if (recordOnly_) return;
   LevelStateManager* level = LevelStateManager::Instance();
   if (level == nullptr) return;
-  engine::Handle<StartPoint> start;
-  level->CurrentTutorialStep(start);
-  if (start.IsValid()) {
+  for (const TutorialSettings* step : level->CurrentTutorialSteps()) {
+    engine::Handle<StartPoint> start = level->HandStartPointOf(*step);
+    if (!start.IsValid()) continue;
     start->useForTutorial = false;
     if (engine::SpriteRenderer* shadow = start->lastShadowCar.Get()) engine().Destroy(&shadow->gameObject());
     start->lastShadowCar = {};

@@ -120,4 +120,11 @@ std::string Localization::Get(const std::string& key) const {
   return key;
 }
 
+std::vector<std::string> Localization::KeysStartingWith(std::string_view prefix) const {
+  std::vector<std::string> keys;
+  for (auto it = texts_.lower_bound(std::string(prefix)); it != texts_.end() && it->first.starts_with(prefix); ++it)
+    keys.push_back(it->first);
+  return keys;
+}
+
 }  // namespace engine

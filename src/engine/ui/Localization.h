@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -30,6 +31,8 @@ class Localization {
   bool Has(const std::string& key) const { return texts_.count(key) > 0; }
   void Set(const std::string& key, std::string text) { texts_[key] = std::move(text); }
   size_t size() const { return texts_.size(); }
+  // The keys that begin with `prefix`, in key order.
+  std::vector<std::string> KeysStartingWith(std::string_view prefix) const;
   const std::string& language() const { return language_; }
 
  private:

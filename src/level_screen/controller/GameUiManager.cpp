@@ -608,54 +608,259 @@ void LightCell(const BoardState& board, engine::Vec2Int cell, bool lit) {
     if (IObstacle* o = obstacle.Get()) lit ? o->SetLayerToTutorial() : o->SetLayerToNormal();
 }
 
+
+// The arrow at each element: the element it lifts (a car button only on a darkened screen, with
+// the next-car panel), the anchor it is placed at and the car button it makes usable. The arrows
+// at the car buttons take the neighbouring buttons' anchors, turned or mirrored to point back.
+struct ArrowRow {
+  TutorialSettings::ArrowPointerAt at;
+  engine::ObjectHandle GameUiManager::*element;
+  engine::ObjectHandle GameUiManager::*tutorialParent;
+  engine::ObjectHandle GameUiManager::*anchor;
+  bool carButton;
+  float turn;  // degrees about the axis facing the viewer
+  float scaleY;
+  engine::Handle<engine::Button> GameUiManager::*button;
+};
+
+const ArrowRow kArrowRows[] = {
+    {TutorialSettings::ArrowPointerAt::ObjectivePanel, &GameUiManager::oneObjectivePanel,
+     &GameUiManager::objectivePanelTutorialParent, &GameUiManager::objectivePanelPointerTransform, false, 0, 0, nullptr},
+    {TutorialSettings::ArrowPointerAt::GaragePanel, &GameUiManager::garagePanel, &GameUiManager::garagePanelTutorialParent,
+     &GameUiManager::garagePanelPointerTransform, false, 0, 0, nullptr},
+    {TutorialSettings::ArrowPointerAt::NextMovePanel, &GameUiManager::nextCarPanel, &GameUiManager::movePanelTutorialParent,
+     &GameUiManager::movesPanelPointerTransform, false, 0, 0, nullptr},
+    {TutorialSettings::ArrowPointerAt::ScoreBar, &GameUiManager::scorePanel, &GameUiManager::scoreBarTutorialParent,
+     &GameUiManager::scoreBarPointerTransfrom, false, 0, 0, nullptr},
+    {TutorialSettings::ArrowPointerAt::RainbowCarButton, &GameUiManager::rainbowCarButton,
+     &GameUiManager::specialCarsTutorialParent, &GameUiManager::clownCarButtonPointerTransfrom, true, 180, 1,
+     &GameUiManager::rainbowCarBtn},
+    {TutorialSettings::ArrowPointerAt::ClownCarButton, &GameUiManager::clownCarButton,
+     &GameUiManager::specialCarsTutorialParent, &GameUiManager::policeCarButtonPointerTransfrom, true, 180, 1,
+     &GameUiManager::clownCarBtn},
+    {TutorialSettings::ArrowPointerAt::PoliceCarButton, &GameUiManager::policeCarButton,
+     &GameUiManager::specialCarsTutorialParent, &GameUiManager::clownCarButtonPointerTransfrom, true, 0, -1,
+     &GameUiManager::policeCarBtn},
+    {TutorialSettings::ArrowPointerAt::TowtruckButton, &GameUiManager::towtruckButton,
+     &GameUiManager::specialCarsTutorialParent, &GameUiManager::policeCarButtonPointerTransfrom, true, 0, -1,
+     &GameUiManager::towTruckBtn},
+};
+
+// The hand at each car button: the button it lifts and makes usable, and its own anchor.
+struct HandRow {
+  TutorialSettings::HandPointerAt at;
+  engine::ObjectHandle GameUiManager::*element;
+  engine::ObjectHandle GameUiManager::*anchor;
+  engine::Handle<engine::Button> GameUiManager::*button;
+};
+
+const HandRow kHandRows[] = {
+    {TutorialSettings::HandPointerAt::RainbowCarButton, &GameUiManager::rainbowCarButton,
+     &GameUiManager::rainbowCarButtonPointerTransfrom, &GameUiManager::rainbowCarBtn},
+    {TutorialSettings::HandPointerAt::ClownCarButton, &GameUiManager::clownCarButton,
+     &GameUiManager::clownCarButtonPointerTransfrom, &GameUiManager::clownCarBtn},
+    {TutorialSettings::HandPointerAt::PoliceCarButton, &GameUiManager::policeCarButton,
+     &GameUiManager::policeCarButtonPointerTransfrom, &GameUiManager::policeCarBtn},
+    {TutorialSettings::HandPointerAt::TowtruckButton, &GameUiManager::towtruckButton,
+     &GameUiManager::towTruckButtonPointerTransfrom, &GameUiManager::towTruckBtn},
+};
+
+// The elements a lit interface flag lifts, by bit.
+struct LitRow {
+  LevelUIElement flag;
+  engine::ObjectHandle GameUiManager::*element;
+  engine::ObjectHandle GameUiManager::*second;  // the two-objective counter beside the one-objective one
+  engine::ObjectHandle GameUiManager::*tutorialParent;
+};
+
+const LitRow kLitRows[] = {
+    {LevelUIElement::ObjectivePanel, &GameUiManager::oneObjectivePanel, &GameUiManager::TwobjectivePanel,
+     &GameUiManager::objectivePanelTutorialParent},
+    {LevelUIElement::GaragePanel, &GameUiManager::garagePanel, nullptr, &GameUiManager::garagePanelTutorialParent},
+    {LevelUIElement::NextMovePanel, &GameUiManager::nextCarPanel, nullptr, &GameUiManager::movePanelTutorialParent},
+    {LevelUIElement::ScoreBar, &GameUiManager::scorePanel, nullptr, &GameUiManager::scoreBarTutorialParent},
+    {LevelUIElement::RainbowCarButton, &GameUiManager::rainbowCarButton, nullptr, &GameUiManager::specialCarsTutorialParent},
+    {LevelUIElement::ClownCarButton, &GameUiManager::clownCarButton, nullptr, &GameUiManager::specialCarsTutorialParent},
+    {LevelUIElement::PoliceCarButton, &GameUiManager::policeCarButton, nullptr, &GameUiManager::specialCarsTutorialParent},
+    {LevelUIElement::TowtruckButton, &GameUiManager::towtruckButton, nullptr, &GameUiManager::specialCarsTutorialParent},
+};
+
+// Where an anchor stands: an interface anchor is brought in line with its rectangle first, as it
+// draws nothing that would have done so.
+engine::Vec3 AnchorPoint(const engine::Object& anchor) {
+  if (const engine::RectTransform* rect = anchor.GetComponent<engine::RectTransform>()) rect->Sync();
+  return anchor.transform().position();
+}
+
+void PlaceAt(engine::Object& pointer, const engine::ObjectHandle& anchor) {
+  if (engine::Object* at = anchor.Get()) {
+    pointer.transform().SetPosition(AnchorPoint(*at));
+    pointer.transform().SetEulerAngles(at->transform().eulerAngles());
+  }
+}
+
 }  // namespace
+
+void GameUiManager::SetTappable(const engine::Handle<engine::Button>& button, bool tappable) {
+  if (engine::Button* b = button.Get()) b->SetInteractable(tappable);
+}
+
+void GameUiManager::Lift(const engine::ObjectHandle& element, const engine::ObjectHandle& tutorialParent) {
+  engine::Object* o = element.Get();
+  engine::Object* into = tutorialParent.Get();
+  if (o == nullptr || into == nullptr || o->transform().parent() == &into->transform()) return;
+  engine::Transform* home = o->transform().parent();
+  if (home == nullptr) return;
+  lifted_.push_back({element, home->gameObject().handle(), o->transform().GetSiblingIndex()});
+  o->transform().SetParent(&into->transform(), false);
+}
+
+// Put back newest first, so that every element takes its old place among its home's children.
+void GameUiManager::PutBackLifted() {
+  for (auto it = lifted_.rbegin(); it != lifted_.rend(); ++it) {
+    engine::Object* o = it->element.Get();
+    engine::Object* home = it->home.Get();
+    if (o == nullptr || home == nullptr) continue;
+    o->transform().SetParent(&home->transform(), false);
+    o->transform().SetSiblingIndex(it->index);
+  }
+  lifted_.clear();
+}
+
+void GameUiManager::LightUpUIElement(LevelUIElement elements) {
+  const int flags = static_cast<int>(elements) & 0xFF;
+  for (const LitRow& row : kLitRows) {
+    if ((flags & static_cast<int>(row.flag)) == 0) continue;
+    Lift(this->*row.element, this->*row.tutorialParent);
+    if (row.second != nullptr) Lift(this->*row.second, this->*row.tutorialParent);
+  }
+}
 
 void GameUiManager::ApplyTutorialSettings() {
   LevelStateManager* level = LevelStateManager::Instance();
   if (level == nullptr) return;
-  engine::Handle<StartPoint> start;
-  const TutorialSettings* step = level->CurrentTutorialStep(start);
-  if (step == nullptr) return;
-  Show(tutorialOverlay, step->darkenTheScreen);
-  if (start.IsValid()) {
-    start->useForTutorial = true;
-    if (step->enableSadowCar) EventBroker::CallShowSadowCar(start->gameObject().GetInstanceID());
+  for (const TutorialSettings* step : level->CurrentTutorialSteps()) ApplyTutorialStep(*step);
+}
+
+void GameUiManager::ApplyTutorialStep(const TutorialSettings& step) {
+  LevelStateManager& level = *LevelStateManager::Instance();
+  for (auto* button : {&pauseBtn, &rainbowCarBtn, &clownCarBtn, &policeCarBtn, &towTruckBtn}) SetTappable(*button, false);
+  if (step.darkenTheScreen) Show(tutorialOverlay, true);
+
+  for (const ArrowRow& row : kArrowRows) {
+    if (row.at != step.arrowPointerAt) continue;
+    if (!row.carButton || step.darkenTheScreen) Lift(this->*row.element, this->*row.tutorialParent);
+    if (row.carButton && step.darkenTheScreen) Lift(nextCarPanel, movePanelTutorialParent);
+    if (row.at == TutorialSettings::ArrowPointerAt::ObjectivePanel) Lift(TwobjectivePanel, objectivePanelTutorialParent);
+    if (engine::Object* arrow = arrowPointer.Get()) {
+      arrow->SetActive(true);
+      engine::Object* anchor = (this->*row.anchor).Get();
+      if (row.carButton) {
+        if (anchor != nullptr) arrow->transform().SetPosition(AnchorPoint(*anchor));
+        arrow->transform().SetEulerAngles({0, 0, row.turn});
+        arrow->transform().SetLocalScale({1, row.scaleY, 1});
+      } else if (anchor != nullptr) {
+        PlaceAt(*arrow, this->*row.anchor);
+        arrow->transform().SetLocalScale(anchor->transform().localScale());
+      }
+    }
+    if (row.button != nullptr) SetTappable(this->*row.button, true);
   }
+
+  if (step.handPointerAt == TutorialSettings::HandPointerAt::StartPoint) {
+    if (engine::Handle<StartPoint> start = level.HandStartPointOf(step); start.IsValid()) {
+      start->useForTutorial = true;
+      if (step.enableSadowCar) EventBroker::CallShowSadowCar(start->gameObject().GetInstanceID());
+      if (engine::Object* hand = handPointer.Get()) {
+        hand->SetActive(true);
+        hand->transform().SetPosition(ScreenOf(start->transform().position()));
+        hand->transform().SetEulerAngles({0, 0, HandTurnAt(start->Direction, step.startPointPos.x, level.board.numberOfColumns())});
+      }
+    }
+  }
+  for (const HandRow& row : kHandRows) {
+    if (row.at != step.handPointerAt) continue;
+    if (step.darkenTheScreen) {
+      Lift(this->*row.element, specialCarsTutorialParent);
+      Lift(nextCarPanel, movePanelTutorialParent);
+    }
+    SetTappable(this->*row.button, true);
+    if (engine::Object* hand = handPointer.Get()) {
+      hand->SetActive(true);
+      PlaceAt(*hand, this->*row.anchor);
+    }
+  }
+
   engine::Handle<StartPoint> highlighted;
-  if (step->higlightStartPoint && GridFunctions::TryGetStartPoint(level->board, step->startPointPos, highlighted))
+  if (step.higlightStartPoint && GridFunctions::TryGetStartPoint(level.board, step.startPointPos, highlighted))
     highlighted->Highlight();
-  for (engine::Vec2Int cell : step->lightUpGridCellAt) LightCell(level->board, cell, true);
+
+  const engine::ObjectHandle* dialogueAt = nullptr;
+  switch (step.showDialogueAt) {
+    case TutorialSettings::ShowDialogueAt::Top: dialogueAt = &topDialogueTransform; break;
+    case TutorialSettings::ShowDialogueAt::Middle: dialogueAt = &middledialogueTransform; break;
+    case TutorialSettings::ShowDialogueAt::Bottom: dialogueAt = &bottomDialogueTransform; break;
+    case TutorialSettings::ShowDialogueAt::none: break;
+  }
+  if (engine::Object* box = dialogueBox.Get(); box != nullptr && dialogueAt != nullptr) {
+    box->SetActive(true);
+    if (engine::Object* at = dialogueAt->Get()) box->transform().SetPosition(AnchorPoint(*at));
+    EventBroker::CallSetDialogueBoxSettings(step.dialogueName, step.ShowButtonOnDialogueBox, step.imageType, icons);
+  }
+
+  for (engine::Vec2Int cell : step.lightUpGridCellAt) LightCell(level.board, cell, true);
+  LightUpUIElement(step.lightUpUIElement);
+  if (!step.attributionShowEvent.empty())
+    if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance()) analytics->TrackEvent(step.attributionShowEvent);
+}
+
+float GameUiManager::HandTurnAt(BoardDirection direction, int column, int columns) {
+  switch (direction) {
+    case BoardDirection::Left: return -30;
+    case BoardDirection::Right: return 30;
+    default: return column < columns / 2 ? 30 : -30;
+  }
 }
 
 void GameUiManager::ResetTutorialSettings() {
   LevelStateManager* level = LevelStateManager::Instance();
   if (level == nullptr) return;
-  engine::Handle<StartPoint> start;
-  const TutorialSettings* step = level->CurrentTutorialStep(start);
-  if (start.IsValid()) {
-    start->useForTutorial = false;
-    if (engine::SpriteRenderer* shadow = start->lastShadowCar.Get()) engine().Destroy(&shadow->gameObject());
-    start->lastShadowCar = {};
-  }
-  if (step != nullptr) {
-    engine::Handle<StartPoint> highlighted;
-    if (step->higlightStartPoint && GridFunctions::TryGetStartPoint(level->board, step->startPointPos, highlighted))
-      highlighted->ResetHighlight();
-    for (engine::Vec2Int cell : step->lightUpGridCellAt) LightCell(level->board, cell, false);
-    if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
-      if (!step->attributionDoneEvent.empty()) analytics->TrackEvent(step->attributionDoneEvent);
-  }
   Show(tutorialOverlay, false);
+  PutBackLifted();
+  for (auto* button : {&rainbowCarBtn, &clownCarBtn, &policeCarBtn, &towTruckBtn}) SetTappable(*button, true);
+  Show(arrowPointer, false);
+  Show(handPointer, false);
+  if (engine::Object* box = dialogueBox.Get(); box != nullptr && box->activeSelf()) box->SetActive(false);
+  for (const TutorialSettings* step : level->CurrentTutorialSteps()) ResetTutorialStep(*step);
   if (++level->numberOftoturialMovesDone > level->totalNumberOftoturialMoves) {
     level->isTutorial = false;
     EnablePauseBtn();
   }
 }
 
-// The pause button stops taking taps while a tutorial animation shows; its skip button ends it.
+void GameUiManager::ResetTutorialStep(const TutorialSettings& step) {
+  LevelStateManager& level = *LevelStateManager::Instance();
+  if (engine::Handle<StartPoint> start = level.HandStartPointOf(step); start.IsValid()) {
+    start->useForTutorial = false;
+    if (engine::SpriteRenderer* shadow = start->lastShadowCar.Get()) engine().Destroy(&shadow->gameObject());
+    start->lastShadowCar = {};
+  }
+  engine::Handle<StartPoint> highlighted;
+  if (step.higlightStartPoint && GridFunctions::TryGetStartPoint(level.board, step.startPointPos, highlighted))
+    highlighted->ResetHighlight();
+  for (engine::Vec2Int cell : step.lightUpGridCellAt) LightCell(level.board, cell, false);
+  AnalyticsEventManager* analytics = AnalyticsEventManager::Instance();
+  if (analytics == nullptr) return;
+  if (!step.attributionDoneEvent.empty()) analytics->TrackEvent(step.attributionDoneEvent);
+  if (!step.onboardingDoneEvent.empty()) {
+    analytics->SendDesignEvent("newonboarding", "puzzle", step.onboardingDoneEvent);
+    analytics->TrackEvent(step.onboardingDoneEvent);
+  }
+}
+
+// While a tutorial animation shows, the pause and car buttons take no taps; its skip button ends it.
 void GameUiManager::ShowTutorialAnimation(const bus::AssetRef& animation) {
-  if (engine::Object* pause = pauseButton.Get())
-    if (engine::Button* button = pause->GetComponent<engine::Button>()) button->SetInteractable(false);
+  for (auto* button : {&pauseBtn, &rainbowCarBtn, &clownCarBtn, &policeCarBtn, &towTruckBtn}) SetTappable(*button, false);
   engine::Object* shown = engine().assets().Instantiate(animation, &gameObject());
   if (shown == nullptr) return;
   if (LevelStateManager* level = LevelStateManager::Instance()) level->tutorialAnimation = shown->handle();
@@ -665,6 +870,7 @@ void GameUiManager::EnablePauseBtn() {
   LevelStateManager* level = LevelStateManager::Instance();
   if (level != nullptr && level->isTutorial) return;
   Show(pauseButton, true);
+  SetTappable(pauseBtn, true);
 }
 
 // ---------------------------------------------------------------- level end

@@ -25,12 +25,14 @@
 #include "foundation/data/LevelData.h"
 #include "foundation/data/SharedEnums.h"
 #include "foundation/events/EventBrokerTypes.h"
+#include "puzzle/level/TutorialSettings.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Assets.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -140,6 +142,19 @@ class GameUiManager : public engine::Component {
   engine::ObjectHandle unlockedSpecialCarPanel;
   engine::Handle<engine::Image> unlockedSpecialCarImage;
 
+  // ---- tutorial overlay: the buttons that stop taking taps during a step, the elements a step
+  // lifts above the dark panel (tutorialOverlay) into the tutorial containers, the pointers, the
+  // dialogue box and the anchors they are placed at
+  engine::Handle<engine::Button> pauseBtn, rainbowCarBtn, clownCarBtn, policeCarBtn, towTruckBtn;
+  engine::ObjectHandle rainbowCarButton, clownCarButton, policeCarButton, towtruckButton;
+  engine::ObjectHandle objectivePanelTutorialParent, garagePanelTutorialParent, movePanelTutorialParent,
+      scoreBarTutorialParent, specialCarsTutorialParent;
+  engine::ObjectHandle dialogueBox, arrowPointer, handPointer;
+  engine::ObjectHandle topDialogueTransform, middledialogueTransform, bottomDialogueTransform;
+  engine::ObjectHandle objectivePanelPointerTransform, movesPanelPointerTransform, garagePanelPointerTransform,
+      scoreBarPointerTransfrom, rainbowCarButtonPointerTransfrom, clownCarButtonPointerTransfrom,
+      policeCarButtonPointerTransfrom, towTruckButtonPointerTransfrom;
+
   // ---- handlers of the level's display
   void SetNextCarMove(PlayableCarType carType);
   void SetNextCarMoveNumber(const std::string& text);
@@ -166,6 +181,8 @@ class GameUiManager : public engine::Component {
   void HideUIElement(LevelUIElement elements, bool hideOnFirstRun, int levelNumber);
   void ApplyTutorialSettings();
   void ResetTutorialSettings();
+  // Moves each element of the flags' lowest eight bits into its tutorial container.
+  void LightUpUIElement(LevelUIElement elements);
   void SetGameBackground(const std::string& sprite);
   void ShowNoMoreMovesPanel();
   void ShowWinOrLose(bool won, Ulvren::LevelDoneAction doneAction);
@@ -188,6 +205,10 @@ class GameUiManager : public engine::Component {
   void ShowAddedMoves();
   void AddCarToCarList(int amount);
 
+  // The hand's turn at a start point, in degrees: −30 for a start point driving left, +30 for one
+  // driving right, and for one driving down or up +30 in the board's left half (column below
+  // columns / 2, integer division) and −30 in its right half.
+  static float HandTurnAt(BoardDirection direction, int column, int columns);
   // The garage trail's path from S to D: (S, (Sx, 2(Sy + Dy)/3), (Dx, (Sy + Dy)/3), D), all at z 0.
   static std::vector<engine::Vec3> GarageTrailPath(engine::Vec2 start, engine::Vec2 end);
   // The stars of a score: the curve's value at score ÷ maximum against thirds of the bar; 0 for
@@ -216,6 +237,19 @@ class GameUiManager : public engine::Component {
   void ReleaseCarIcon();
   std::string CarIconOf(PlayableCarType carType) const;
   bool GarageUnlocked() const;
+
+  // The tutorial overlay: one step's layout, an element lifted into a tutorial container (it
+  // keeps its place among its home's children for the way back), every lifted element put back.
+  void ApplyTutorialStep(const TutorialSettings& step);
+  void ResetTutorialStep(const TutorialSettings& step);
+  void Lift(const engine::ObjectHandle& element, const engine::ObjectHandle& tutorialParent);
+  void PutBackLifted();
+  void SetTappable(const engine::Handle<engine::Button>& button, bool tappable);
+  struct Lifted {
+    engine::ObjectHandle element, home;
+    int index = 0;
+  };
+  std::vector<Lifted> lifted_;
 
   // The score bar's running animation.
   bool barAnimating_ = false;

@@ -1,4 +1,5 @@
 #include "level_screen/layout/LevelScreenLayout.h"
+#include "level_screen/layout/LevelTutorialLayout.h"
 
 #include "level_screen/animation/AnimationOnEverywhere.h"
 #include "level_screen/animation/ChangeImageScrip.h"
@@ -408,11 +409,10 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
     animations->movesText = moves.handle();
   }
 
-  // ---- tutorial dim, the out-of-moves, win and lose panels
-  Object& dim = Stretch(e, root, "TutorialOverlay");
-  Picture(dim, "Dim", L::kDim).SetRaycastTarget(false);
-  dim.SetActive(false);
-  ui.tutorialOverlay = dim.handle();
+  // ---- the special-car buttons and the tutorial overlay (LevelTutorialLayout)
+  LevelTutorialLayout::Build(e, root, ui);
+
+  // ---- the out-of-moves, win and lose panels
 
   auto endPanel = [&](const std::string& name, const std::string& title, engine::ObjectHandle* closeField) -> Object& {
     Object& panel = Stretch(e, root, name);

@@ -477,6 +477,10 @@ constexpr int kZoneBackgrounds = 4;
 void Register(engine::Assets& assets) {
   for (const std::string& layer : kBoardLayers)
     if (!engine::SortingLayers::IsRegistered(layer)) engine::SortingLayers::Add(layer);
+  // A board object lit up by a tutorial step moves to "Tutorial" + its layer: those layers draw in
+  // front of the board in the board's own order, so a lit start point stays above its lit tile.
+  for (const std::string& layer : kBoardLayers)
+    if (!engine::SortingLayers::IsRegistered("Tutorial" + layer)) engine::SortingLayers::Add("Tutorial" + layer);
 
   AddSprite(assets, kGridFace);
   // The backgrounds of the campaign's zones: two for a level, three for the boss.

@@ -146,12 +146,16 @@ void LevelStateManager::FrustrationTick() {
   EventBroker::CallPlayFrustrationGroup();
 }
 
-const TutorialSettings* LevelStateManager::CurrentTutorialStep(engine::Handle<StartPoint>& start) const {
+std::vector<const TutorialSettings*> LevelStateManager::CurrentTutorialSteps() const {
+  std::vector<const TutorialSettings*> steps;
   for (const TutorialSettings& step : tutorialSettings)
-    if (step.useAtMoveNumbers == numberOftoturialMovesDone) {
-      if (step.handPointerAt == TutorialSettings::HandPointerAt::StartPoint)
-        GridFunctions::TryGetStartPoint(board, step.startPointPos, start);
-      return &step;
-    }
-  return nullptr;
+    if (step.useAtMoveNumbers == numberOftoturialMovesDone) steps.push_back(&step);
+  return steps;
+}
+
+engine::Handle<StartPoint> LevelStateManager::HandStartPointOf(const TutorialSettings& step) const {
+  engine::Handle<StartPoint> start;
+  if (step.handPointerAt == TutorialSettings::HandPointerAt::StartPoint)
+    GridFunctions::TryGetStartPoint(board, step.startPointPos, start);
+  return start;
 }

@@ -147,9 +147,10 @@ class LevelStateManager : public engine::Component {
   std::vector<TutorialSettings> tutorialSettings;
   int totalNumberOftoturialMoves = 1;
   int numberOftoturialMovesDone = 1;
-  // The tutorial step of the current count (nullptr for none), with its hand-pointer start point
-  // in `start` when it points at one.
-  const TutorialSettings* CurrentTutorialStep(engine::Handle<StartPoint>& start) const;
+  // The tutorial steps of the current count, in list order: entries that share a number all apply.
+  std::vector<const TutorialSettings*> CurrentTutorialSteps() const;
+  // The start point a step's hand points at; empty when it points elsewhere or the cell has none.
+  engine::Handle<StartPoint> HandStartPointOf(const TutorialSettings& step) const;
   int timesInWaitForInputEnter = 1;
   std::vector<engine::ObjectHandle> toturialCarList;
   engine::ObjectHandle tutorialAnimation;

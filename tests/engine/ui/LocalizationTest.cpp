@@ -10,6 +10,15 @@
 namespace engine {
 namespace {
 
+TEST(Localization, KeysOfAPrefixComeInKeyOrderAndStopAtTheirEnd) {
+  Localization texts;
+  ASSERT_TRUE(texts.LoadJson(R"({"Tutorial_B": "ب", "Tutorial_A": "الف", "Tutorial": "ت", "Tutorials": "x",
+                                 "Shop_A": "س", "TutorialZ": "z"})"));
+  EXPECT_EQ(texts.KeysStartingWith("Tutorial_"), (std::vector<std::string>{"Tutorial_A", "Tutorial_B"}));
+  EXPECT_TRUE(texts.KeysStartingWith("Nothing_").empty());
+  EXPECT_EQ(texts.KeysStartingWith("").size(), texts.size());
+}
+
 TEST(Localization, MissingKeyReadsAsTheKeyWithOneWarning) {
   ScopedLogCapture log;
   Localization texts;
