@@ -371,10 +371,13 @@ void MainMenuManager::BuyHealth() {
 void MainMenuManager::CollectKey(const bus::SceneObject& key) {
   engine::Object* object = key.Get();
   if (object == nullptr) return;
-  object->transform().SetParent(&transform());
+  // The key flies over the menu on the canvas of the chest it flies to (the menu's own object is
+  // on no canvas, where the key would not be drawn).
+  const engine::Object* target = keyAnimationTarget.Get();
+  engine::Transform* flightLayer = target != nullptr ? target->transform().parent() : nullptr;
+  object->transform().SetParent(flightLayer != nullptr ? flightLayer : &transform());
   EventBroker::CallPlaySound("CHEST-OPEN");
   engine::RectTransform::Of(*object).SetSize({keySize, keySize});
-  const engine::Object* target = keyAnimationTarget.Get();
   const engine::Vec3 end = target != nullptr ? target->transform().position() : object->transform().position();
   engine::Handle<MainMenuManager> self = engine::MakeHandle(this);
   engine::ObjectHandle keyHandle = key;

@@ -3,10 +3,13 @@
 #include "online/devtool/DevToolRules.h"
 #include "online/devtool/DeveloperTool.h"
 
+#include "foundation/data_managers/DataManager.h"
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/scene/GameScenes.h"
+#include "menu/garage/GarageManager.h"
+#include "menu/garage/GarageRecords.h"
 #include "menu/tabs/Tab_Garage.h"
 #include "online/AnalyticsEventManager.h"
 #include "puzzle/states/LevelStateManager.h"
@@ -15,10 +18,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/LogViewer.h"
 #include "engine/storage/Storage.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ImmediateUi.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -70,10 +75,88 @@ void DevTool::OnEnable() {
 void DevTool::OnDisable() { engine().Service<engine::ImmediateUiLayer>().Remove(drawer_); }
 
 bool DevTool::GarageStoryShown() {
-  return false;  // LEADTODO: GarageManager::Instance() && the garage tab is active
+  return GarageManager::Instance() != nullptr && dynamic_cast<Tab_Garage*>(EventBroker::CallOnGetActiveTab()) != nullptr;
 }
 
-void DevTool::LoadStage() {}  // LEADTODO
+void DevTool::LoadStage() {
+  const std::optional<int> s = DevToolRules::ParseWhole(openStageText);
+  if (!s) {
+    engine::Log::Info("invalid number");
+    return;
+  }
+  GarageManager* garage = GarageManager::Instance();
+  DataManager* data = DataManager::Find("DevTool");
+  if (garage == nullptr || data == nullptr) return;
+  const int k = *s - 1;
+  if (k < 0 || k >= static_cast<int>(garage->stageData.size())) return;
+  ResetGarageSettings();
+  const Ulvren::StageData& stage = garage->stageData[static_cast<size_t>(k)];
+  data->SaveCurrentNarrativeProgressState(CurrentQuestData(0, k, stage.stageID, stage.stageName, false, false));
+  SetLastStageOptions(k);
+  EventBroker::CallOnForceHideDialogues(false);
+  garage->LoadStage();
+}
+
+void DevTool::ResetGarageSettings() {
+  GarageManager* garage = GarageManager::Instance();
+  DataManager* data = DataManager::Find("DevTool");
+  if (garage == nullptr || data == nullptr || garage->stageData.empty()) return;
+  const Ulvren::StageData& first = garage->stageData.front();
+  data->SaveCurrentNarrativeProgressState(CurrentQuestData(0, 0, first.stageID, first.stageName, false, false));
+
+  // The garage's objects lose their saved choices; the first and those from the sixth on show
+  // as the story starts them (the second to the fifth are left as they are).
+  for (size_t i = 0; i < garage->garageUpdates.size(); ++i) {
+    const Ulvren::GarageUpdates& item = garage->garageUpdates[i];
+    data->DeleteSavedKey(item.iD);
+    if (i == 0 || i >= 5)
+      if (engine::Object* sprite = item.spriteRenderer.Get()) sprite->SetActive(item.mustBeRemoved);
+  }
+  for (size_t i = 0; i < garage->stageData.size(); ++i) {
+    const Ulvren::StageData& stage = garage->stageData[i];
+    engine::Log::Info("Stage={}", i);
+    if (stage.state == Ulvren::StageState::Garage) {
+      for (const auto& quest : stage.garageQuests) {
+        engine::Object* button = quest ? quest->questButton.Get() : nullptr;
+        engine::Log::Info("gc{0}-{1}", static_cast<const void*>(quest.get()), quest == nullptr);
+        engine::Log::Info("btn{0}-{1}", static_cast<const void*>(button), button == nullptr);
+        if (button != nullptr) button->SetActive(false);
+      }
+    }
+    data->DeleteSavedKey(stage.stageID);
+  }
+}
+
+void DevTool::SetLastStageOptions(int stageNumber) {
+  GarageManager* garage = GarageManager::Instance();
+  DataManager* data = DataManager::Find("DevTool");
+  if (stageNumber <= 0 || garage == nullptr || data == nullptr) return;
+  const int last = std::min(stageNumber, static_cast<int>(garage->stageData.size()));
+  for (int j = 0; j < last; ++j) {
+    const Ulvren::StageData& stage = garage->stageData[static_cast<size_t>(j)];
+    if (stage.state != Ulvren::StageState::Garage) continue;
+    for (const auto& quest : stage.garageQuests) {
+      if (quest == nullptr || quest->indexInUpdateList < 0 ||
+          quest->indexInUpdateList >= static_cast<int>(garage->garageUpdates.size()))
+        continue;
+      const Ulvren::GarageUpdates& item = garage->garageUpdates[static_cast<size_t>(quest->indexInUpdateList)];
+      engine::Object* sprite = item.spriteRenderer.Get();
+      bus::SpriteRef chosen;
+      if (item.mustBeRemoved) {
+        if (sprite != nullptr) sprite->SetActive(false);
+      } else if (!quest->options.empty()) {
+        // As if the quest had been done with its first option.
+        chosen = quest->options.front().Sprite;
+        if (sprite != nullptr) {
+          sprite->SetActive(true);
+          if (auto* image = sprite->GetComponent<engine::Image>()) image->SetSprite(chosen);
+        }
+      }
+      data->SaveNarrativeProgressData(item.iD, chosen);
+      if (engine::Object* button = quest->questButton.Get()) button->SetActive(false);
+    }
+  }
+}
 
 void DevTool::OnGui(engine::ImmediateUi& ui) {
   const engine::Vec2Int screen = ui.ScreenSize();

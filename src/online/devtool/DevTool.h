@@ -50,6 +50,10 @@ class DevTool : public engine::Component {
 
   // The garage rows are offered only while the garage story is on screen.
   static bool GarageStoryShown();
+  // Steps of the jump to a stage: the story back at its start with every saved choice deleted,
+  // then every garage stage before `stageNumber` done with each quest's first option.
+  static void ResetGarageSettings();
+  static void SetLastStageOptions(int stageNumber);
 
   std::string Describe() const override;
 

@@ -11,6 +11,9 @@
 #include "foundation/currency/GoldenReserveManager.h"
 #include "foundation/data_managers/LevelDataManager.h"
 #include "lucky_bonus/LuckyBonusManager.h"
+#include "menu/garage/GarageManager.h"
+#include "menu/scene/MenuScene.h"
+#include "foundation/data_managers/DataManager.h"
 #include "online/AnalyticsEventManager.h"
 
 #include "engine/ui/ImmediateUi.h"
@@ -304,6 +307,54 @@ TEST_F(DevToolTest, ResetStartsTheGameAgainFromAnEmptySave) {
   EXPECT_EQ(tool().gameObject().GetInstanceID(), id);
   EXPECT_TRUE(tool().showDevTool);
   EXPECT_TRUE(AnalyticsEventManager::hasDevtool);
+}
+
+// With the menu's garage story on screen the panel offers the jump to a stage: the story starts
+// again at that stage, earlier garage stages done with their first options.
+class DevToolGarageTest : public DevToolTest {
+ protected:
+  DevToolGarageTest() { MenuScene::AddToGame(); }
+
+  std::optional<CurrentQuestData> Position() {
+    std::optional<CurrentQuestData> position;
+    DataManager::Find("test")->TryLoadCurrentNarrativeProgressState(position);
+    return position;
+  }
+};
+
+TEST_F(DevToolGarageTest, OpenStageJumpsTheStoryToAStageOnlyWithinTheStory) {
+  engine->StepFrames(30);  // a new player starts in the garage
+  ASSERT_NE(GarageManager::Instance(), nullptr);
+  ASSERT_TRUE(DevTool::GarageStoryShown());
+  OpenPanel();
+  ui.Clear();
+  engine->Service<engine::ImmediateUiLayer>().Draw(ui);
+  const std::vector<std::string> labels = ui.Labels();
+  ASSERT_GT(labels.size(), 3u);
+  EXPECT_EQ(labels[2], "OpenStage");
+
+  const int stages = static_cast<int>(GarageManager::Instance()->stageData.size());
+  ASSERT_GE(stages, 3);
+  const std::optional<CurrentQuestData> start = Position();
+  for (const std::string& text : {std::string("0"), std::to_string(stages + 1), std::string("x")}) {
+    Press("OpenStage", "openStage", text);
+    const std::optional<CurrentQuestData> now = Position();
+    EXPECT_EQ(now.has_value(), start.has_value()) << text;
+    if (now && start) EXPECT_EQ(now->currentStageIndex, start->currentStageIndex) << text;
+  }
+
+  Press("OpenStage", "openStage", "3");
+  std::optional<CurrentQuestData> position = Position();
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->currentStageIndex, 2);
+  EXPECT_EQ(position->currentQuestIndex, 0);
+  EXPECT_EQ(position->currentStageID, GarageManager::Instance()->stageData[2].stageID);
+  EXPECT_FALSE(position->introIsPlayed);
+
+  Press("OpenStage", "openStage", "1");
+  position = Position();
+  ASSERT_TRUE(position);
+  EXPECT_EQ(position->currentStageIndex, 0);
 }
 
 TEST(DevToolRules, NumbersAreReadWholeAndWithinRange) {
