@@ -54,9 +54,9 @@ void MoveBeforeStartReward() {
   GameSceneManager* scene = GameSceneManager::Instance();
   if (scene == nullptr) return;
   // From the menu the level starts with three more moves; the level popup of a lost level
-  // restarts it (a heart is spent, as with its play button).
+  // restarts it with the same three moves (a heart is spent, as with its play button).
   if (GameSceneManager::MenuIsActive()) scene->LoadGameSceneAt(3);
-  else scene->RestartLevel();
+  else scene->RestartLevel(3);
 }
 
 void CoinReward() { EventBroker::CallCoinAdEnd(); }

@@ -1,5 +1,8 @@
 #include "menu/scene/MenuScene.h"
 
+#include "level_screen/popups/LevelPopupScreen.h"
+#include "level_screen/popups/Popup_LevelData.h"
+#include "menu/MenuLinks.h"
 #include "menu/main_menu/MainMenuManager.h"
 #include "menu/popups/Popup_Settings.h"
 #include "menu/popups/Popup_WrenchFlow.h"
@@ -11,6 +14,8 @@
 #include "menu/unlockables/DailySpinUnlockable.h"
 #include "menu/unlockables/GarageUnlockable.h"
 #include "menu/unlockables/goldenReserveUnlockable.h"
+#include "menu/winstreak/Popup_WinStreak.h"
+#include "menu/winstreak/WinStreakScreens.h"
 
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/navigation/SceneNames.h"
@@ -47,6 +52,7 @@ constexpr Rect kGarageIconSlot{kMargin, 1400, 180, 120};
 constexpr Rect kRay{kMargin - 20, 1380, 220, 160};
 constexpr Rect kSideOffer{kMargin, 1250, 180, 120};
 constexpr Rect kSideOfferIcon{50, 20, 80, 80};
+constexpr Rect kWinStreakBadge{kMargin, 1100, 180, 120};
 constexpr Rect kRibbon{200, 85, 90, 26};  // on the shop's tab button, at its top right
 
 // ---- tab bar: shop at the right, the map in the middle, the garage at the left
@@ -353,6 +359,20 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   version.updatePanel = update.handle();
   if (engine::Object* closeButton = update.transform().Find("Panel/CloseButton") ? &update.transform().Find("Panel/CloseButton")->gameObject() : nullptr)
     version.updatePanelCloseButton = engine::MakeHandle(closeButton->GetComponent<engine::Button>());
+
+  // ---- the level popup and the win-streak screens: their templates, the badge on the map's
+  // side, and the menu's ways to them
+  LevelPopupScreen::Register(e.assets());
+  WinStreakScreens::Register(e.assets());
+  WinStreakScreens::BuildBadge(e, side, kWinStreakBadge);
+  MenuLinks::Get().openLevelPopup = [](int index) {
+    if (ClientCoordinator* screens = ClientCoordinator::Instance())
+      if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) popup->Setup(index, "", true, false);
+  };
+  MenuLinks::Get().openWinStreakIntro = [] {
+    if (ClientCoordinator* screens = ClientCoordinator::Instance())
+      if (Popup_WinStreak* popup = screens->OpenPopup<Popup_WinStreak>()) popup->SetUp();
+  };
 
   return {menuHandle, tabsHandle};
 }
