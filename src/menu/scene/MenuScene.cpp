@@ -361,18 +361,21 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
     version.updatePanelCloseButton = engine::MakeHandle(closeButton->GetComponent<engine::Button>());
 
   // ---- the level popup and the win-streak screens: their templates, the badge on the map's
-  // side, and the menu's ways to them
+  // side, and the menu's ways to them (a link already installed, as tests do, stays)
   LevelPopupScreen::Register(e.assets());
   WinStreakScreens::Register(e.assets());
   WinStreakScreens::BuildBadge(e, side, kWinStreakBadge);
-  MenuLinks::Get().openLevelPopup = [](int index) {
-    if (ClientCoordinator* screens = ClientCoordinator::Instance())
-      if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) popup->Setup(index, "", true, false);
-  };
-  MenuLinks::Get().openWinStreakIntro = [] {
-    if (ClientCoordinator* screens = ClientCoordinator::Instance())
-      if (Popup_WinStreak* popup = screens->OpenPopup<Popup_WinStreak>()) popup->SetUp();
-  };
+  MenuLinks& links = MenuLinks::Get();
+  if (!links.openLevelPopup)
+    links.openLevelPopup = [](int index) {
+      if (ClientCoordinator* screens = ClientCoordinator::Instance())
+        if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) popup->Setup(index, "", true, false);
+    };
+  if (!links.openWinStreakIntro)
+    links.openWinStreakIntro = [] {
+      if (ClientCoordinator* screens = ClientCoordinator::Instance())
+        if (Popup_WinStreak* popup = screens->OpenPopup<Popup_WinStreak>()) popup->SetUp();
+    };
 
   return {menuHandle, tabsHandle};
 }
