@@ -18,6 +18,7 @@
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextFormat.h"
 
 #include <memory>
@@ -239,9 +240,10 @@ TEST_F(LevelEndTest, TheLosePanelSlidesInWithTheLevelsNumber) {
   EventBroker::CallWinOrLosePanels(false, Ulvren::LevelDoneAction::None);
   EXPECT_TRUE(Shown(ui->losePanel));
   EXPECT_EQ(ui->levelNumberTextInLosePanel->text(), "مرحله ۷");
-  EXPECT_EQ(ui->losePanelBG->transform().localPosition().y, ui->defPanelLocation.y);
+  const engine::RectTransform& body = engine::RectTransform::Of(*ui->losePanelBG);
+  EXPECT_EQ(body.anchoredPosition().y, ui->defPanelLocation.y);
   Seconds(1);
-  EXPECT_EQ(ui->losePanelBG->transform().localPosition().y, ui->tweenPanelLocation.y);
+  EXPECT_EQ(body.anchoredPosition().y, ui->tweenPanelLocation.y);
 }
 
 TEST_F(LevelEndTest, OutOfMovesOpensTheLevelsOwnOutcome) {

@@ -931,14 +931,21 @@ void GameUiManager::ShowNoMoreMovesPanel() {
 
 void GameUiManager::OpenRescueOffers() { Show(noMoveMovesPanel, true); }
 
+// The panel's anchored position moves, so the slide keeps its place whatever size the screen takes.
 void GameUiManager::SlidePanel(const engine::ObjectHandle& background, std::function<void()> then) {
   engine::Object* panel = background.Get();
   if (panel == nullptr) {
     if (then) then();
     return;
   }
-  panel->transform().SetLocalPosition(defPanelLocation);
-  engine::Tweens::MoveLocal(*panel, tweenPanelLocation, tweenTime).SetEase(engine::Ease::InOutCirc).OnComplete([then] {
+  engine::RectTransform& rect = engine::RectTransform::Of(*panel);
+  const engine::Vec2 from{defPanelLocation.x, defPanelLocation.y};
+  const engine::Vec2 to{tweenPanelLocation.x, tweenPanelLocation.y};
+  rect.SetAnchoredPosition(from);
+  engine::Handle<engine::RectTransform> own = engine::MakeHandle(&rect);
+  engine::Tweens::Value(from, to, tweenTime, [own](engine::Vec2 at) {
+    if (engine::RectTransform* r = own.Get()) r->SetAnchoredPosition(at);
+  }).SetEase(engine::Ease::InOutCirc).OnComplete([then] {
     if (then) then();
   });
 }

@@ -128,8 +128,8 @@ class GameUiManager : public engine::Component {
   // ---- level end: the out-of-moves panels, the win and lose panels and their counters
   engine::ObjectHandle noMoveMovesPanel, noMoreMovesPanelLevel1;
   engine::ObjectHandle winPanel, losePanel, winPanelBG, losePanelBG;
-  engine::Vec3 defPanelLocation{0, -1920, 0};  // local start of the panels' slide
-  engine::Vec3 tweenPanelLocation{0, 0, 0};    // local end of the slide
+  engine::Vec3 defPanelLocation{540, -960, 0};  // start of the panels' slide (anchored position)
+  engine::Vec3 tweenPanelLocation{540, 960, 0};  // end of the slide (anchored position)
   float tweenTime = 0.5f;
   engine::Handle<engine::Text> levelNumberTextInWinPanel;
   engine::ObjectHandle goToMapButton, goToGarageButton;

@@ -5,6 +5,8 @@
 #include "menu/scene/MenuWidgets.h"
 #include "menu/winstreak/WinStreakScreens.h"
 
+#include "foundation/navigation/ClientCoordinator.h"
+
 #include "engine/rendering/Sprite.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
@@ -133,8 +135,14 @@ void LevelEndLayout::Register(engine::Engine& e) {
   WinStreakScreens::Register(assets);
 }
 
-void LevelEndLayout::Build(engine::Engine& e, Object& root, GameUiManager& ui) {
+void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   Register(e);
+  Object& root = RootCanvas(e, "LevelEndCanvas", kCanvasOrder);
+  if (Object* popups = e.FindWithTag(ClientCoordinator::panelCanvasTag))
+    if (auto* canvas = popups->GetComponent<engine::Canvas>()) {
+      canvas->SetSortingOrder(kPopupsOrder);
+      if (popups->GetComponent<ReferenceScaler>() == nullptr) popups->AddComponent<ReferenceScaler>();
+    }
   const engine::Handle<GameUiManager> self = engine::MakeHandle(&ui);
   ui.tweenTime = kSlideTime;
   ui.movingTime = kCoinFlight;
@@ -158,8 +166,9 @@ void LevelEndLayout::Build(engine::Engine& e, Object& root, GameUiManager& ui) {
   ui.winPanel = winRoot->handle();
   ui.winPanelBG = win.handle();
   // Both panels rest at the screen's middle; they slide there from below it.
-  ui.tweenPanelLocation = win.transform().localPosition();
-  ui.defPanelLocation = ui.tweenPanelLocation - engine::Vec3{0, kSlideDistance, 0};
+  const engine::Vec2 middle = kWinBody.center();
+  ui.tweenPanelLocation = {middle.x, middle.y, 0};
+  ui.defPanelLocation = {middle.x, middle.y - kSlideDistance, 0};
   ui.levelNumberTextInWinPanel = engine::MakeHandle(&Label(e, "Title", win, kWinTitle, "", FontSize::title));
   ui.winCloseButton = CloseAtTopLeft(e, win, kWinBody, On(self, [](GameUiManager& u) { u.GotoMenu(); })).handle();
   const float starsWidth = 3 * kWinStarSize + 2 * kWinStarsGap;

@@ -415,7 +415,7 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   ui.tutorialOverlay = dim.handle();
 
   // ---- the out-of-moves, win and lose panels, the pause menu and its confirmations
-  LevelEndLayout::Build(e, root, ui);
+  LevelEndLayout::Build(e, ui);
   return H(ui);
 }
 
