@@ -302,6 +302,11 @@ TEST_F(LevelEndTest, TheSwitchesSaveTheirPreferenceAndRaiseWhatTheyStop) {
 // ---------------------------------------------------------------- ways out, hearts and the streak
 
 TEST_F(LevelEndTest, GivingUpSpendsOneHeartAndARefusalStillLeaves) {
+  // The ways on after a win cost nothing.
+  ui->GotoMenu();
+  ui->GotoNextLevel();
+  ui->GotoGarage();
+  EXPECT_EQ(owners.spent, 0);
   ui->GiveUpAndGoToMenu();
   EXPECT_EQ(owners.spent, 1);
   owners.hearts = 0;

@@ -150,7 +150,7 @@ void Popup_LevelData::LoadLevel() {
 void Popup_LevelData::ShowAd() {
   if (done_) return;
   done_ = true;
-  if (!GameSceneManager::MenuIsActive()) WinStreakDisplay::EndStreakIfAtStake(levelIndex);
+  // In the level scene the ad's reward restarts the level, and that restart ends a streak at stake.
   if (AdManager* ads = AdManager::Instance()) ads->ShowAd(kAdPlacement);
   EventBroker::CallPlaySound("CLICK-1");
   Popup::Close();
