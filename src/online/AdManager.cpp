@@ -6,6 +6,7 @@
 
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
+#include "menu/winstreak/WinStreakDisplay.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -54,9 +55,13 @@ void MoveBeforeStartReward() {
   GameSceneManager* scene = GameSceneManager::Instance();
   if (scene == nullptr) return;
   // From the menu the level starts with three more moves; the level popup of a lost level
-  // restarts it (a heart is spent, as with its play button).
-  if (GameSceneManager::MenuIsActive()) scene->LoadGameSceneAt(3);
-  else scene->RestartLevel();
+  // restarts it with the same three moves (a heart is spent, as with its play button).
+  if (GameSceneManager::MenuIsActive()) {
+    scene->LoadGameSceneAt(3);
+    return;
+  }
+  WinStreakDisplay::EndStreakIfAtStake(scene->currentLevel);
+  scene->RestartLevel(3);
 }
 
 void CoinReward() { EventBroker::CallCoinAdEnd(); }

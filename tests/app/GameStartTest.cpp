@@ -4,6 +4,8 @@
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/startup/StartupFixture.h"
 #include "menu/scene/MenuScene.h"
+#include "level_screen/popups/Popup_LevelData.h"
+#include "foundation/navigation/ClientCoordinator.h"
 
 #include "engine/scene/SceneDump.h"
 #include "engine/ui/Button.h"
@@ -77,6 +79,17 @@ TEST_F(GameStartTest, AStartedGameReachesALevelFromTheGaragesPlayButton) {
       },
       1200));
   ASSERT_TRUE(engine->Find("PlayButton")->GetComponent<engine::Button>()->Click());
+  // The level's popup opens a frame later; its play button starts the level.
+  Popup_LevelData* popup = nullptr;
+  ASSERT_TRUE(engine->RunUntil([&] {
+    ClientCoordinator* screens = ClientCoordinator::Instance();
+    for (Popup* p : screens != nullptr ? screens->popups() : std::vector<Popup*>{})
+      if ((popup = dynamic_cast<Popup_LevelData*>(p)) != nullptr) return true;
+    return false;
+  }, 30));
+  engine::Object* play = popup->playLevelBigButton.Get();
+  ASSERT_NE(play, nullptr);
+  ASSERT_TRUE(play->GetComponent<engine::Button>()->Click());
   EXPECT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));
 }
 

@@ -73,7 +73,7 @@ class RescueInTheWindow : public LevelFixture {
       eng.RunUntil([&] { return level().currentState != &level().waitForInputState; }, 5 * 60);
       eng.RunUntil([&] { return Waiting() || level().currentState == &level().finishState; }, 40 * 60);
     }
-    engine::Object* panel = levelScreen->noMoreMovesPanel.Get();
+    engine::Object* panel = levelScreen->noMoveMovesPanel.Get();
     EXPECT_TRUE(eng.RunUntil([&] { return panel->activeInHierarchy(); }, 5 * 60)) << "no rescue panel";
     eng.StepSeconds(1.0);  // opened
     return panel->GetComponent<NoMoreMovesPanel>();

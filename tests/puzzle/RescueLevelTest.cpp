@@ -33,7 +33,7 @@ class RescuePlayer : public CampaignPlayer {
     level().carLimit = 2;
     if (Turn(kTap) != TurnResult::Waiting) return nullptr;
     if (Turn(kTap) != TurnResult::Lost) return nullptr;
-    engine::Object* panel = levelScreen->noMoreMovesPanel.Get();
+    engine::Object* panel = levelScreen->noMoveMovesPanel.Get();
     if (panel == nullptr || !eng.RunUntil([&] { return panel->activeInHierarchy(); }, 5 * 60)) return nullptr;
     return panel->GetComponent<NoMoreMovesPanel>();
   }

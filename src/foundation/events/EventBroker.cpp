@@ -116,17 +116,21 @@ std::optional<float> EventBroker::ScaledCoins(float amount) {
   return static_cast<float>(data->coinModifier) * amount;
 }
 
-Ulvren::CurrencyRespone EventBroker::CallAddCoinRequest(float amount) {
-  auto scaled = ScaledCoins(amount);
-  if (!scaled) return {};
-  float v = *scaled;
-  if (!(v > 0.0f)) return {};  // 0 or less, or not a number
+Ulvren::CurrencyRespone EventBroker::CallAddCoinRequest(double amount) {
+  const GameData* data = Source() ? Source()() : nullptr;
+  if (!data) {
+    engine::Log::Error("EventBroker: no game data to read the coin modifier from; coin request refused");
+    return {};
+  }
+  // In double precision, a hair above the product: 0.205 base coins at 1000 are 205 coins, not 204.
+  const double v = static_cast<double>(data->coinModifier) * amount;
+  if (!(v > 0.0)) return {};  // 0 or less, or not a number
   if (v >= kIntLimit) {
     engine::Log::Error(fmt::format("EventBroker: coin amount {} is out of range; add refused", v));
     return {};
   }
   // A product between 0 and 1 is raised as 0.
-  return AddCoinRequest.Request(static_cast<int>(v));
+  return AddCoinRequest.Request(static_cast<int>(std::floor(v + 1e-6)));
 }
 
 Ulvren::CurrencyRespone EventBroker::CallSubtractCoinRequest(float amount) {

@@ -71,12 +71,13 @@ class EventBroker {
   // Spends one heart; logs a marker line first.
   static Ulvren::CurrencyRespone CallSubtractEnergyRequest();
 
-  // Coins: `amount` is in base coins. The raiser multiplies it by the configuration's coin
-  // modifier in single precision and raises the product truncated toward zero. A product of 0
+  // Coins: `amount` is in base coins. The add raiser multiplies it by the configuration's coin
+  // modifier in double precision and raises the product truncated toward zero (the subtract
+  // raiser in single precision). A product of 0
   // or less (or not a number) is refused with the default answer. Adding a product between 0 and
   // 1 raises 0; subtracting one is refused, so a price is never paid with nothing. Subtracting
   // always logs the product first.
-  static Ulvren::CurrencyRespone CallAddCoinRequest(float amount);
+  static Ulvren::CurrencyRespone CallAddCoinRequest(double amount);
   static Ulvren::CurrencyRespone CallSubtractCoinRequest(float amount);
   // The stored coin balance, unscaled, like CallGetCoinRequest.
   static int CallGetModifiedCoinRequest();

@@ -212,7 +212,7 @@ void GameSceneManager::LoadMenuCompleted(int mapScrollTo) {
   HideLoading();
 }
 
-void GameSceneManager::RestartLevel() {
+void GameSceneManager::RestartLevel(int movesReward) {
   if (RefuseWhileLoading("the restart")) return;
   // The heart pays for a restart that happens: a load that cannot start costs nothing.
   if (!SceneInBuild(gameScene)) return;
@@ -220,8 +220,9 @@ void GameSceneManager::RestartLevel() {
   if (spent.success) {
     const bool firstMoveDone = RunningLevel::FirstMoveDone();
     ShowLoading();
-    StartLoad(gameScene, [this, firstMoveDone] {
+    StartLoad(gameScene, [this, firstMoveDone, movesReward] {
       SendLevelLoadAnalytics();
+      if (movesReward > 0) RunningLevel::SetAddedMoves(movesReward);
       if (firstMoveDone) {
         EventBroker::CallonFirstMoveDone();
         RunningLevel::SetFirstMoveDone(true);

@@ -92,9 +92,9 @@ class GameSceneManager : public engine::Component {
   void LoadMenuScene(int mapScrollTo, std::function<void()> onComplete = {});
   // The menu refresh after start-up's own menu load.
   void LoadMenuCompleted(int mapScrollTo);
-  // Spends a heart and loads the level again; without a heart, back to the menu's map with the
-  // out-of-hearts panel.
-  void RestartLevel();
+  // Spends a heart and loads the level again, with `movesReward` moves added; without a heart,
+  // back to the menu's map with the out-of-hearts panel.
+  void RestartLevel(int movesReward = 0);
   // Back to the menu after a win, greeting the player with the next level's popup, the rate-us
   // panel or the special offer.
   void GoToNextLevel(std::function<void()> onCompelete = {});

@@ -10,20 +10,31 @@
 #include "puzzle/states/LevelStateManager.h"
 #include "puzzle/tiles/StartPoint.h"
 #include "puzzle/tiles/Tiles.h"
+#include "level_screen/controller/EndOfLevelCoins.h"
+#include "level_screen/popups/Popup_LevelData.h"
 #include "menu/WinStreakManager.h"
 #include "menu/shop/Panel_Shop.h"
 #include "menu/shop/ShopScreens.h"
+#include "menu/winstreak/Popup_AreYouSure.h"
+#include "menu/winstreak/WinStreakDisplay.h"
+#include "menu/winstreak/WinStreakProgressBarManager.h"
 
 #include "foundation/common/DebuggingFunctions.h"
+#include "foundation/currency/GoldenReserveManager.h"
 #include "foundation/events/EventBroker.h"
+#include "foundation/loading/LoadingScreenManager.h"
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/services/ServiceLocator.h"
 #include "online/AdCounter.h"
+#include "online/AdManager.h"
 #include "online/AnalyticsEventManager.h"
+#include "online/IAPManager.h"
+#include "online/OnlinePlatform.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/ParticleSystem.h"
 #include "engine/storage/Storage.h"
@@ -142,6 +153,9 @@ void GameUiManager::Awake() { Listen(true); }
 void GameUiManager::OnDestroy() {
   Listen(false);
   ReleaseCarIcon();
+  EventBroker::OnBackButtonPressed.Unsubscribe(this, &GameUiManager::ClosePauseMenu);
+  if (pauseMenuId_ != 0)
+    if (LevelStateManager* level = LevelStateManager::Instance()) std::erase(level->pauseList, pauseMenuId_);
 }
 
 #define UI_MEMBER(member, type, handler)                                        \
@@ -211,11 +225,14 @@ void GameUiManager::Start() {
   if (index < 4) {
     Show(winCloseButton, false);
     Show(loseCloseButton, false);
+    Show(loseCloseButtonLevelOne, false);
   }
   const bool boss = scenes != nullptr && scenes->currentLevelData && scenes->currentLevelData->bossLevel;
   currentFullStar = boss ? skullFullSprite : starFullSprite;
   const std::string empty = boss ? skullEmptySprite : starEmptySprite;
   for (auto* star : {&ImageStar1, &ImageStar2, &ImageStar3}) ShowSprite(star->Get(), empty);
+  for (const auto& star : winImageStar) ShowSprite(star.Get(), empty);
+  AudioIconCheck();
   if (const GameData* data = Data())
     SetText(energyPriceText, engine::TextFormat::Number(static_cast<std::int64_t>(data->energyPrice) * data->coinModifier, true));
   const int number = scenes != nullptr ? scenes->currentLevel + 1 : 1;
@@ -376,9 +393,18 @@ void GameUiManager::SetGarageValue(int value) {
   if (engine::Slider* bar = specialCarRewardSlider.Get()) bar->SetValue(static_cast<float>(value));
 }
 
-void GameUiManager::SetGarageCurrency(int amount) { engine::Log::Info("the level's wrenches: {}", amount); }
+// Both show the balances after the win stored its gains; the argument is not read.
+void GameUiManager::SetGarageCurrency(int) {
+  SetText(currentGarageCurrencyCounterText, engine::TextFormat::Number(EventBroker::CallGetGarageCurrencyRequest(), true));
+}
 
-void GameUiManager::SetCoinToCoinReserver(int) {}
+void GameUiManager::SetCoinToCoinReserver(int) {
+  const GameData* data = Data();
+  GoldenReserveManager* reserve = ServiceLocator::IsInited() ? ServiceLocator::TryFind<GoldenReserveManager>() : nullptr;
+  if (data == nullptr || reserve == nullptr) return;
+  SetText(currentGoldReserverCoinCounterText,
+          engine::TextFormat::Number(static_cast<std::int64_t>(reserve->GetGoldenReserveValue()) * data->coinModifier, true));
+}
 
 // ---------------------------------------------------------------- score and stars
 
@@ -875,36 +901,7 @@ void GameUiManager::EnablePauseBtn() {
 
 // ---------------------------------------------------------------- level end
 
-void GameUiManager::ShowNoMoreMovesPanel() {
-  GameSceneManager* scenes = GameSceneManager::Instance();
-  const int index = scenes != nullptr ? scenes->currentLevel : 0;
-  if (index == 1) {
-    Show(losePanel, true);
-    ShowLevelIntroAndOutro("Lose");
-    return;
-  }
-  Show(noMoreMovesPanel, true);
-}
-
-void GameUiManager::ShowWinOrLose(bool won, Ulvren::LevelDoneAction doneAction) {
-  if (!won) {
-    Show(losePanel, true);
-    return;
-  }
-  Show(winPanel, true);
-  Show(winPanelGarageButton, (doneAction & Ulvren::LevelDoneAction::LoadGarage) == Ulvren::LevelDoneAction::LoadGarage);
-  Show(winPanelMapButton,
-       (doneAction & Ulvren::LevelDoneAction::LoadCampaignMap) == Ulvren::LevelDoneAction::LoadCampaignMap);
-  const int stars = GetScoreStars();
-  const engine::Handle<engine::Image>* marks[] = {&winStar1, &winStar2, &winStar3};
-  for (int i = 0; i < 3; ++i) Show(marks[i]->IsValid() ? (*marks[i])->gameObject().handle() : engine::ObjectHandle{}, i < stars);
-}
-
-void GameUiManager::ForScoreCoinEvent(const bus::SceneObject&, int) {}
-
-void GameUiManager::OpenWinStreakBarInWinPanel() {}
-
-void GameUiManager::CoinAnimationForWinStreak(const bus::SceneObject&) {}
+// The level end, the pause menu and the ways out are in the sections at the end of this file.
 
 // ---------------------------------------------------------------- flying effects
 
@@ -1124,4 +1121,479 @@ void GameUiManager::AddCarToCarList(int amount) {
   }
   panel->SetInteger("NumberOfMoves", amount);
   panel->SetTrigger("AdToMovesMidGame");
+}
+
+// ---------------------------------------------------------------- level end: out of moves, lose panel
+
+int GameUiManager::CurrentLevelIndex() const {
+  const GameSceneManager* scenes = GameSceneManager::Instance();
+  return scenes != nullptr ? scenes->currentLevel : 0;
+}
+
+void GameUiManager::ShowNoMoreMovesPanel() {
+  const int index = CurrentLevelIndex();
+  if (index == 1) {
+    ShowWinOrLose(false, Ulvren::LevelDoneAction::None);
+    return;
+  }
+  if (index == 0) {
+    Show(noMoreMovesPanelLevel1, true);
+    return;
+  }
+  OpenRescueOffers();
+}
+
+void GameUiManager::OpenRescueOffers() { Show(noMoveMovesPanel, true); }
+
+// The panel's anchored position moves, so the slide keeps its place whatever size the screen takes.
+void GameUiManager::SlidePanel(const engine::ObjectHandle& background, std::function<void()> then) {
+  engine::Object* panel = background.Get();
+  if (panel == nullptr) {
+    if (then) then();
+    return;
+  }
+  engine::RectTransform& rect = engine::RectTransform::Of(*panel);
+  const engine::Vec2 from{defPanelLocation.x, defPanelLocation.y};
+  const engine::Vec2 to{tweenPanelLocation.x, tweenPanelLocation.y};
+  rect.SetAnchoredPosition(from);
+  engine::Handle<engine::RectTransform> own = engine::MakeHandle(&rect);
+  engine::Tweens::Value(from, to, tweenTime, [own](engine::Vec2 at) {
+    if (engine::RectTransform* r = own.Get()) r->SetAnchoredPosition(at);
+  }).SetEase(engine::Ease::InOutCirc).OnComplete([then] {
+    if (then) then();
+  });
+}
+
+void GameUiManager::OnLosePurchase() {
+  const GameData* data = Data();
+  IAPManager* purchases = ServiceLocator::IsInited() ? ServiceLocator::TryFind<IAPManager>() : nullptr;
+  if (data == nullptr || purchases == nullptr) {
+    engine::Log::Warning("level: no purchase service; the lose panel's offer does nothing");
+    return;
+  }
+  purchases->TryPurchase(data->OnLoseBundle, std::to_string(CurrentLevelIndex()), "OnLosePanel", {});
+  std::shared_ptr<OnlinePlatform> platform = OnlinePlatform::Current();
+  if (!platform || !platform->device || !platform->device->internetReachable()) EventBroker::CallShowNoInternetPanel();
+}
+
+// ---------------------------------------------------------------- level end: the win panel
+
+void GameUiManager::ShowWinOrLose(bool won, Ulvren::LevelDoneAction doneAction) {
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  const int number = CurrentLevelIndex() + 1;
+  if (!won) {
+    Show(losePanel, true);
+    SetText(levelNumberTextInLosePanel, "مرحله " + engine::TextFormat::Number(number, true));
+    SlidePanel(losePanelBG, {});
+    return;
+  }
+  Show(goToGarageButton, false);
+  Show(goToMapButton, false);
+  const int bits = static_cast<int>(doneAction) & 0xFF;
+  if ((bits & static_cast<int>(Ulvren::LevelDoneAction::LoadCampaignMap)) != 0) Show(goToMapButton, true);
+  if ((bits & static_cast<int>(Ulvren::LevelDoneAction::LoadGarage)) != 0) Show(goToGarageButton, true);
+  Show(winPanel, true);
+  SetText(levelNumberTextInWinPanel, "مرحله " + engine::TextFormat::Number(number, true));
+
+  // Raised before the win stores the level's progress: the stars and the open level are still
+  // those before this win.
+  const int index = CurrentLevelIndex();
+  compilation = static_cast<int>(EventBroker::CallReturnLevelCompilation(index));
+  firstAmountOfCoinCurrency = EventBroker::CallGetModifiedCoinRequest();
+  const bool newest = index == EventBroker::CallReturnOpenLevel();
+  scoreCoinsPaid_ = newest && compilation == 0;
+  streakRaisedByThisWin_ = newest;
+  const bool boss = scenes != nullptr && scenes->currentLevelData && scenes->currentLevelData->bossLevel;
+  SlidePanel(winPanelBG, [this] {
+    StartRoutine([this] { return ScoreTextCountUp(); });
+    AddCoinForWinStreak();
+  });
+  SetStar(GetScoreStars(), boss);
+}
+
+void GameUiManager::SetStar(int stars, bool bossLevel) {
+  const std::string empty = bossLevel ? skullEmptySprite : starEmptySprite;
+  if (compilation == 0) {
+    LevelStateManager* level = LevelStateManager::Instance();
+    const int wrenches = level != nullptr ? level->garageCurrencyGain : 0;
+    SetText(gainedGarageCurrencyCount, engine::TextFormat::Number(wrenches, true));
+    if (wrenches > 0) {
+      SetText(currentGarageCurrencyCounterText, engine::TextFormat::Number(EventBroker::CallGetGarageCurrencyRequest(), true));
+      Show(currentGarageCurrencyCounterPanel, true);
+    }
+    const int reserveGain = level != nullptr ? level->goldReserverCoinGain : 0;
+    GoldenReserveManager* reserve = ServiceLocator::IsInited() ? ServiceLocator::TryFind<GoldenReserveManager>() : nullptr;
+    const GameData* data = Data();
+    if (reserveGain > 0 && EventBroker::CallReturnOpenLevel() > 16 && reserve != nullptr && !reserve->IsFull() && data != nullptr) {
+      SetText(gainedGoldReserverCoinCount, engine::TextFormat::Number(static_cast<std::int64_t>(reserveGain) * data->coinModifier, true));
+      Show(currentGoldReserverCoinCounterPanel, true);
+      SetText(currentGoldReserverCoinCounterText,
+              engine::TextFormat::Number(static_cast<std::int64_t>(reserve->GetGoldenReserveValue()) * data->coinModifier, true));
+    }
+  }
+  SetText(scoreCoinCounterText, engine::TextFormat::Number(EventBroker::CallGetModifiedCoinRequest(), true));
+  Show(scoreCoinCounterPanel, true);
+  for (const auto& star : winImageStar) ShowSprite(star.Get(), empty);
+  (void)stars;  // the star animation reads the stars when it starts
+}
+
+engine::Routine GameUiManager::ScoreTextCountUp() {
+  EventBroker::CallPlaySound("Point-Counter");
+  double elapsed = 0;
+  while (true) {
+    const double part = std::clamp(elapsed, 0.0, 1.0);
+    SetText(winScore, engine::TextFormat::Number(static_cast<std::int64_t>(part * scoreValue), true));
+    if (elapsed >= 1.0) break;
+    co_await engine::NextFrame();
+    elapsed += engine().time().deltaTime;
+  }
+  SetText(winScore, engine::TextFormat::Number(scoreValue, true));
+  co_await engine::NextFrame();
+  const int stars = GetScoreStars();
+  if (scoreCoinsPaid_) {
+    StartRoutine([this, stars] {
+      return CoinFlight(CoinRewardParentforPoint, "coin-appear-points", false, 0.3f, false,
+                        [this, stars] { StartRoutine([this, stars] { return StarAnimation(stars); }); });
+    });
+    AddCoinForScore();
+  } else {
+    StartRoutine([this, stars] { return StarAnimation(stars); });
+  }
+  co_await engine::WaitForSeconds(0.1);
+  CoinTextCountUp(EventBroker::CallGetModifiedCoinRequest());
+  co_await engine::NextFrame();
+  AddCoinForStar();
+}
+
+void GameUiManager::CoinTextCountUp(int target) {
+  const int serial = ++coinCountUpSerial_;
+  StartRoutine([this, target, serial] { return CoinCountUp(target, serial); });
+}
+
+// Every count-up starts from the balance the panel opened with; a later one takes over.
+engine::Routine GameUiManager::CoinCountUp(int target, int serial) {
+  double elapsed = 0;
+  const int from = firstAmountOfCoinCurrency;
+  while (serial == coinCountUpSerial_) {
+    const double part = std::clamp(elapsed, 0.0, 1.0);
+    SetText(scoreCoinCounterText, engine::TextFormat::Number(static_cast<std::int64_t>(from + part * (target - from)), true));
+    if (elapsed >= 1.0) break;
+    co_await engine::NextFrame();
+    elapsed += engine().time().deltaTime;
+  }
+}
+
+// The stars fill one after another; each raises its number for the coins of a newly reached star.
+engine::Routine GameUiManager::StarAnimation(int stars) {
+  for (int n = 1; n <= stars && n <= static_cast<int>(winImageStar.size()); ++n) {
+    co_await engine::WaitForSeconds(starInterval);
+    engine::Image* mark = winImageStar[static_cast<size_t>(n - 1)].Get();
+    if (mark == nullptr) continue;
+    ShowSprite(mark, currentFullStar);
+    EventBroker::CallOnScoreCOuntUp(mark->gameObject().handle(), n);
+  }
+  co_await engine::WaitForSeconds(starInterval);
+  EventBroker::CallSetGarageCurrency(0);
+  EventBroker::CallSetCoinToCoinReserver(0);
+  EventBroker::CallOnOpenWinStreakBarInWinPanel();
+}
+
+void GameUiManager::ForScoreCoinEvent(const bus::SceneObject& star, int starNumber) {
+  if (compilation >= starNumber) return;
+  StartRoutine([this, star, starNumber] {
+    return CoinFlight(star, "coin-appear-stars", true, 0.2f, true, [this, starNumber] {
+      CoinTextCountUp(EventBroker::CallGetModifiedCoinRequest());
+      Invoke("wrenchDelay", movingTime + 0.5f, [] { engine::Log::Info("level: the win panel's wrench may play"); });
+      if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
+        analytics->SendDesignEvent("star-reward ", fmt::format("star-number-{}", starNumber),
+                                   std::to_string(EventBroker::CallReturnOpenLevel()), "", "");
+    });
+  });
+}
+
+engine::Routine GameUiManager::CoinFlight(engine::ObjectHandle from, const char* sound, bool perCoinSound, float pause, bool hideFirst,
+                                          std::function<void()> then) {
+  if (!perCoinSound) EventBroker::CallPlaySound(sound);
+  for (int i = 0; i < 4; ++i) {
+    if (perCoinSound) EventBroker::CallPlaySound(sound);
+    engine::Object* start = from.Get();
+    engine::Object* target = coinIcon.Get();
+    engine::Object* coin = start != nullptr && !flyingCoin.empty() ? engine().assets().Instantiate(flyingCoin, start, false) : nullptr;
+    if (coin != nullptr && target != nullptr) {
+      coin->transform().SetPosition(start->transform().position());
+      coin->transform().SetLocalScale(Vec3::one());
+      const Vec3 end = target->transform().position();
+      const float flight = movingTime;
+      engine::ObjectHandle own = coin->handle();
+      engine::Tweens::Scale(*coin, 1.2f, 0.2f).OnComplete([own, end, flight, hideFirst] {
+        engine::Object* flying = own.Get();
+        if (flying == nullptr) return;
+        engine::Tweens::MoveX(*flying, end.x, flight).SetEase(engine::Ease::InSine);
+        engine::Tweens::MoveY(*flying, end.y, flight).SetEase(engine::Ease::OutQuad);
+        engine::Tweens::Scale(*flying, 1.0f, flight).OnComplete([own, hideFirst] {
+          engine::Object* landed = own.Get();
+          if (landed == nullptr) return;
+          if (hideFirst) landed->SetActive(false);
+          landed->engine().assets().ReleaseInstance(landed);
+        });
+      });
+    }
+    co_await engine::WaitForSeconds(pause);
+    co_await engine::NextFrame();
+  }
+  if (then) then();
+}
+
+void GameUiManager::AddCoinForWinStreak() {
+  WinStreakManager* streak = ServiceLocator::IsInited() ? ServiceLocator::TryFind<WinStreakManager>() : nullptr;
+  const GameData* data = Data();
+  if (streak == nullptr || data == nullptr) return;
+  EndOfLevelCoins::Pay(EndOfLevelCoins::Streak(streak->GetCurrentStreak(), streakRaisedByThisWin_, data->winStreakCoin), "WinStreak");
+}
+
+void GameUiManager::AddCoinForScore() {
+  EndOfLevelCoins::Pay(EndOfLevelCoins::Score(EventBroker::CallOnScoreValue(), scoreCoinsPaid_), "AddCoinForScore");
+}
+
+void GameUiManager::AddCoinForStar() {
+  EndOfLevelCoins::Pay(EndOfLevelCoins::Stars(compilation, EventBroker::CallGetScoreStars()), "AddCoinForStar", true);
+}
+
+void GameUiManager::OpenWinStreakBarInWinPanel() {
+  winStreakManager = ServiceLocator::IsInited() ? ServiceLocator::TryFind<WinStreakManager>() : nullptr;
+  if (winStreakManager == nullptr || EventBroker::CallReturnOpenLevel() < winStreakManager->unlockAtLevel()) return;
+  Show(winstreakPanel, true);
+  if (WinStreakProgressBarManager* bar = winStreakBar.Get()) bar->SetUp();
+}
+
+// The bar's milestone flight plays only for the win that raised the streak to it, as its coins.
+void GameUiManager::CoinAnimationForWinStreak(const bus::SceneObject& parent) {
+  if (!streakRaisedByThisWin_) return;
+  StartRoutine([this, parent] {
+    return CoinFlight(parent, "coin-appear-points", false, 0.3f, false,
+                      [this] { CoinTextCountUp(EventBroker::CallGetModifiedCoinRequest()); });
+  });
+}
+
+// ---------------------------------------------------------------- pause menu
+
+bool GameUiManager::PauseMenuOpen() const {
+  const engine::Object* menu = pauseMenuObj.Get();
+  return menu != nullptr && menu->activeSelf();
+}
+
+void GameUiManager::PauseButtonClick() {
+  EventBroker::CallPlaySound("CLICK-2");
+  if (PauseMenuOpen()) ClosePauseMenu();
+  else OpenPauseMenu();
+}
+
+// The open menu holds the board's input through the level's pause list, so taps on it never
+// reach the board; time runs on.
+void GameUiManager::OpenPauseMenu() {
+  engine::Object* menu = pauseMenuObj.Get();
+  if (menu == nullptr || menu->activeSelf()) return;
+  EventBroker::OnBackButtonPressed.Subscribe(this, &GameUiManager::ClosePauseMenu);
+  pauseMenuId_ = menu->GetInstanceID();
+  if (LevelStateManager* level = LevelStateManager::Instance()) level->pauseList.push_back(pauseMenuId_);
+  for (const engine::ObjectHandle* part : {&Ring, &buttonSfxObj, &buttonMusicObj, &buttonRestartLevel, &buttonQuit})
+    if (engine::Object* o = part->Get()) o->transform().SetLocalScale(Vec3{0, 0, 0});
+  menu->SetActive(true);
+  AudioIconCheck();
+  if (engine::Object* ring = Ring.Get()) engine::Tweens::Scale(*ring, 1.0f, time).SetEase(engine::Ease::InOutBack);
+  for (const engine::ObjectHandle* part : {&buttonSfxObj, &buttonMusicObj, &buttonRestartLevel, &buttonQuit})
+    if (engine::Object* o = part->Get()) engine::Tweens::Scale(*o, 1.0f, time);
+}
+
+void GameUiManager::ClosePauseMenu() {
+  EventBroker::OnBackButtonPressed.Unsubscribe(this, &GameUiManager::ClosePauseMenu);
+  if (engine::Object* ring = Ring.Get()) engine::Tweens::Scale(*ring, 0.0f, time).SetEase(engine::Ease::InOutBack);
+  for (const engine::ObjectHandle* part : {&buttonSfxObj, &buttonMusicObj, &buttonRestartLevel})
+    if (engine::Object* o = part->Get()) engine::Tweens::Scale(*o, 0.0f, time);
+  engine::Object* quit = buttonQuit.Get();
+  if (quit == nullptr) {
+    DisablePauseMenu();
+    return;
+  }
+  engine::Handle<GameUiManager> self = engine::MakeHandle(this);
+  engine::Tweens::Scale(*quit, 0.0f, time).OnComplete([self] {
+    if (GameUiManager* ui = self.Get()) ui->DisablePauseMenu();
+  });
+}
+
+void GameUiManager::DisablePauseMenu() {
+  Show(pauseMenuObj, false);
+  if (pauseMenuId_ == 0) return;
+  if (LevelStateManager* level = LevelStateManager::Instance()) std::erase(level->pauseList, pauseMenuId_);
+  pauseMenuId_ = 0;
+}
+
+namespace {
+
+constexpr const char* kMusicOffKey = "MusicOff";
+constexpr const char* kSfxOffKey = "SfxOff";
+
+bool IsOff(const char* key) { return engine::Storage::Prefs().GetInt(key, 0) == 1; }
+
+void SetIcon(const engine::Handle<engine::Image>& icon, const std::string& sprite) {
+  if (engine::Image* image = icon.Get(); image != nullptr && !sprite.empty()) image->SetSprite(sprite);
+}
+
+}  // namespace
+
+void GameUiManager::AudioIconCheck() {
+  SetIcon(musicIcon, IsOff(kMusicOffKey) ? musicOffSprite : musicOnSprite);
+  SetIcon(sfxIcon, IsOff(kSfxOffKey) ? sfxOffSprite : sfxOnSprite);
+}
+
+void GameUiManager::MusicOff() {
+  const bool wasOff = IsOff(kMusicOffKey);
+  SetIcon(musicIcon, wasOff ? musicOnSprite : musicOffSprite);
+  engine::Storage::Prefs().SetInt(kMusicOffKey, wasOff ? 0 : 1);
+  EventBroker::CallMusicOff();
+  EventBroker::CallPlaySound("CLICK-1");
+}
+
+void GameUiManager::SFXOff() {
+  if (IsOff(kSfxOffKey)) {
+    SetIcon(sfxIcon, sfxOnSprite);
+    engine::Storage::Prefs().SetInt(kSfxOffKey, 0);
+  } else {
+    SetIcon(sfxIcon, sfxOffSprite);
+    engine::Storage::Prefs().SetInt(kSfxOffKey, 1);
+    EventBroker::CallSoundOff();
+  }
+  EventBroker::CallPlaySound("CLICK-1");
+}
+
+void GameUiManager::Click_1() { EventBroker::CallPlaySound("CLICK-1"); }
+void GameUiManager::Click_2() { EventBroker::CallPlaySound("CLICK-2"); }
+
+void GameUiManager::ShowAd(const std::string& placement) {
+  if (AdManager* ads = AdManager::Instance()) ads->ShowAd(placement);
+}
+
+// ---------------------------------------------------------------- ways out of the level
+
+const char* GameUiManager::GarageOnboardingKey(int levelIndex) {
+  static constexpr const char* kKeys[] = {"13-Tap-On-Garage 1", "24-Tap-On-Garage 2", "36-Tap-On-Garage 3", "46-Tap-On-Garage 4"};
+  return levelIndex >= 0 && levelIndex < 4 ? kKeys[levelIndex] : "";
+}
+
+void GameUiManager::LeaveToMenu(Ulvren::Tabs tab, bool withLoading) {
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  if (scenes == nullptr) return;
+  if (withLoading)
+    if (LoadingScreenManager* loading = LoadingScreenManager::instance()) loading->ShowLoading(Ulvren::LoadingScreenType::InGame);
+  auto openTab = [tab] {
+    EventBroker::CallOnOpenTab(tab, [] {
+      if (LoadingScreenManager* loading = LoadingScreenManager::instance()) loading->HideLoading();
+    }, false);
+  };
+  if (tab == Ulvren::Tabs::None) scenes->LoadMenuScene(scenes->currentLevel);
+  else scenes->LoadMenuScene(scenes->currentLevel, openTab);
+}
+
+void GameUiManager::GotoMenu() { LeaveToMenu(Ulvren::Tabs::CampaignMap, true); }
+
+void GameUiManager::GotoNextLevel() {
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  if (scenes == nullptr) return;
+  if (LoadingScreenManager* loading = LoadingScreenManager::instance()) loading->ShowLoading(Ulvren::LoadingScreenType::InGame);
+  scenes->GoToNextLevel([] {
+    EventBroker::CallOnOpenTab(Ulvren::Tabs::CampaignMap, [] {
+      if (LoadingScreenManager* loading = LoadingScreenManager::instance()) loading->HideLoading();
+    }, false);
+  });
+}
+
+void GameUiManager::GotoGarage() {
+  const std::string key = GarageOnboardingKey(CurrentLevelIndex());
+  if (!key.empty())
+    if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance()) {
+      analytics->SendDesignEvent("newonboarding", "puzzle", key, "", "");
+      analytics->TrackEvent(key);
+    }
+  LeaveToMenu(Ulvren::Tabs::Garage, true);
+}
+
+// A restart or a give-up that runs ends a streak at stake; asking first is the buttons' part.
+void GameUiManager::RestartLevel() {
+  ShowConfirmation(restartPanel, false);
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  if (scenes == nullptr) return;
+  WinStreakDisplay::EndStreakIfAtStake(CurrentLevelIndex());
+  scenes->RestartLevel();
+}
+
+void GameUiManager::GiveUpAndGoToMenu() {
+  ShowConfirmation(closePanel, false);
+  WinStreakDisplay::EndStreakIfAtStake(CurrentLevelIndex());
+  EventBroker::CallSubtractEnergyRequest();  // a refusal does not keep the player in the level
+  LeaveToMenu(Ulvren::Tabs::None, false);
+}
+
+void GameUiManager::ShowConfirmation(const engine::ObjectHandle& panel, bool shown) { Show(panel, shown); }
+
+bool GameUiManager::IsThisLevelWinStreakableLevel() const {
+  WinStreakManager* streak = ServiceLocator::IsInited() ? ServiceLocator::TryFind<WinStreakManager>() : nullptr;
+  const int open = EventBroker::CallReturnOpenLevel();
+  return streak != nullptr && open >= streak->unlockAtLevel() && CurrentLevelIndex() >= open - 1;
+}
+
+bool GameUiManager::IsThePlayerHasTheStreak() const {
+  WinStreakManager* streak = ServiceLocator::IsInited() ? ServiceLocator::TryFind<WinStreakManager>() : nullptr;
+  return streak != nullptr && streak->GetCurrentStreak() > 0;
+}
+
+namespace {
+
+// Asks before an action that ends a running streak; false when no confirmation could open.
+bool AskAreYouSure(std::function<void()> confirm, std::function<void()> close) {
+  ClientCoordinator* screens = ClientCoordinator::Instance();
+  Popup_AreYouSure* popup = screens != nullptr ? screens->OpenPopup<Popup_AreYouSure>() : nullptr;
+  if (popup == nullptr) return false;
+  popup->SetUp(std::move(confirm), std::move(close));
+  return true;
+}
+
+}  // namespace
+
+void GameUiManager::FirstFiveLevelRestartButton() {
+  if (CurrentLevelIndex() <= 5) {
+    RestartLevel();
+    return;
+  }
+  engine::Handle<GameUiManager> self = engine::MakeHandle(this);
+  const engine::ObjectHandle panel = restartPanel;
+  if (IsThisLevelWinStreakableLevel() && IsThePlayerHasTheStreak() && AskAreYouSure([panel] { Show(panel, true); }, {})) return;
+  ShowConfirmation(restartPanel, true);
+}
+
+void GameUiManager::OnExitAndCloseTheGame() {
+  const engine::ObjectHandle panel = closePanel;
+  if (IsThisLevelWinStreakableLevel() && IsThePlayerHasTheStreak() && AskAreYouSure([panel] { Show(panel, true); }, {})) return;
+  ShowConfirmation(closePanel, true);
+}
+
+void GameUiManager::OnLoseAndCloseTheGame() {
+  Show(noMoveMovesPanel, false);
+  Show(noMoreMovesPanelLevel1, false);
+  engine::Handle<GameUiManager> self = engine::MakeHandle(this);
+  auto lose = [self] {
+    if (GameUiManager* ui = self.Get()) ui->ShowLevelIntroAndOutro("Lose");
+  };
+  auto backToOffers = [self] {
+    if (GameUiManager* ui = self.Get()) ui->OpenRescueOffers();
+  };
+  if (IsThisLevelWinStreakableLevel() && IsThePlayerHasTheStreak() && AskAreYouSure(lose, backToOffers)) return;
+  lose();
+}
+
+void GameUiManager::OpenLevelDataPanel() {
+  ClientCoordinator* screens = ClientCoordinator::Instance();
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  if (screens == nullptr || scenes == nullptr) return;
+  const int index = scenes->currentLevelData ? scenes->currentLevelData->levelIndex : scenes->currentLevel;
+  if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) popup->Setup(index, "", true, false);
 }

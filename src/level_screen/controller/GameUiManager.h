@@ -32,15 +32,18 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Assets.h"
+#include "engine/time/Routine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class WinStreakManager;
+class WinStreakProgressBarManager;
 
 class GameUiManager : public engine::Component {
  public:
@@ -123,10 +126,40 @@ class GameUiManager : public engine::Component {
   engine::ObjectHandle nextCarPanel;
   engine::ObjectHandle pauseButton;
   engine::ObjectHandle tutorialOverlay;
-  engine::ObjectHandle winPanel, losePanel, noMoreMovesPanel;
-  engine::ObjectHandle winPanelGarageButton, winPanelMapButton;
-  engine::Handle<engine::Image> winStar1, winStar2, winStar3;
-  engine::ObjectHandle winCloseButton, loseCloseButton;
+
+  // ---- level end: the out-of-moves panels, the win and lose panels and their counters
+  engine::ObjectHandle noMoveMovesPanel, noMoreMovesPanelLevel1;
+  engine::ObjectHandle winPanel, losePanel, winPanelBG, losePanelBG;
+  engine::Vec3 defPanelLocation{540, -960, 0};  // start of the panels' slide (anchored position)
+  engine::Vec3 tweenPanelLocation{540, 960, 0};  // end of the slide (anchored position)
+  float tweenTime = 0.5f;
+  engine::Handle<engine::Text> levelNumberTextInWinPanel;
+  engine::ObjectHandle goToMapButton, goToGarageButton;
+  engine::ObjectHandle winCloseButton, loseCloseButton, loseCloseButtonLevelOne;
+  std::vector<engine::Handle<engine::Image>> winImageStar;
+  engine::Handle<engine::Text> winScore;
+  engine::Handle<engine::Text> gainedGarageCurrencyCount, currentGarageCurrencyCounterText;
+  engine::ObjectHandle currentGarageCurrencyCounterPanel;
+  engine::Handle<engine::Text> gainedGoldReserverCoinCount, currentGoldReserverCoinCounterText;
+  engine::ObjectHandle currentGoldReserverCoinCounterPanel;
+  engine::Handle<engine::Text> scoreCoinCounterText;
+  engine::ObjectHandle scoreCoinCounterPanel;
+  std::string flyingCoin;  // template of a flying coin
+  engine::ObjectHandle coinIcon, CoinRewardParentforPoint;
+  float movingTime = 0.6f;
+  float starInterval = 0.4f;  // seconds between the win panel's stars filling
+  engine::ObjectHandle winstreakPanel;
+  engine::Handle<WinStreakProgressBarManager> winStreakBar;
+  // Recorded when the win panel opens.
+  int compilation = 0;
+  int firstAmountOfCoinCurrency = 0;
+
+  // ---- pause menu and the confirmations of the ways out
+  engine::ObjectHandle pauseMenuObj, Ring, buttonSfxObj, buttonMusicObj, buttonRestartLevel, buttonQuit;
+  float time = 0.25f;  // seconds of the pause menu's scale animations
+  engine::Handle<engine::Image> musicIcon, sfxIcon;
+  std::string musicOnSprite, musicOffSprite, sfxOnSprite, sfxOffSprite;
+  engine::ObjectHandle restartPanel, closePanel;
 
   // ---- flying effects
   std::string carSpawnParticle;  // template of the car trail
@@ -196,6 +229,45 @@ class GameUiManager : public engine::Component {
   void OpenWinStreakBarInWinPanel();
   void CoinAnimationForWinStreak(const bus::SceneObject& parent);
 
+  // ---- level end
+  // Where the rescue offers open when the moves ran out; the offers' own panel is built
+  // elsewhere, and until it is installed here today's out-of-moves panel shows.
+  void OpenRescueOffers();
+  void OnLosePurchase();
+  // The level's stars, newly reached ones paying their coins.
+  void SetStar(int stars, bool bossLevel);
+  void AddCoinForWinStreak();
+  void AddCoinForScore();
+  void AddCoinForStar();
+  // True while the win's score coins were paid (a first completion).
+  bool scoreCoinsPaid() const { return scoreCoinsPaid_; }
+
+  // ---- pause menu and the ways out of the level
+  void PauseButtonClick();
+  void OpenPauseMenu();
+  void ClosePauseMenu();
+  void DisablePauseMenu();
+  bool PauseMenuOpen() const;
+  void AudioIconCheck();
+  void MusicOff();
+  void SFXOff();
+  void GotoMenu();
+  void GotoNextLevel();
+  void GotoGarage();
+  void RestartLevel();
+  void FirstFiveLevelRestartButton();
+  void GiveUpAndGoToMenu();
+  void OnExitAndCloseTheGame();
+  void OnLoseAndCloseTheGame();
+  void OpenLevelDataPanel();
+  void Click_1();
+  void Click_2();
+  void ShowAd(const std::string& placement);
+  bool IsThisLevelWinStreakableLevel() const;
+  bool IsThePlayerHasTheStreak() const;
+  // The analytics key of the garage button on the first levels ("" from level index 4 on).
+  static const char* GarageOnboardingKey(int levelIndex);
+
   // ---- flying effects
   void SetCarTrail(engine::Vec3 position, const Ulvren::ColorGradient& gradient, const bus::Callback& onTrailArrival);
   void MoveCounterTrail(engine::Vec2 start);
@@ -256,4 +328,21 @@ class GameUiManager : public engine::Component {
   float barStart_ = 0;
   float barTarget_ = 0;
   bool objectivesHidden_ = false;  // the level hides its objective counters
+
+  // The win panel's steps.
+  void SlidePanel(const engine::ObjectHandle& background, std::function<void()> then);
+  engine::Routine ScoreTextCountUp();
+  void CoinTextCountUp(int target);
+  engine::Routine CoinCountUp(int target, int serial);
+  engine::Routine StarAnimation(int stars);
+  // Four coins from `from` to the coin counter; `perCoinSound` before each coin, else one sound.
+  engine::Routine CoinFlight(engine::ObjectHandle from, const char* sound, bool perCoinSound, float pause, bool hideFirst,
+                             std::function<void()> then);
+  void ShowConfirmation(const engine::ObjectHandle& panel, bool shown);
+  void LeaveToMenu(Ulvren::Tabs tab, bool withLoading);
+  int CurrentLevelIndex() const;
+  bool scoreCoinsPaid_ = false;
+  bool streakRaisedByThisWin_ = false;
+  int coinCountUpSerial_ = 0;
+  int pauseMenuId_ = 0;
 };

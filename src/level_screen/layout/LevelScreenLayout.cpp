@@ -1,14 +1,16 @@
 #include "level_screen/layout/LevelScreenLayout.h"
 #include "level_screen/layout/LevelTutorialLayout.h"
 
-#include "level_screen/animation/AnimationOnEverywhere.h"
 #include "level_screen/animation/ChangeImageScrip.h"
 #include "level_screen/animation/ChangeIntValue.h"
 #include "level_screen/animation/RandomAnimationSelector.h"
 #include "level_screen/controller/GameUiManager.h"
+#include "level_screen/controller/IntroAndOutroPanel.h"
+#include "level_screen/layout/LevelEndLayout.h"
 #include "level_screen/controller/ScoreNumberPopUp.h"
 #include "level_screen/hooks/AnimationFunctions.h"
 #include "level_screen/hooks/ButtonFunctions.h"
+#include "level_screen/rescue/NoMoreMovesPanel.h"
 #include "level_screen/rescue/RescueScreens.h"
 #include "puzzle/animation/GameAnimationManager.h"
 #include "puzzle/core/PuzzleTemplates.h"
@@ -23,11 +25,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 #include <string>
+#include <vector>
 
 using engine::Color;
 using engine::Object;
@@ -70,29 +74,23 @@ constexpr Box kGarageBar{{0.35f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {250, 44}};
 // Overlays, centred.
 constexpr Box kBanner{{0.5f, 0.62f}, {0.5f, 0.5f}, {0, 0}, {700, 220}};
 constexpr Box kRibbon{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {984, 300}};
+constexpr Box kRibbonTitle{{0.5f, 0.68f}, {0.5f, 0.5f}, {0, 0}, {900, 110}};
+constexpr Box kRibbonInfo{{0.5f, 0.3f}, {0.5f, 0.5f}, {0, 0}, {900, 100}};
 constexpr Box kRewardPanel{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 600}};
 constexpr Box kRewardIcon{{0.5f, 0.55f}, {0.5f, 0.5f}, {0, 0}, {360, 360}};
-constexpr Box kEndPanel{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1100}};
-constexpr Box kEndTitle{{0.5f, 1}, {0.5f, 1}, {0, -60}, {800, 120}};
-constexpr Box kCloseButton{{0, 1}, {0, 1}, {24, -24}, {120, 120}};  // top left: the trailing corner
-constexpr Box kEndButton{{0.5f, 0}, {0.5f, 0}, {0, 80}, {560, 140}};
-constexpr float kWinStarSize = 180;
 constexpr Box kCarToScore{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 300}};
 constexpr Box kScoreNumber{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {240, 100}};
 constexpr Box kFlyingIcon{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 90}};
 // Type and colour.
-constexpr float kCounterFont = 52, kBodyFont = 44, kTitleFont = 72, kButtonFont = 48;
+constexpr float kCounterFont = 52, kBodyFont = 44, kTitleFont = 72;
 constexpr Color kPanel{0xF6 / 255.0f, 0xF1 / 255.0f, 0xE7 / 255.0f, 1};
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kText{0x2B / 255.0f, 0x2B / 255.0f, 0x33 / 255.0f, 1};
 constexpr Color kOnDark{1, 1, 1, 1};
-constexpr Color kPrimary{0x3C / 255.0f, 0xAA / 255.0f, 0x5A / 255.0f, 1};
-constexpr Color kWrench{0x8C / 255.0f, 0x8C / 255.0f, 0x94 / 255.0f, 1};
 // Motion, in seconds.
 constexpr float kCarTrailFlight = 0.4f;
 constexpr float kGarageTrailFlight = 0.5f;
 constexpr float kObjectiveFlight = 0.6f;
-constexpr float kPanelOpen = 0.3f, kPanelClose = 0.2f;
 }  // namespace L
 
 // Sprites of the level screen, by key, with their pixel sizes.
@@ -115,6 +113,22 @@ constexpr SpriteRow kSprites[] = {
 std::string ObjectiveIconOf(Ulvren::LevelData::Objective kind) { return "ObjectiveIcon_" + Ulvren::EnumToText(kind); }
 
 constexpr int kObjectiveKinds = static_cast<int>(Ulvren::LevelData::Objective::Tree) + 1;
+
+// The ribbon's lines of each objective kind: the text table's patterns with the kind's name.
+std::vector<LevelObjectiveInfo> RibbonTexts() {
+  engine::Localization& texts = engine::Localization::Shared();
+  auto fill = [&texts](const char* pattern, const std::string& noun) {
+    std::string text = texts.Get(pattern);
+    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, noun);
+    return text;
+  };
+  std::vector<LevelObjectiveInfo> rows;
+  for (int kind = 0; kind < kObjectiveKinds; ++kind) {
+    const std::string noun = texts.Get("objective-" + Ulvren::EnumToText(static_cast<Ulvren::LevelData::Objective>(kind)));
+    rows.push_back({fill("ribbon-start", noun), fill("ribbon-win", noun), fill("ribbon-lose", noun)});
+  }
+  return rows;
+}
 
 // ---------------------------------------------------------------- building blocks
 
@@ -169,24 +183,6 @@ engine::Slider& Bar(engine::Engine& e, Object& o, const std::string& back, const
 template <class T>
 engine::Handle<T> H(T& component) {
   return engine::MakeHandle(&component);
-}
-
-// A panel that opens by growing and closes through its close button.
-AnimationOnEverywhere& Opening(Object& panel, Object& body, Object* closeButton) {
-  auto& animation = panel.AddComponent<AnimationOnEverywhere>();
-  animation.Panels = {body.handle()};
-  animation.times = {L::kPanelOpen};
-  animation.PanelsForClose = {panel.handle(), body.handle()};
-  animation.CloseAnimationTime = L::kPanelClose;
-  animation.closeWithBackButton = true;
-  if (closeButton != nullptr) {
-    engine::Button& button = closeButton->AddComponent<engine::Button>();
-    engine::Handle<AnimationOnEverywhere> own = H(animation);
-    button.onClick().Connect([own] {
-      if (AnimationOnEverywhere* a = own.Get()) a->CloseButton();
-    });
-  }
-  return animation;
 }
 
 }  // namespace
@@ -316,7 +312,9 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   // ---- pause
   Object& pause = Place(e, root, "PauseButton", L::kPauseButton);
   Picture(pause, "PauseButton");
-  pause.AddComponent<engine::Button>();
+  pause.AddComponent<engine::Button>().onClick().Connect([own = H(ui)] {
+    if (GameUiManager* u = own.Get()) u->PauseButtonClick();
+  });
   pause.SetActive(false);
   ui.pauseButton = pause.handle();
 
@@ -375,6 +373,10 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   engine::Animator& ribbonAnimator = ribbon.AddComponent<engine::Animator>();
   ribbonAnimator.SetController(std::string("LevelRibbon"));
   ribbon.AddComponent<AnimationFunctions>();
+  auto& ribbonTexts = ribbon.AddComponent<IntroAndOutroPanel>();
+  ribbonTexts.titleText = H(Label(Place(e, ribbon, "Title", L::kRibbonTitle), "", L::kTitleFont, L::kOnDark));
+  ribbonTexts.infoText = H(Label(Place(e, ribbon, "Info", L::kRibbonInfo), "", L::kBodyFont, L::kOnDark));
+  ribbonTexts.levelObjectiveInfo = RibbonTexts();
   ui.startAndCompleteAnimator = H(ribbonAnimator);
   ribbon.SetActive(false);  // shown by each ribbon clip, which hides it again at its end
 
@@ -414,60 +416,14 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
 
   // ---- the out-of-moves, win and lose panels
 
-  auto endPanel = [&](const std::string& name, const std::string& title, engine::ObjectHandle* closeField) -> Object& {
-    Object& panel = Stretch(e, root, name);
-    Picture(panel, "Dim", L::kDim);
-    Object& body = Place(e, panel, name + "Body", L::kEndPanel);
-    Picture(body, "EndPanel", L::kPanel);
-    Label(Place(e, body, "Title", L::kEndTitle), title, L::kTitleFont, L::kText);
-    Object& close = Place(e, body, "CloseButton", L::kCloseButton);
-    Picture(close, "CloseButton");
-    Opening(panel, body, &close);
-    if (closeField != nullptr) *closeField = close.handle();
-    panel.SetActive(false);
-    return panel;
-  };
-  Object& win = endPanel("WinPanel", "آفرین!", &ui.winCloseButton);
-  ui.winPanel = win.handle();
-  Object& winBody = win.transform().GetChild(0).gameObject();
-  engine::Handle<engine::Image>* winStars[] = {&ui.winStar1, &ui.winStar2, &ui.winStar3};
-  for (int i = 0; i < 3; ++i) {
-    const float along = 0.75f - 0.25f * static_cast<float>(i);
-    Box box{{along, 0.65f}, {0.5f, 0.5f}, {0, 0}, {L::kWinStarSize, L::kWinStarSize}};
-    *winStars[i] = H(Picture(Place(e, winBody, "WinStar" + std::to_string(i + 1), box), "StarFull"));
-  }
-  Object& garageButton = Place(e, winBody, "GarageButton", L::kEndButton);
-  Picture(garageButton, "Button", L::kWrench);
-  Label(Stretch(e, garageButton, "Text"), "گاراژ", L::kButtonFont, L::kOnDark);
-  ui.winPanelGarageButton = garageButton.handle();
-  Object& mapButton = Place(e, winBody, "MapButton", {{0.5f, 0}, {0.5f, 0}, {0, 240}, L::kEndButton.size});
-  Picture(mapButton, "Button", L::kPrimary);
-  Label(Stretch(e, mapButton, "Text"), "ادامه", L::kButtonFont, L::kOnDark);
-  ui.winPanelMapButton = mapButton.handle();
-
-  Object& lose = endPanel("LosePanel", "مرحله", &ui.loseCloseButton);
-  ui.losePanel = lose.handle();
-  Object& loseBody = lose.transform().GetChild(0).gameObject();
-  ui.levelNumberTextInLosePanel = H(*loseBody.transform().GetChild(0).gameObject().GetComponent<engine::Text>());
-  Object& loseOne = Place(e, loseBody, "OneObjective", {{0.5f, 0.6f}, {0.5f, 0.5f}, {0, 0}, {380, 150}});
-  ui.loseObjectiveIcon = H(Picture(Place(e, loseOne, "Icon", L::kObjectiveIcon), ""));
-  ui.objectiveDataInLosePanel = H(Label(Place(e, loseOne, "Text", L::kObjectiveText), "", L::kCounterFont, L::kText));
-  ui.oneObjectiveIconPanelLoos = loseOne.handle();
-  Object& loseTwo = Place(e, loseBody, "TwoObjectives", {{0.5f, 0.6f}, {0.5f, 0.5f}, {0, 0}, {380, 150}});
-  ui.loseObjectiveIcon1 = H(Picture(Place(e, loseTwo, "Icon1", L::kObjectiveIcon1), ""));
-  ui.objectiveDataInLosePanel1 = H(Label(Place(e, loseTwo, "Text1", L::kObjectiveText1), "", L::kCounterFont, L::kText));
-  ui.loseObjectiveIcon2 = H(Picture(Place(e, loseTwo, "Icon2", L::kObjectiveIcon2), ""));
-  ui.objectiveDataInLosePanel2 = H(Label(Place(e, loseTwo, "Text2", L::kObjectiveText2), "", L::kCounterFont, L::kText));
-  ui.twoObjectiveIconPanelLose = loseTwo.handle();
-  loseTwo.SetActive(false);
-  Object& energy = Place(e, loseBody, "EnergyPrice", L::kEndButton);
-  Picture(energy, "Button", L::kPrimary);
-  ui.energyPriceText = H(Label(Stretch(e, energy, "Text"), "", L::kButtonFont, L::kOnDark));
+  // ---- the out-of-moves, win and lose panels, the pause menu and its confirmations
+  LevelEndLayout::Build(e, ui);
 
   // ---- rescue offers: the out-of-moves panel, the police ad, the third-attempt popup
-  ui.noMoreMovesPanel = RescueScreens::BuildNoMoreMovesPanel(e, root).handle();
+  Object& rescue = RescueScreens::BuildNoMoreMovesPanel(e, root);
+  rescue.GetComponent<NoMoreMovesPanel>()->levelScreen = H(ui);
+  ui.noMoveMovesPanel = rescue.handle();
   RescueScreens::BuildInLevelOffers(e, root, ui);
-  (void)L::kBodyFont;
   return H(ui);
 }
 

@@ -1,5 +1,7 @@
 #include "level_screen/rescue/NoMoreMovesPanel.h"
 
+#include "level_screen/controller/GameUiManager.h"
+
 #include "puzzle/states/LevelStateManager.h"
 
 #include "foundation/events/EventBroker.h"
@@ -332,8 +334,9 @@ void NoMoreMovesPanel::GiveUp() {
   if (buttonSelected || pending_) return;
   StopBonusAnimation();
   Hide();
-  EventBroker::CallShowLevelIntroAndOutro("Lose");
-  EventBroker::CallWinOrLosePanels(false, Ulvren::LevelDoneAction::None);
+  // The lose flow asks first when a win streak is at stake, and may bring the offers back.
+  if (GameUiManager* ui = levelScreen.Get()) ui->OnLoseAndCloseTheGame();
+  else engine::Log::Error("rescue: no level screen to hand the loss to");
 }
 
 // ---------------------------------------------------------------- the ad's answer

@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+class GameUiManager;
+
 class NoMoreMovesPanel : public engine::Component {
  public:
   using Option = Ulvren::alternativeOptions;
@@ -56,6 +58,8 @@ class NoMoreMovesPanel : public engine::Component {
   // ---- screen objects
   Side right, left;
   engine::ObjectHandle adBTN, buyBTN;
+  // The level screen, whose lose flow "no thanks" hands the level to.
+  engine::Handle<GameUiManager> levelScreen;
   engine::Handle<engine::SkeletonAnimation> extraMoveAnimation;
 
   // ---- state

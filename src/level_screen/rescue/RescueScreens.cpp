@@ -158,18 +158,6 @@ void BuildThirdAttempt(Object& root) {
   popup.coinRequestetText = H(Label(e, "Price", pay.gameObject(), kThirdPrice, "", FontSize::button, Palette::onDark));
 }
 
-// Offers the third-attempt popup when the level's start ribbon plays.
-class ThirdAttemptAtStart : public engine::Component {
- protected:
-  void Awake() override { EventBroker::ShowLevelIntroAndOutro.Subscribe(this, &ThirdAttemptAtStart::Ribbon); }
-  void OnDestroy() override { EventBroker::ShowLevelIntroAndOutro.Unsubscribe(this, &ThirdAttemptAtStart::Ribbon); }
-
- private:
-  void Ribbon(const std::string& trigger) {
-    if (trigger == "Start") Popup_3thAttempt::OpenAtThirdAttempt();
-  }
-};
-
 }  // namespace
 
 void Register(engine::Assets& assets) {
@@ -223,7 +211,6 @@ void BuildInLevelOffers(engine::Engine& e, Object& canvas, GameUiManager& ui) {
     }
 
   Object& offers = Fill(e, "RescueOffers", canvas);
-  offers.AddComponent<ThirdAttemptAtStart>();
   PoliceAdPanel& police = offers.AddComponent<PoliceAdPanel>();
   auto self = engine::MakeHandle(&police);
 

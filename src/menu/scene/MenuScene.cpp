@@ -1,10 +1,12 @@
 #include "menu/scene/MenuScene.h"
 
+#include "level_screen/popups/LevelPopupScreen.h"
+#include "level_screen/popups/Popup_LevelData.h"
 #include "lucky_bonus/LuckyBonusScreens.h"
-#include "menu/golden_reserve/GoldenReserveUI.h"
-#include "menu/garage/GarageScreen.h"
-#include "menu/main_menu/MainMenuManager.h"
 #include "menu/MenuLinks.h"
+#include "menu/garage/GarageScreen.h"
+#include "menu/golden_reserve/GoldenReserveUI.h"
+#include "menu/main_menu/MainMenuManager.h"
 #include "menu/shop/Panel_Shop.h"
 #include "menu/shop/Panel_SpecialShopItem.h"
 #include "menu/shop/ShopScreens.h"
@@ -22,6 +24,8 @@
 #include "menu/unlockables/goldenReserveUnlockable.h"
 #include "menu/campaign_map/CampaignMapBuilder.h"
 #include "menu/tutorial/MenuTutorialBuilder.h"
+#include "menu/winstreak/Popup_WinStreak.h"
+#include "menu/winstreak/WinStreakScreens.h"
 
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/navigation/SceneNames.h"
@@ -57,6 +61,7 @@ constexpr Rect kGarageIconSlot{kMargin, 1400, 180, 120};
 constexpr Rect kRay{kMargin - 20, 1380, 220, 160};
 constexpr Rect kSideOffer{kMargin, 1250, 180, 120};
 constexpr Rect kSideOfferIcon{50, 20, 80, 80};
+constexpr Rect kWinStreakBadge{kMargin, 800, 180, 120};  // under the coin-ad button
 constexpr Rect kRibbon{200, 85, 90, 26};  // on the shop's tab button, at its top right
 // ---- shop, golden reserve and special offer
 constexpr Rect kSpecialOfferSlot{852, 950, 180, 120};
@@ -406,6 +411,23 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   version.updatePanel = update.handle();
   if (engine::Object* closeButton = update.transform().Find("Panel/CloseButton") ? &update.transform().Find("Panel/CloseButton")->gameObject() : nullptr)
     version.updatePanelCloseButton = engine::MakeHandle(closeButton->GetComponent<engine::Button>());
+
+  // ---- the level popup and the win-streak screens: their templates, the badge on the map's
+  // side, and the menu's ways to them (a link already installed, as tests do, stays)
+  LevelPopupScreen::Register(e.assets());
+  WinStreakScreens::Register(e.assets());
+  WinStreakScreens::BuildBadge(e, side, kWinStreakBadge);
+  MenuLinks& links = MenuLinks::Get();
+  if (!links.openLevelPopup)
+    links.openLevelPopup = [](int index) {
+      if (ClientCoordinator* screens = ClientCoordinator::Instance())
+        if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) popup->Setup(index, "", true, false);
+    };
+  if (!links.openWinStreakIntro)
+    links.openWinStreakIntro = [] {
+      if (ClientCoordinator* screens = ClientCoordinator::Instance())
+        if (Popup_WinStreak* popup = screens->OpenPopup<Popup_WinStreak>()) popup->SetUp();
+    };
 
   return {menuHandle, tabsHandle};
 }

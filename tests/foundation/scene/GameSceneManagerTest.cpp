@@ -217,6 +217,17 @@ TEST_F(SceneFlowTest, ARequestWhileALoadRunsIsIgnored) {
   EXPECT_TRUE(FinishLoad());
 }
 
+// The level popup's ad in the level scene: the restart it pays for carries its moves.
+TEST_F(SceneFlowTest, ARestartWithMovesGivesThemToTheRestartedLevel) {
+  eng.LoadScene("Game");
+  eng.Step(kFrame);
+  scene->activeScene = GameSceneManager::Scenes::Game;
+  scene->RestartLevel(3);
+  EXPECT_EQ(world.heartsSpent, 1);
+  ASSERT_TRUE(FinishLoad());
+  EXPECT_EQ(level.addedMoves, 3);
+}
+
 // A restart whose load cannot start costs no heart: the heart pays for the new play only.
 TEST_F(SceneFlowTest, ARestartWhoseLoadIsRefusedSpendsNoHeart) {
   eng.LoadScene("Game");

@@ -65,11 +65,11 @@ TEST_F(NoMoreMovesPanelTest, ThreeOptionsOfferTheFirstPairThenTheLastPairAgainAn
   Play(false);  // the coin option, 90 × 10
   EXPECT_EQ(bank.Count("subtract 900"), 1);
   EXPECT_EQ(panel().offerPackIndex, 1);
-  EXPECT_FALSE(Shown(ui->noMoreMovesPanel));
+  EXPECT_FALSE(Shown(ui->noMoveMovesPanel));
 
   for (int rescue = 1; rescue <= 2; ++rescue) {
     OutOfMoves();
-    ASSERT_TRUE(Shown(ui->noMoreMovesPanel));
+    ASSERT_TRUE(Shown(ui->noMoveMovesPanel));
     EXPECT_EQ(TextOf(panel().right.numberOfMoves), "۵") << "option 1 on the right";
     EXPECT_EQ(TextOf(panel().left.numberOfMoves), "۱۰") << "option 2 on the left";
     Play(true);
@@ -127,7 +127,7 @@ TEST_F(NoMoreMovesPanelTest, TheBonusSkinAndMovesFollowTheLoseCount) {
     EXPECT_EQ(TextOf(panel().right.numberOfMoves), engine::TextFormat::Number(c.moves, true)) << c.loses;
     EXPECT_EQ(panel().playerChoices[0].numberOfMOVES, c.moves) << c.loses;
     EXPECT_EQ(scenes->gameData.loseAlternativeOptions[0].numberOfMOVES, 5) << c.loses;
-    ui->noMoreMovesPanel.Get()->SetActive(false);
+    ui->noMoveMovesPanel.Get()->SetActive(false);
   }
 }
 
@@ -145,7 +145,7 @@ TEST_F(NoMoreMovesPanelTest, TheBonusIsOnlyOnTheExtraMoveOptionWhenItIsOnTheRigh
 TEST_F(NoMoreMovesPanelTest, PricesShowScaledWithTheDiscountStruckThroughAndTheDiscountIsCharged) {
   OutOfMoves();
   panel().offerPackIndex = 1;
-  ui->noMoreMovesPanel.Get()->SetActive(false);
+  ui->noMoveMovesPanel.Get()->SetActive(false);
   OutOfMoves();
   const NoMoreMovesPanel::Side& right = panel().right;  // 90, no discount
   const NoMoreMovesPanel::Side& left = panel().left;    // 190, 150 off
@@ -164,7 +164,7 @@ TEST_F(NoMoreMovesPanelTest, PricesShowScaledWithTheDiscountStruckThroughAndTheD
   EXPECT_EQ(bank.Count("subtract 1500"), 1);
   EXPECT_EQ(bank.Count("shop"), 0);
   EXPECT_EQ(level->currentState, &level->vfxState);
-  EXPECT_FALSE(Shown(ui->noMoreMovesPanel));
+  EXPECT_FALSE(Shown(ui->noMoveMovesPanel));
 }
 
 TEST_F(NoMoreMovesPanelTest, TooFewCoinsOpenTheShopAndLeaveThePanelAsItWas) {
@@ -174,7 +174,7 @@ TEST_F(NoMoreMovesPanelTest, TooFewCoinsOpenTheShopAndLeaveThePanelAsItWas) {
   EXPECT_EQ(bank.Count("shop"), 1);
   EXPECT_EQ(bank.Count("subtract"), 0);
   EXPECT_EQ(bank.Count("moves"), 0);
-  EXPECT_TRUE(Shown(ui->noMoreMovesPanel));
+  EXPECT_TRUE(Shown(ui->noMoveMovesPanel));
   EXPECT_EQ(panel().offerPackIndex, 0);
   bank.coins = 900;  // exactly the price
   panel().playBtnFunction();
@@ -191,13 +191,13 @@ TEST_F(NoMoreMovesPanelTest, TheAdOptionShowsTheFreeIconAndPaysOnTheAdsReward) {
   Play(true);
   WatchAd(engine::RewardedAdOutcome::Cancel);
   EXPECT_EQ(bank.Count("moves"), 0);
-  EXPECT_TRUE(Shown(ui->noMoreMovesPanel)) << "a cancelled ad leaves the panel to be used again";
+  EXPECT_TRUE(Shown(ui->noMoveMovesPanel)) << "a cancelled ad leaves the panel to be used again";
   EXPECT_FALSE(panel().buttonSelected);
   panel().playBtnFunction();
   WatchAd();
   EXPECT_EQ(bank.Count("moves 5"), 1);
   EXPECT_EQ(level->currentState, &level->vfxState);
-  EXPECT_FALSE(Shown(ui->noMoreMovesPanel));
+  EXPECT_FALSE(Shown(ui->noMoveMovesPanel));
   EXPECT_EQ(panel().offerPackIndex, 1);
   EXPECT_EQ(ads().shown().size(), 2u);
 }
@@ -227,7 +227,7 @@ TEST_F(NoMoreMovesPanelTest, AnAdAfterNoInternetPaysOnce) {
 TEST_F(NoMoreMovesPanelTest, AnAdRewardThatArrivesAfterThePanelWasHiddenIsStillPaid) {
   OutOfMoves();
   Play(true);
-  ui->noMoreMovesPanel.Get()->SetActive(false);
+  ui->noMoveMovesPanel.Get()->SetActive(false);
   WatchAd();
   EXPECT_EQ(bank.Count("moves 5"), 1);
   EXPECT_EQ(level->currentState, &level->vfxState);
@@ -291,7 +291,7 @@ TEST_F(NoMoreMovesPanelTest, GivingUpHidesThePanelAndShowsTheLosePanel) {
   EventBroker::ShowLevelIntroAndOutro.Subscribe(&listener, &Ribbon::Trigger);
   panel().GiveUp();
   EventBroker::ShowLevelIntroAndOutro.Unsubscribe(&listener, &Ribbon::Trigger);
-  EXPECT_FALSE(Shown(ui->noMoreMovesPanel));
+  EXPECT_FALSE(Shown(ui->noMoveMovesPanel));
   EXPECT_TRUE(Shown(ui->losePanel));
   EXPECT_EQ(ribbon, std::vector<std::string>{"Lose"});
   EXPECT_EQ(level->currentState, &level->finishState);

@@ -119,7 +119,7 @@ class RescueFixture : public ScreenFixture {
     return Option{moves, std::move(cars), std::move(counts), price, off};
   }
   engine::RewardedAds& ads() { return *platform->rewardedAds; }
-  NoMoreMovesPanel& panel() { return *ui->noMoreMovesPanel.Get()->GetComponent<NoMoreMovesPanel>(); }
+  NoMoreMovesPanel& panel() { return *ui->noMoveMovesPanel.Get()->GetComponent<NoMoreMovesPanel>(); }
   bool Shown(const engine::ObjectHandle& object) { return object.Get() != nullptr && object.Get()->activeInHierarchy(); }
   std::string TextOf(const engine::Handle<engine::Text>& label) { return label.Get() != nullptr ? label->text() : "?"; }
   // The level has run out of moves: the finish state holds it and the level screen shows the panel.

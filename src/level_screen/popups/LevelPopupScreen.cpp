@@ -1,0 +1,119 @@
+#include "level_screen/popups/LevelPopupScreen.h"
+
+#include "level_screen/popups/Popup_LevelData.h"
+#include "menu/scene/MenuWidgets.h"
+#include "menu/winstreak/WinStreakScreens.h"
+#include "puzzle/level/LevelEnums.h"
+
+#include "foundation/data/EnumText.h"
+#include "foundation/data/LevelData.h"
+#include "foundation/navigation/ClientCoordinator.h"
+
+#include "engine/rendering/Sprite.h"
+#include "engine/scene/Assets.h"
+#include "engine/ui/Localization.h"
+
+namespace LevelPopupScreen {
+
+namespace {
+
+using namespace MenuWidgets;
+using engine::Rect;
+
+constexpr engine::Vec2 kPopupSize{900, 1200};
+constexpr Rect kTitleStrip{120, 1040, 660, 130};
+constexpr Rect kTitle{120, 1040, 660, 130};
+constexpr float kStarSize = 150, kStarsY = 860, kStarsGap = 30;
+constexpr Rect kObjectiveOne{330, 600, 240, 240};
+constexpr Rect kObjectiveFirst{470, 620, 200, 200};
+constexpr Rect kObjectiveSecond{230, 620, 200, 200};
+constexpr Rect kDescription{60, 480, 780, 110};
+constexpr Rect kWinStreak{60, 260, 780, 200};
+constexpr Rect kWinStreakSteps{0, 0, 780, 150};
+constexpr Rect kBigPlay{200, 70, 500, 160};
+constexpr Rect kAdPlay{370, 70, 470, 160};
+constexpr Rect kSmallPlay{60, 70, 280, 160};
+constexpr Rect kHand{560, 20, 120, 120};
+constexpr int kObjectiveKinds = static_cast<int>(Ulvren::LevelData::Objective::Tree) + 1;
+
+template <class T>
+std::function<void()> Call(engine::Handle<T> screen, void (T::*method)()) {
+  return [screen, method] {
+    if (T* s = screen.Get()) (s->*method)();
+  };
+}
+
+void BuildLevelData(engine::Object& root) {
+  engine::Engine& e = root.engine();
+  auto& popup = root.AddComponent<Popup_LevelData>();
+  auto self = engine::MakeHandle(&popup);
+  engine::Object& panel = PopupFrame(e, root, kPopupSize, "", {});
+  popup.LevelPanelBGImage = engine::MakeHandle(panel.GetComponent<engine::Image>());
+  popup.TitleBGImage = engine::MakeHandle(&Box(e, "TitleStrip", panel, kTitleStrip, Palette::secondary));
+  popup.levelNumberText = engine::MakeHandle(&Label(e, "LevelNumber", panel, kTitle, "", FontSize::title, Palette::onDark));
+  popup.closeButton = Button(e, "CloseButton", panel, {24, kPopupSize.y - 144, 120, 120}, Palette::warning, "menu-close",
+                             Call(self, &Popup_LevelData::Close), FontSize::heading)
+                          .gameObject()
+                          .handle();
+  const float starsWidth = 3 * kStarSize + 2 * kStarsGap;
+  for (int i = 0; i < 3; ++i) {
+    const float x = (kPopupSize.x + starsWidth) / 2 - (i + 1) * kStarSize - i * kStarsGap;  // the first at the right
+    popup.starImage.push_back(engine::MakeHandle(&Box(e, "Star" + std::to_string(i + 1), panel, {x, kStarsY, kStarSize, kStarSize},
+                                                      engine::Color::white())));
+  }
+  popup.Star = "StarFull";
+  popup.EmptyStar = "StarEmpty";
+  popup.Skull = "SkullFull";
+  popup.EmptySkull = "SkullEmpty";
+  popup.normalLevelBG = "";
+  popup.BossLevelBG = "";
+  popup.NormalTitleBG = "";
+  popup.BossTitleBG = "";
+  engine::Object& one = Place(e, "OneObjective", panel, kObjectiveOne);
+  popup.levelLookUpObjective = one.handle();
+  popup.levelLookUpObjectiveIcon = engine::MakeHandle(&Box(e, "Icon", one, {0, 0, kObjectiveOne.width, kObjectiveOne.height}, engine::Color::white()));
+  engine::Object& two = Place(e, "TwoObjectives", panel, {0, 0, kPopupSize.x, kPopupSize.y});
+  popup.levelLookUpTwoObjectives = two.handle();
+  popup.levelLookUpFirstObjectiveIcon = engine::MakeHandle(&Box(e, "FirstIcon", two, kObjectiveFirst, engine::Color::white()));
+  popup.levelLookUpSecondObjectiveIcon = engine::MakeHandle(&Box(e, "SecondIcon", two, kObjectiveSecond, engine::Color::white()));
+  two.SetActive(false);
+  engine::Localization& texts = engine::Localization::Shared();
+  for (int kind = 0; kind < kObjectiveKinds; ++kind) {
+    const std::string name = Ulvren::EnumToText(static_cast<Ulvren::LevelData::Objective>(kind));
+    popup.objectiveSprites.push_back("ObjectiveIcon_" + name);
+    std::string text = texts.Get("ribbon-start");
+    const std::string noun = texts.Get("objective-" + name);
+    if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, noun);
+    popup.objectiveDescriptions.push_back(text);
+  }
+  popup.levelDescriptionText = engine::MakeHandle(&Label(e, "Description", panel, kDescription, "", FontSize::body));
+  engine::Object& streak = Place(e, "WinStreakPanel", panel, kWinStreak);
+  WinStreakScreens::ThreeStep steps = WinStreakScreens::BuildThreeStep(e, streak, kWinStreakSteps);
+  popup.progressSections = steps.sections;
+  popup.slider = steps.slider;
+  popup.winStreakRewardCounter = steps.reward;
+  popup.winStreakPanel = streak.handle();
+  streak.SetActive(false);
+  popup.playLevelBigButton =
+      Button(e, "PlayButton", panel, kBigPlay, Palette::primary, "levelpopup-play", Call(self, &Popup_LevelData::LoadLevel)).gameObject().handle();
+  popup.playLevelAdButton =
+      Button(e, "PlayAdButton", panel, kAdPlay, Palette::secondary, "levelpopup-play-ad", Call(self, &Popup_LevelData::ShowAd), FontSize::body)
+          .gameObject()
+          .handle();
+  popup.playLevelSmallButton =
+      Button(e, "PlaySmallButton", panel, kSmallPlay, Palette::primary, "levelpopup-small-play", Call(self, &Popup_LevelData::LoadLevel))
+          .gameObject()
+          .handle();
+  engine::Object& hand = Label(e, "HandPointer", panel, kHand, "menu-hand", FontSize::title, Palette::coins).gameObject();
+  hand.SetActive(false);
+  popup.handPointer = hand.handle();
+}
+
+}  // namespace
+
+void Register(engine::Assets& assets) {
+  const std::string key = ClientCoordinator::ScreenKey<Popup_LevelData>();
+  if (!assets.HasTemplate(key)) assets.RegisterTemplate(key, &BuildLevelData);
+}
+
+}  // namespace LevelPopupScreen
