@@ -72,7 +72,11 @@ TEST(LevelEndPlay, ALostLevelEndsOnTheLosePanelOnceTheRescueIsDeclined) {
   GameUiManager& ui = player.ui();
   ASSERT_TRUE(player.Until([&] { return LevelEndPlayer::Shown(ui.noMoveMovesPanel); }, 10)) << "the rescue offers come first";
   EXPECT_FALSE(LevelEndPlayer::Shown(ui.losePanel));
-  ASSERT_TRUE(LevelEndPlayer::Press(ui.noMoveMovesPanel));  // no, thanks
+  engine::Button* giveUp = nullptr;
+  for (engine::Button* button : ui.noMoveMovesPanel.Get()->GetComponentsInChildren<engine::Button>())
+    if (button->name() == "GiveUpButton") giveUp = button;
+  ASSERT_NE(giveUp, nullptr);
+  ASSERT_TRUE(giveUp->Click());  // no, thanks
   EXPECT_FALSE(LevelEndPlayer::Shown(ui.noMoveMovesPanel));
   ASSERT_TRUE(player.Until([&] { return LevelEndPlayer::Shown(ui.losePanel); }, 5)) << "after the lose ribbon";
   EXPECT_EQ(ui.levelNumberTextInLosePanel->text(), "مرحله ۳");

@@ -67,9 +67,8 @@ TEST(RescueLevel, ALevelWhoseRescueIsDeclinedEndsOnTheLosePanel) {
   NoMoreMovesPanel* panel = player.RunOutOfMoves();
   ASSERT_NE(panel, nullptr) << player.failure;
   panel->GiveUp();
-  player.eng.StepFrames(30);
   EXPECT_FALSE(panel->gameObject().activeSelf());
-  EXPECT_TRUE(player.levelScreen->losePanel.Get()->activeSelf());
+  EXPECT_TRUE(player.eng.RunUntil([&] { return player.levelScreen->losePanel.Get()->activeSelf(); }, 600)) << "after the lose ribbon";
   EXPECT_EQ(player.screen->CallsStartingWith("WinOrLosePanels false").size(), 1u);
   EXPECT_TRUE(player.Lost());
   EXPECT_EQ(EventBroker::CallReturnOpenLevel(), kLevel) << "nothing won";

@@ -27,10 +27,11 @@ class Popup_3thAttemptTest : public RescueFixture {
     std::vector<Popup*> popups = coordinator->popups();
     return popups.empty() ? nullptr : dynamic_cast<Popup_3thAttempt*>(popups.front());
   }
+  // The start ribbon offers the moves on its way (its clip's "ShowThirdAttemptPanel" event).
   Popup_3thAttempt* StartLevel(int loses) {
     bank.levelLoses = loses;
     EventBroker::CallShowLevelIntroAndOutro("Start");
-    eng.Step(kFrame);
+    eng.StepSeconds(1.5, kFrame);
     return Front();
   }
 

@@ -106,6 +106,7 @@ class RescueFixture : public ScreenFixture {
     online.AddComponent<LoseLevelAd>();
     analytics = &online.AddComponent<DesignEventsKept>();
     scenes->gameData.coinModifier = 10;
+    scenes->currentLevel = 6;  // the rescue offers come from the third level on
     scenes->gameData.policeAdAmount = 3;
     scenes->gameData.loseLevelAdAmount = 3;
     eng.Step(kFrame);
