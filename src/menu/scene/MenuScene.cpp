@@ -4,6 +4,7 @@
 #include "level_screen/popups/Popup_LevelData.h"
 #include "lucky_bonus/LuckyBonusScreens.h"
 #include "menu/MenuLinks.h"
+#include "menu/garage/GarageManager.h"
 #include "menu/garage/GarageScreen.h"
 #include "menu/golden_reserve/GoldenReserveUI.h"
 #include "menu/main_menu/MainMenuManager.h"
@@ -421,7 +422,15 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   if (!links.openLevelPopup)
     links.openLevelPopup = [](int index) {
       if (ClientCoordinator* screens = ClientCoordinator::Instance())
-        if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) popup->Setup(index, "", true, false);
+        if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) {
+          // The garage story's onboarding may ask for the popup without its close button, with a
+          // hand on its play button, and for an analytics key when it opens.
+          const GarageManager* garage = GarageManager::Instance();
+          if (garage != nullptr)
+            popup->Setup(index, garage->panelLevelDataEvent, garage->showLevelDataClose, garage->showLevelDataHandPointer);
+          else
+            popup->Setup(index, "", true, false);
+        }
     };
   if (!links.openWinStreakIntro)
     links.openWinStreakIntro = [] {
