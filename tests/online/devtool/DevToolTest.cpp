@@ -340,7 +340,9 @@ TEST_F(DevToolGarageTest, OpenStageJumpsTheStoryToAStageOnlyWithinTheStory) {
     Press("OpenStage", "openStage", text);
     const std::optional<CurrentQuestData> now = Position();
     EXPECT_EQ(now.has_value(), start.has_value()) << text;
-    if (now && start) EXPECT_EQ(now->currentStageIndex, start->currentStageIndex) << text;
+    if (now && start) {
+      EXPECT_EQ(now->currentStageIndex, start->currentStageIndex) << text;
+    }
   }
 
   Press("OpenStage", "openStage", "3");
