@@ -8,6 +8,7 @@
 #include "menu/popups/Popup_UpdateReward.h"
 
 #include "engine/scene/SceneDump.h"
+#include "engine/ui/TextFormat.h"
 
 namespace {
 
@@ -304,7 +305,9 @@ TEST_F(MainMenuTest, TheShopsNoInternetNoticeReachesTheMenu) {
   EnterMenu();
   server->GetShopPackages();  // no token: the client asks for the notice
   ASSERT_EQ(coordinator->modals().size(), 1u);
-  EXPECT_EQ(dynamic_cast<Modal_NoInternet*>(coordinator->modals()[0])->Text->text(), ServerConnection::kNoInternetShopMessage);
+  // The long message is broken into lines that fit the notice's box.
+  EXPECT_EQ(dynamic_cast<Modal_NoInternet*>(coordinator->modals()[0])->Text->text(),
+            engine::TextFormat::WrapWords(ServerConnection::kNoInternetShopMessage, Modal_NoInternet::kLineLetters));
   Seconds(3.9f);
   EXPECT_EQ(coordinator->modals().size(), 1u);
   Seconds(0.2f);

@@ -6,6 +6,7 @@
 // the remaining time (seconds 0-59, minutes 0-59, hours 0-23, then whole days), written with at
 // least two digits and joined by ":".
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ class TextFormat {
 
   // A countdown of the remaining whole seconds (below 0 reads as 0), seconds first.
   static std::string Countdown(std::int64_t totalSeconds, CountdownParts parts, bool persianDigits = false);
+
+  // Labels do not wrap by themselves: a longer text is broken into lines between words, at most
+  // `maxLetters` letters a line (a word longer than that keeps a line of its own; line breaks
+  // already in the text stay).
+  static std::string WrapWords(std::string_view text, size_t maxLetters);
 };
 
 }  // namespace engine

@@ -1,9 +1,10 @@
 #include "menu/garage/Modal_GarageTutorialDialogue.h"
 
 #include "menu/garage/GarageManager.h"
-#include "menu/garage/GarageText.h"
 
 #include "foundation/events/EventBroker.h"
+
+#include "engine/ui/TextFormat.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void Modal_GarageTutorialDialogue::SetUp(const std::string& dialogueText, bool h
   SetShown(touchBlocker, hasButton);
   SetShown(handPointer, hasHand);
   SetShown(wrench, gift > 0);
-  if (engine::Text* t = text.Get()) t->SetText(GarageText::WrapWords(dialogueText, lineLetters));
+  if (engine::Text* t = text.Get()) t->SetText(engine::TextFormat::WrapWords(dialogueText, lineLetters));
   wrenchCount = gift;
   wrenchEvent = event;
   onClose = std::move(closeAction);

@@ -1,11 +1,11 @@
 #include "menu/garage/NewDialoguePresenter.h"
 
 #include "menu/garage/GarageManager.h"
-#include "menu/garage/GarageText.h"
 
 #include "foundation/events/EventBroker.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/TextFormat.h"
 #include "engine/time/Routine.h"
 
 #include <fmt/format.h>
@@ -167,7 +167,7 @@ void NewDialoguePresenter::SetCharacterImageSettings(TalkingCharacterData& slot)
 void NewDialoguePresenter::displayDialogue() {
   if (dialogueIndex_ < 0 || dialogueIndex_ >= static_cast<int>(dialogues_.size())) return;
   const Dialogue& line = dialogues_[static_cast<size_t>(dialogueIndex_)];
-  if (engine::Text* t = dialogueText.Get()) t->SetText(GarageText::WrapWords(line.dialogue, lineLetters));
+  if (engine::Text* t = dialogueText.Get()) t->SetText(engine::TextFormat::WrapWords(line.dialogue, lineLetters));
   if (dialogueIndex_ > 0) {
     const std::string& before = dialogues_[static_cast<size_t>(dialogueIndex_ - 1)].dialogueSoundName;
     if (!before.empty()) EventBroker::CallStopSound(before);

@@ -1,12 +1,12 @@
 #include "menu/garage/QuestPanel.h"
 
 #include "menu/garage/GarageManager.h"
-#include "menu/garage/GarageText.h"
 
 #include "foundation/data_managers/DataManager.h"
 #include "foundation/events/EventBroker.h"
 
 #include "engine/time/Tweens.h"
+#include "engine/ui/TextFormat.h"
 #include "engine/ui/Localization.h"
 
 #include <fmt/format.h>
@@ -32,7 +32,7 @@ void QuestPanel::OnEnable() {
   if (engine::Text* t = questNumber.Get())
     t->SetText(fmt::format(fmt::runtime(engine::Localization::Shared().Get("garage-quest-number")), garage->numberOfQuestsDone + 1));
   if (engine::Text* t = questInfoText.Get())
-    if (const QuestDialogue* d = garage->CurrentQuestDialogue()) t->SetText(GarageText::WrapWords(d->questInfo, infoLetters));
+    if (const QuestDialogue* d = garage->CurrentQuestDialogue()) t->SetText(engine::TextFormat::WrapWords(d->questInfo, infoLetters));
   if (engine::Text* t = questNeededCurrency.Get()) t->SetText(std::to_string(quest->neededCurrency));
   if (engine::Button* b = doButton.Get()) b->SetInteractable(true);
   SetShown(doButtonWrench, quest->neededCurrency > 0);

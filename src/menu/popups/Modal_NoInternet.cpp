@@ -3,6 +3,7 @@
 #include "foundation/navigation/ClientCoordinator.h"
 
 #include "engine/core/Object.h"
+#include "engine/ui/TextFormat.h"
 
 void Modal_NoInternet::Show(const std::string& message, float seconds) {
   ClientCoordinator* screens = ClientCoordinator::Instance();
@@ -11,7 +12,7 @@ void Modal_NoInternet::Show(const std::string& message, float seconds) {
 }
 
 void Modal_NoInternet::Setup(const std::string& message, float delay) {
-  if (engine::Text* label = Text.Get()) label->SetText(message);
+  if (engine::Text* label = Text.Get()) label->SetText(engine::TextFormat::WrapWords(message, kLineLetters));
   delay_ = delay;
   if (gameObject().activeInHierarchy()) StartCountdown();
 }

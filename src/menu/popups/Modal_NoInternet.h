@@ -11,6 +11,9 @@
 
 class Modal_NoInternet : public Modal {
  public:
+  // The notice's box holds lines of about this many letters at the body size.
+  static constexpr size_t kLineLetters = 36;
+
   engine::Handle<engine::Text> Text;
 
   // Opens a notice through the screen coordinator (nothing without one).

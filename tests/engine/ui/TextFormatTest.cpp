@@ -59,5 +59,24 @@ TEST(TextFormat, CountersAndCountdownsAreBuiltForRightToLeft) {
   EXPECT_EQ(TextFormat::Countdown(65, CountdownParts::MinutesSeconds, true), "۰۵:۰۱");
 }
 
+TEST(TextFormat, WrapWordsBreaksBetweenWordsByLetters) {
+  struct Case {
+    const char* text;
+    size_t letters;
+    const char* wrapped;
+  };
+  for (const Case c : {
+           Case{"", 10, ""},
+           Case{"one two three", 7, "one two\nthree"},
+           Case{"one two three", 3, "one\ntwo\nthree"},
+           Case{"unbreakable word", 4, "unbreakable\nword"},
+           Case{"kept\nbreak here", 20, "kept\nbreak here"},
+           // Letters, not bytes: five Persian letters fit a line of five.
+           Case{"سلام سلام", 5, "سلام\nسلام"},
+           Case{"سلام سلام", 9, "سلام سلام"},
+       })
+    EXPECT_EQ(TextFormat::WrapWords(c.text, c.letters), c.wrapped) << c.text << " at " << c.letters;
+}
+
 }  // namespace
 }  // namespace engine
