@@ -67,13 +67,6 @@ constexpr Rect kMenuButton{kMargin, 1100, 180, 120};
 constexpr Rect kMenuButtonLabel{0, 50, 180, 70};
 constexpr Rect kMenuButtonTimer{0, 0, 180, 55};
 
-template <class T>
-std::function<void()> Call(engine::Handle<T> target, void (T::*method)()) {
-  return [target, method] {
-    if (T* t = target.Get()) (t->*method)();
-  };
-}
-
 Tile& MakeTile(engine::Object& parent) {
   engine::Engine& e = parent.engine();
   engine::Image& face = Box(e, "Tile", parent, {-kTileSize / 2, -kTileSize / 2, kTileSize, kTileSize}, Palette::onDark);

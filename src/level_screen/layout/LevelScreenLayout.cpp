@@ -1,4 +1,6 @@
 #include "level_screen/layout/LevelScreenLayout.h"
+
+#include "level_screen/layout/LayoutBlocks.h"
 #include "level_screen/layout/LevelTutorialLayout.h"
 
 #include "level_screen/animation/ChangeImageScrip.h"
@@ -39,15 +41,10 @@ using engine::Vec2;
 
 namespace {
 
+using namespace LayoutBlocks;
+
 // ---------------------------------------------------------------- the layout, in reference pixels
 // (1080 × 1920, origin at the bottom left; anchors are fractions of the parent).
-
-struct Box {
-  Vec2 anchor;  // where in the parent the box hangs (both anchors at one point)
-  Vec2 pivot;   // which point of the box sits there
-  Vec2 offset;  // from the anchor point to the pivot
-  Vec2 size;
-};
 
 namespace L {
 constexpr float kEdge = 48;  // clear at every edge
@@ -132,41 +129,6 @@ std::vector<LevelObjectiveInfo> RibbonTexts() {
 
 // ---------------------------------------------------------------- building blocks
 
-Object& Place(engine::Engine& e, Object& parent, const std::string& name, const Box& box) {
-  Object& o = e.CreateObject(name, &parent);
-  engine::RectTransform& rect = engine::RectTransform::Of(o);
-  rect.SetAnchors(box.anchor, box.anchor);
-  rect.SetPivot(box.pivot);
-  rect.SetSizeDelta(box.size);
-  rect.SetAnchoredPosition(box.offset);
-  return o;
-}
-
-Object& Stretch(engine::Engine& e, Object& parent, const std::string& name) {
-  Object& o = e.CreateObject(name, &parent);
-  engine::RectTransform::Of(o).StretchToParent();
-  return o;
-}
-
-engine::Image& Picture(Object& o, const std::string& sprite, Color color = Color::white()) {
-  engine::Image& image = o.AddComponent<engine::Image>();
-  image.SetSprite(sprite);
-  image.SetColor(color);
-  return image;
-}
-
-engine::Text& Label(Object& o, const std::string& text, float size, Color color,
-                    engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter) {
-  engine::Text& label = o.AddComponent<engine::Text>();
-  label.SetDirection(engine::TextDirection::RightToLeft);
-  label.SetPersianDigits(true);
-  label.SetFontSize(size);
-  label.SetColor(color);
-  label.SetAlignment(alignment);
-  label.SetText(text);
-  return label;
-}
-
 engine::Slider& Bar(engine::Engine& e, Object& o, const std::string& back, const std::string& fill,
                     engine::SliderDirection direction) {
   Picture(o, back);
@@ -178,11 +140,6 @@ engine::Slider& Bar(engine::Engine& e, Object& o, const std::string& back, const
   slider.SetFillRect(engine::MakeHandle(&engine::RectTransform::Of(fillObject)));
   slider.SetInteractable(false);
   return slider;
-}
-
-template <class T>
-engine::Handle<T> H(T& component) {
-  return engine::MakeHandle(&component);
 }
 
 }  // namespace

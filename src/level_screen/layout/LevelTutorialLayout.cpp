@@ -1,5 +1,7 @@
 #include "level_screen/layout/LevelTutorialLayout.h"
 
+#include "level_screen/layout/LayoutBlocks.h"
+
 #include "level_screen/animation/AnimationOnEverywhere.h"
 #include "level_screen/controller/GameUiManager.h"
 #include "level_screen/special_cars/BuySpecialCarPanel.h"
@@ -25,15 +27,10 @@ using Ulvren::SpecialCarType;
 
 namespace {
 
+using namespace LayoutBlocks;
+
 // ---------------------------------------------------------------- the layout, in reference pixels
 // (1080 × 1920, origin at the bottom left; anchors are fractions of the parent).
-
-struct Box {
-  Vec2 anchor;
-  Vec2 pivot;
-  Vec2 offset;
-  Vec2 size;
-};
 
 namespace L {
 constexpr float kEdge = 48;
@@ -135,46 +132,6 @@ const CarButtonRow kCarButtons[] = {
 };
 
 // ---------------------------------------------------------------- building blocks
-
-Object& Place(engine::Engine& e, Object& parent, const std::string& name, const Box& box) {
-  Object& o = e.CreateObject(name, &parent);
-  engine::RectTransform& rect = engine::RectTransform::Of(o);
-  rect.SetAnchors(box.anchor, box.anchor);
-  rect.SetPivot(box.pivot);
-  rect.SetSizeDelta(box.size);
-  rect.SetAnchoredPosition(box.offset);
-  return o;
-}
-
-Object& Stretch(engine::Engine& e, Object& parent, const std::string& name) {
-  Object& o = e.CreateObject(name, &parent);
-  engine::RectTransform::Of(o).StretchToParent();
-  return o;
-}
-
-engine::Image& Picture(Object& o, const std::string& sprite, Color color = Color::white()) {
-  engine::Image& image = o.AddComponent<engine::Image>();
-  image.SetSprite(sprite);
-  image.SetColor(color);
-  return image;
-}
-
-engine::Text& Label(Object& o, const std::string& text, float size, Color color,
-                    engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter) {
-  engine::Text& label = o.AddComponent<engine::Text>();
-  label.SetDirection(engine::TextDirection::RightToLeft);
-  label.SetPersianDigits(true);
-  label.SetFontSize(size);
-  label.SetColor(color);
-  label.SetAlignment(alignment);
-  label.SetText(text);
-  return label;
-}
-
-template <class T>
-engine::Handle<T> H(T& component) {
-  return engine::MakeHandle(&component);
-}
 
 std::string Text(const std::string& key) { return engine::Localization::Shared().Get(key); }
 

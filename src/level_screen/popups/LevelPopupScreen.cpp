@@ -36,13 +36,6 @@ constexpr Rect kSmallPlay{60, 70, 280, 160};
 constexpr Rect kHand{560, 20, 120, 120};
 constexpr int kObjectiveKinds = static_cast<int>(Ulvren::LevelData::Objective::Tree) + 1;
 
-template <class T>
-std::function<void()> Call(engine::Handle<T> screen, void (T::*method)()) {
-  return [screen, method] {
-    if (T* s = screen.Get()) (s->*method)();
-  };
-}
-
 void BuildLevelData(engine::Object& root) {
   engine::Engine& e = root.engine();
   auto& popup = root.AddComponent<Popup_LevelData>();

@@ -79,13 +79,6 @@ constexpr int kThirdCoinRequested = 50;
 constexpr int kPopupsOrder = 30;
 
 template <class T>
-std::function<void()> Call(engine::Handle<T> owner, void (T::*method)()) {
-  return [owner, method] {
-    if (T* o = owner.Get()) (o->*method)();
-  };
-}
-
-template <class T>
 engine::Handle<T> H(T& component) {
   return engine::MakeHandle(&component);
 }

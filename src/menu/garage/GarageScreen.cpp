@@ -96,19 +96,6 @@ constexpr Rect kTutorialHand{660, 20, 100, 100};
 const char* const kRewardIcons[] = {"ChestReward_Joker", "ChestReward_Clown", "ChestReward_Police", "ChestReward_TowTruck",
                                     "ChestReward_Bundle", "ChestReward_InfiniteEnergy", "ChestReward_Coin"};
 
-template <class T, class... A>
-std::function<void()> Call(engine::Handle<T> target, void (T::*method)(A...), A... args) {
-  return [target, method, args...] {
-    if (T* t = target.Get()) (t->*method)(args...);
-  };
-}
-
-std::function<void()> Hide(engine::ObjectHandle object) {
-  return [object] {
-    if (engine::Object* o = object.Get()) o->SetActive(false);
-  };
-}
-
 engine::Image& Picture(engine::Engine& e, const std::string& name, engine::Object& parent, Rect rect, const std::string& sprite) {
   engine::Image& image = Box(e, name, parent, rect, engine::Color::white());
   image.SetSprite(sprite);

@@ -91,20 +91,6 @@ constexpr engine::Vec2 kSmallPanelSize{860, 600};
 constexpr Rect kSmallPanelBody{60, 160, 740, 200};
 constexpr Rect kSmallPanelButton{230, 60, 400, 120};
 
-// Runs a member of a live component.
-template <class T, class... A>
-std::function<void()> Call(engine::Handle<T> target, void (T::*method)(A...), A... args) {
-  return [target, method, args...] {
-    if (T* t = target.Get()) (t->*method)(args...);
-  };
-}
-
-std::function<void()> Hide(engine::ObjectHandle object) {
-  return [object] {
-    if (engine::Object* o = object.Get()) o->SetActive(false);
-  };
-}
-
 // A placed pivot-at-bottom tab button, so that it grows upwards when selected.
 TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const char* name, float x, const char* label,
                                 std::function<void()> onClick) {

@@ -39,13 +39,6 @@ constexpr engine::Vec2 kWrenchSize{860, 760};
 constexpr engine::Rect kWrenchPicture{330, 340, 200, 200};
 constexpr engine::Rect kWrenchBody{60, 90, 740, 220};
 
-template <class T>
-std::function<void()> Call(engine::Handle<T> screen, void (T::*method)()) {
-  return [screen, method] {
-    if (T* s = screen.Get()) (s->*method)();
-  };
-}
-
 void BuildSettings(engine::Object& root) {
   engine::Engine& e = root.engine();
   auto& popup = root.AddComponent<Popup_Settings>();

@@ -5,6 +5,7 @@
 // table by key and are laid out right to left.
 
 #include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
@@ -74,5 +75,20 @@ engine::Button& Button(engine::Engine& engine, const std::string& name, engine::
 // close button at the panel's top left; answers the panel.
 engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine::Vec2 size, const std::string& titleKey,
                            std::function<void()> onClose);
+
+// What a button runs: a member of a component while it lives (nothing once it is gone).
+template <class T, class... A>
+std::function<void()> Call(engine::Handle<T> target, void (T::*method)(A...), A... args) {
+  return [target, method, args...] {
+    if (T* t = target.Get()) (t->*method)(args...);
+  };
+}
+
+// What a button runs to hide an object while it lives.
+inline std::function<void()> Hide(engine::ObjectHandle object) {
+  return [object] {
+    if (engine::Object* o = object.Get()) o->SetActive(false);
+  };
+}
 
 }  // namespace MenuWidgets

@@ -97,13 +97,6 @@ std::vector<std::string> IconKeys() {
   return keys;
 }
 
-template <class T, class... A>
-std::function<void()> Call(engine::Handle<T> target, void (T::*method)(A...), A... args) {
-  return [target, method, args...] {
-    if (T* t = target.Get()) (t->*method)(args...);
-  };
-}
-
 engine::Object& Tile(engine::Object& root, engine::Vec2 size, engine::Color color) {
   engine::RectTransform::Of(root).SetSizeDelta(size);
   root.AddComponent<engine::Image>().SetColor(color);

@@ -95,13 +95,6 @@ constexpr Rect kDailyClaim{300, 110, 400, 140};
 const engine::Color kTickColor = Palette::primary;
 const engine::Color kBoxColor = engine::Color::FromHex("#E07A3F");
 
-template <class T>
-std::function<void()> Call(engine::Handle<T> target, void (T::*method)()) {
-  return [target, method] {
-    if (T* t = target.Get()) (t->*method)();
-  };
-}
-
 engine::Color RewardColor(Ulvren::BundleRewardType type) {
   using T = Ulvren::BundleRewardType;
   switch (type) {

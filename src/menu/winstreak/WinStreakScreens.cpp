@@ -44,13 +44,6 @@ constexpr float kBarTop = 0.55f;  // the cells' share of the height
 const engine::Color kCellBack{0.85f, 0.82f, 0.76f, 1};
 const engine::Color kCellFill{0.95f, 0.55f, 0.15f, 1};
 
-template <class T>
-std::function<void()> Call(engine::Handle<T> screen, void (T::*method)()) {
-  return [screen, method] {
-    if (T* s = screen.Get()) (s->*method)();
-  };
-}
-
 engine::Handle<engine::Slider> SliderIn(engine::Engine& e, engine::Object& parent, Rect rect) {
   engine::Image& back = Box(e, "Slider", parent, rect, Palette::wrenches);
   engine::Object& fill = Fill(e, "Fill", back.gameObject());
