@@ -4,6 +4,7 @@
 // play, each variant of a boss level as a level of its own.
 
 #include "desktop/SdlSession.h"
+#include "engine/scene/Content.h"
 
 #include "puzzle/level/BossLevelSettings.h"
 #include "puzzle/level/LevelRecordLoader.h"
@@ -28,7 +29,7 @@ inline std::vector<ShippedLevel> ShippedLevels() {
   for (int index = 0;; ++index) {
     char file[32];
     std::snprintf(file, sizeof file, "level_%03d", index);
-    if (!std::filesystem::exists(std::filesystem::path(ZURAZOR_CONTENT_DIR) / "levels" / (std::string(file) + ".json")))
+    if (!std::filesystem::exists(engine::Content::Folder() / "levels" / (std::string(file) + ".json")))
       break;
     LevelRecordLoader::Result read = LevelRecordLoader::LoadLevel(index);
     EXPECT_TRUE(read.ok()) << file;

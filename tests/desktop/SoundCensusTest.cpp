@@ -16,6 +16,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/scene/Assets.h"
+#include "engine/scene/Content.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ using Asked = std::map<std::string, std::string>;
 
 // Fixed texts handed to the bus's sound requests, and the sound-name constants, in the game's code.
 void AskedInCode(Asked& asked) {
-  const std::filesystem::path source = std::filesystem::path(ZURAZOR_CONTENT_DIR) / ".." / "src";
+  const std::filesystem::path source = engine::Content::Folder() / ".." / "src";
   const std::regex request(R"re(Call(PlaySound|PlaySoundGroup|PlayCheeringGroup|PlayPositiveGroup|StopSound)\("([^"]+)"\))re");
   const std::regex constant(R"re(k\w*Sound\w*\s*=\s*"([^"]+)")re");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {

@@ -121,7 +121,9 @@ class Builder {
       if (frame.container->is_array()) {
         size_t index = frame.container->size();
         if (!innermost && index > 0) --index;
-        path += "[" + std::to_string(index) + "]";
+        path += '[';
+        path += std::to_string(index);
+        path += ']';
       } else {
         if (!frame.hasKey) break;
         if (!path.empty()) path += '.';

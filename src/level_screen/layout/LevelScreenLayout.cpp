@@ -81,7 +81,6 @@ constexpr Box kFlyingIcon{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 90}};
 // Type and colour.
 constexpr float kCounterFont = 52, kBodyFont = 44, kTitleFont = 72;
 constexpr Color kPanel{0xF6 / 255.0f, 0xF1 / 255.0f, 0xE7 / 255.0f, 1};
-constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kText{0x2B / 255.0f, 0x2B / 255.0f, 0x33 / 255.0f, 1};
 constexpr Color kOnDark{1, 1, 1, 1};
 // Motion, in seconds.

@@ -293,7 +293,6 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
     garage.garageCamera = engine::MakeHandle(camera->GetComponent<engine::Camera>());
 
   // ---- the garage scene
-constexpr Vec2 kSpriteSize{256, 256};
   Picture(e, "Background", root, kScene, "GarageScene_Background");
   engine::Object& items = Fill(e, "Ulvren::GarageUpdates", root);
   for (const GarageItemLook& item : story.items) {
