@@ -33,7 +33,6 @@ using engine::Vec2;
 // ---- the garage scene
 constexpr Vec2 kSpriteSize{256, 256};
 constexpr Rect kScene{0, 240, kScreenWidth, 1320};
-constexpr Vec2 kQuestButton{140, 140};
 constexpr Rect kPlayHand{800, 660, 120, 120};
 const engine::Color kQuestButtonColor = Palette::coins;
 
