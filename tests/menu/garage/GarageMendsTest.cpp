@@ -124,6 +124,27 @@ TEST_F(GarageTest, AQuestsClipCutByLeavingTheTabFinishesWhenTheTabComesBack) {
   EXPECT_EQ(garage()->numberOfQuestsDone, 1);
 }
 
+TEST_F(GarageTest, ACarsIntroClipCutByLeavingTheTabStillBringsItsDialogue) {
+  EnterMenu();
+  const std::vector<Ulvren::StageData> stages = garage()->stageData;  // the menu is loaded again below
+  ASSERT_GT(stages.size(), 1u);
+  const Ulvren::StageData& taxi = stages[1];  // a customer's car that drives in before its intro
+  Save().SetBool(GarageManager::onboardingStageFixKey, true);
+  DataManager::instance->SaveCurrentNarrativeProgressState(CurrentQuestData(0, 1, taxi.stageID, taxi.stageName, false, false));
+  OpenGarage();  // the car's "Inter" clip runs: its dialogue comes at its end
+  ASSERT_FALSE(dialogue()->busy());
+  tabs()->OnTabClick(2);
+  Seconds(2);
+  tabs()->OnTabClick(3);
+  Seconds(1.5f);
+  EXPECT_TRUE(dialogue()->busy()) << "the intro dialogue was lost with the clip";
+  const std::vector<std::string> lines = ReadDialogue();
+  ASSERT_FALSE(lines.empty());
+  std::string first = lines.front();
+  std::replace(first.begin(), first.end(), '\n', ' ');  // the box wraps long lines
+  EXPECT_EQ(first, taxi.stageDialogue->introDialogue.front().dialogue);
+}
+
 TEST_F(GarageTest, AChestFillsToItsCountAndPaysOnceWhenFull) {
   OpenGarage();
   const int coinsBefore = owners.coins;
