@@ -54,6 +54,13 @@ TEST(SharedRecords, CarRewardsMapToSpecialCarsByName) {
   EXPECT_EQ(ToSpecialCarType(DailySpinType::Bundle_Joker_Police_Clown), std::nullopt);
 }
 
+TEST(SharedRecords, DialogueTypesAreNumberedFromNone) {
+  EXPECT_EQ(static_cast<int>(DialogueType::None), 0);
+  EXPECT_EQ(static_cast<int>(DialogueType::Intro), 1);
+  EXPECT_EQ(static_cast<int>(DialogueType::Quest), 2);
+  EXPECT_EQ(static_cast<int>(DialogueType::Outro), 3);
+}
+
 TEST(SharedRecords, RecordsComeBackFromTheirJson) {
   BundleData bundle;
   bundle.productId = "com.kavonel.zurazor.coin-1";

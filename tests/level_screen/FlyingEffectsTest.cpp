@@ -6,6 +6,9 @@
 #include "level_screen/animation/ChangeImageScrip.h"
 #include "puzzle/level/LevelEnums.h"
 
+#include <cmath>
+#include <iterator>
+
 namespace {
 
 using Objective = Ulvren::LevelData::Objective;
@@ -93,6 +96,20 @@ TEST_F(ScreenFixture, AGarageTrailLandingOnAFullMeterLeavesAnotherTrailsHold) {
   EXPECT_EQ(Entries(GameUiManager::kMoveCounterTrail), 0);
 }
 
+TEST_F(ScreenFixture, ATrailThatHoldsNothingLandsWithoutTakingAnotherTrailsHold) {
+  level->requiredMovesToGetReward = 10;
+  level->SetNumberOfMoves(7);
+  EventBroker::CallMoveCounterTrail({0, 0, 0});  // does not fill the meter
+  Seconds(ui->carScoreToGarageTraiSpeed * 0.5);
+  level->SetNumberOfMoves(9);                    // another car's trail landed meanwhile
+  EventBroker::CallMoveCounterTrail({0, 0, 0});  // fills it: holds
+  ASSERT_EQ(Entries(GameUiManager::kMoveCounterTrail), 1);
+  Seconds(ui->carScoreToGarageTraiSpeed * 0.6);  // the first lands
+  EXPECT_EQ(Entries(GameUiManager::kMoveCounterTrail), 1) << "a trail that held nothing let go of the other's hold";
+  Seconds(ui->carScoreToGarageTraiSpeed);
+  EXPECT_EQ(Entries(GameUiManager::kMoveCounterTrail), 0);
+}
+
 // ---- objective flights
 
 struct RouteCase {
@@ -135,13 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"AKindTheLevelDoesNotCount", Objective::Grass, Objective::Ice, 1, Objective::Tree, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScreenFixture, FirstKindPiecesFlyToTheirOwnCounter) {
+TEST_F(ScreenFixture, EachPieceFliesToItsOwnCounterAndToNoOther) {
+  // Three counters: the only objective's, the first of two, the second of two.
+  const engine::ObjectHandle GameUiManager::*const counters[] = {&GameUiManager::targetTrf, &GameUiManager::targetTrf1,
+                                                                 &GameUiManager::targetTrf2};
+  struct Case {
+    int secondCount;
+    Objective piece;
+    size_t counter;
+  };
   level->currentLevelObjective = Objective::Grass;
-  for (int second : {0, 3}) {
-    SCOPED_TRACE(second);
-    level->numberOfSecondObjectives = second;
-    level->currentLevelSecondObjective = second ? Objective::Ice : Objective::Ambulance;
-    EventBroker::CallMoveObjectAnimation({1, 1, 0}, Objective::Grass, 1);
+  for (const Case c : {Case{0, Objective::Grass, 0}, Case{3, Objective::Grass, 1}, Case{3, Objective::Ice, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.secondCount << " second objectives, piece " << Ulvren::EnumToText(c.piece));
+    level->numberOfSecondObjectives = c.secondCount;
+    level->currentLevelSecondObjective = c.secondCount ? Objective::Ice : Objective::Ambulance;
+    EventBroker::CallMoveObjectAnimation({1, 1, 0}, c.piece, 1);
     // Where the piece was on its last frame before it landed.
     engine::Vec3 last{};
     eng.StepFrames(2);
@@ -153,9 +178,16 @@ TEST_F(ScreenFixture, FirstKindPiecesFlyToTheirOwnCounter) {
           return flying == nullptr;
         },
         120));
-    const engine::Object& target = second ? *ui->targetTrf1.Get() : *ui->targetTrf.Get();
-    const engine::Vec3 d = last - target.transform().position();
-    EXPECT_LT(d.x * d.x + d.y * d.y, 60.0f * 60.0f);
+    const auto distance = [&](size_t i) {
+      const engine::Vec3 d = last - (ui->*counters[i])->transform().position();
+      return std::sqrt(d.x * d.x + d.y * d.y);
+    };
+    EXPECT_LT(distance(c.counter), 60.0f);
+    for (size_t other = 0; other < std::size(counters); ++other) {
+      if (other == c.counter) continue;
+      // The counters stand apart, so the nearest one is the piece's destination.
+      EXPECT_LT(distance(c.counter), distance(other)) << "the piece flew to counter " << other;
+    }
   }
 }
 
@@ -241,6 +273,23 @@ TEST_F(ScreenFixture, MovesGrantedBeforeTheLevelHoldOneEntryForAll) {
   EXPECT_EQ(Entries(GameUiManager::kAddToMoves), 0);
   EXPECT_EQ(level->carLimit, 12);
 }
+
+// A grant in play (the third-attempt offer paid) at some moment of the pre-level moves' pass:
+// at its start, in its count, in its end.
+class MovesGrantedDuringThePreLevelMoves : public ScreenFixture, public ::testing::WithParamInterface<double> {};
+
+TEST_P(MovesGrantedDuringThePreLevelMoves, AreAllCreditedAndLeaveNoEntry) {
+  level->addedMoves = 3;
+  EventBroker::CallOnAllAnimationsEnd();
+  Seconds(GetParam());
+  EventBroker::CallAddCarToCarListWithAnimation(5);
+  Seconds(5);
+  EXPECT_EQ(Entries(GameUiManager::kAddToMoves), 0);
+  EXPECT_EQ(level->carLimit, 7 + 3 + 5);
+  EXPECT_EQ(ui->numberOfMovesText->text(), "15");
+}
+
+INSTANTIATE_TEST_SUITE_P(FlyingEffects, MovesGrantedDuringThePreLevelMoves, ::testing::Values(0.0, 0.2, 0.45, 0.85, 0.93, 1.2));
 
 TEST_F(ScreenFixture, NoMovesBeforeTheLevelShowNothing) {
   EventBroker::CallOnAllAnimationsEnd();

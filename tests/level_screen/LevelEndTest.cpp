@@ -11,10 +11,12 @@
 #include "puzzle/level/LevelSettings.h"
 
 #include "foundation/navigation/ClientCoordinator.h"
+#include "foundation/navigation/NavigationController.h"
 #include "foundation/services/ServiceLocator.h"
 #include "online/AdCounter.h"
 
 #include "engine/core/Log.h"
+#include "engine/device/Application.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -419,6 +421,24 @@ TEST_F(LevelEndTest, TheLevelPopupsAdNeedsAHeartAndTheOpenLevel) {
   }
 }
 
+TEST_F(LevelEndTest, TheLosePanelsRetryOpensTheLevelPopupOfTheLostLevel) {
+  auto record = std::make_shared<LevelSettings>();
+  scenes->levelSettings = {record, record, record};
+  scenes->currentLevel = 2;
+  EventBroker::CallWinOrLosePanels(false, Ulvren::LevelDoneAction::None);
+  Seconds(1);
+  ASSERT_TRUE(Shown(ui->losePanel));
+  engine::Transform* retry = ui->losePanelBG->transform().Find("RetryButton");
+  ASSERT_NE(retry, nullptr);
+  retry->gameObject().GetComponent<engine::Button>()->onClick()();
+  eng.StepFrames(2);
+  Popup_LevelData* popup = Front<Popup_LevelData>();
+  ASSERT_NE(popup, nullptr) << "the retry screen of a lost level is the level popup";
+  EXPECT_EQ(popup->levelNumberText->text(), "مرحله ۳");
+  EXPECT_TRUE(Shown(popup->closeButton));
+  EXPECT_EQ(owners.spent, 0) << "opening it costs nothing";
+}
+
 TEST_F(LevelEndTest, TheLevelPopupKeepsItsOwnIconsWhereTheMenusHolderIsAbsent) {
   auto record = std::make_shared<LevelSettings>();
   record->levelObjective = Ulvren::LevelData::Objective::Ice;
@@ -435,6 +455,50 @@ TEST_F(LevelEndTest, TheLevelPopupKeepsItsOwnIconsWhereTheMenusHolderIsAbsent) {
   EXPECT_EQ(owners.spent, 1);
   eng.StepFrames(2);
   EXPECT_EQ(Front<Popup_LevelData>(), nullptr);
+}
+
+// ---------------------------------------------------------------- the back key's quit panel
+
+class LevelQuitPanelTest : public ScreenFixture {
+ protected:
+  // The scene's base, as the level scene has it before its screen is built.
+  void BeforeLevelScreen() override {
+    engine::Application::Reset();
+    engine::Object& canvas = eng.CreateObject("PanelCanvas");
+    canvas.SetTag(ClientCoordinator::panelCanvasTag);
+    canvas.AddComponent<engine::Canvas>();
+    engine::Object& quit = eng.CreateObject("QuitPanel", &canvas);
+    quit.SetActive(false);
+    eng.CreateObject("NavigationController").AddComponent<NavigationController>().quitPanel = quit.handle();
+  }
+  void TearDown() override {
+    ScreenFixture::TearDown();
+    engine::Application::Reset();
+  }
+};
+
+TEST_F(LevelQuitPanelTest, TheBackKeyAsksToQuitHoldsTheBoardAndItsButtonsStayOrQuit) {
+  scenes->activeScene = GameSceneManager::Scenes::Game;
+  NavigationController* navigation = NavigationController::Instance();
+  ASSERT_NE(navigation, nullptr);
+  engine::Object* quit = navigation->quitPanel.Get();
+  ASSERT_NE(quit, nullptr);
+  engine::Transform* quitButton = quit->transform().Find("Panel/QuitButton");
+  engine::Transform* stayButton = quit->transform().Find("Panel/StayButton");
+  ASSERT_NE(quitButton, nullptr) << "the quit panel was left empty";
+  ASSERT_NE(stayButton, nullptr);
+
+  navigation->OnUnhandledBackKey();
+  ASSERT_TRUE(quit->activeSelf());
+  EXPECT_EQ(level->pauseList.size(), 1u) << "the board takes no touch under the question";
+  stayButton->gameObject().GetComponent<engine::Button>()->onClick()();
+  EXPECT_FALSE(quit->activeSelf());
+  EXPECT_TRUE(level->pauseList.empty());
+  EXPECT_FALSE(engine::Application::quitRequested());
+
+  navigation->OnUnhandledBackKey();
+  quitButton->gameObject().GetComponent<engine::Button>()->onClick()();
+  EXPECT_TRUE(engine::Application::quitRequested());
 }
 
 }  // namespace

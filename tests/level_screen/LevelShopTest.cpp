@@ -2,6 +2,7 @@
 
 #include "ScreenFixture.h"
 
+#include "menu/popups/Modal_NoInternet.h"
 #include "menu/shop/Panel_Shop.h"
 
 #include "foundation/navigation/ClientCoordinator.h"
@@ -41,6 +42,19 @@ TEST_F(LevelShopTest, TheLevelScreensShopRequestOpensTheShopPanel) {
   close->gameObject().GetComponent<engine::Button>()->onClick()();
   eng.Step(kFrame);
   EXPECT_EQ(shop(), nullptr);
+}
+
+TEST_F(LevelShopTest, AnAdThatDidNotLoadInALevelShowsTheNoInternetNoticeForItsTime) {
+  for (auto raise : {&EventBroker::CallAdWasntLoaded, &EventBroker::CallShowNoInternetPanel}) {
+    raise();
+    eng.Step(kFrame);
+    ASSERT_EQ(coordinator->modals().size(), 1u);
+    auto* notice = dynamic_cast<Modal_NoInternet*>(coordinator->modals()[0]);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->Text->text(), Modal_NoInternet::kMessage);
+    Seconds(Modal_NoInternet::kSeconds + 0.2);
+    EXPECT_TRUE(coordinator->modals().empty());
+  }
 }
 
 }  // namespace

@@ -32,10 +32,13 @@ class ScreenFixture : public ::testing::Test {
     level->numberOfObjectives = 3;
     level->carLimit = 7;
     PuzzleTemplates::Register(eng.assets());
+    BeforeLevelScreen();
     ui = LevelScreenLayout::Build(eng).Get();
     eng.Step(kFrame);
   }
   void TearDown() override { EventBroker::ResetAllForTests(); }
+  // What the game has running before a level's screen is built (the run-long services).
+  virtual void BeforeLevelScreen() {}
 
   int Entries(const std::string& effect) const {
     return static_cast<int>(std::count(level->activeVFX.begin(), level->activeVFX.end(), effect));

@@ -37,6 +37,12 @@ class DailySpinTest : public TimedRewardsTest {
     return *wheel;
   }
   std::optional<engine::DateTime> SavedEnd() { return engine::DateTime::Parse(save().GetString(DailySpin::timeKey).valueOr("")); }
+  // The saved end lies within a second of `end` (the server's clock counts from whole seconds).
+  void ExpectEndNear(const engine::DateTime& end) {
+    const std::optional<engine::DateTime> saved = SavedEnd();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_NEAR(saved->SecondsSince(end), 0.0, 1.0);
+  }
 };
 
 TEST_F(DailySpinTest, TheFreeSpinPaysAtOnceAndStartsATwelveHourCycle) {
@@ -50,7 +56,7 @@ TEST_F(DailySpinTest, TheFreeSpinPaysAtOnceAndStartsATwelveHourCycle) {
   EXPECT_EQ(owners.coins, coins + 50);
   EXPECT_EQ(analytics->Count("source coin 5 DailySpin"), 1);
   EXPECT_TRUE(save().GetBool(DailySpin::unlockedKey).valueOr(false));
-  EXPECT_EQ(SavedEnd(), clock->UtcNow().AddHours(12));
+  ExpectEndNear(clock->UtcNow().AddHours(12));
   EXPECT_EQ(wheel.currentState, State::WithAd);
   EXPECT_EQ(reminders->dailySpin, 1);
   EXPECT_FALSE(wheel.spinResultPanel->activeSelf());
@@ -250,6 +256,44 @@ TEST_F(DailySpinTest, EachPrizeKindGrantsWhatItsLabelSaysAndTheBundleReportsItsA
   wheel.StartSpin(false);
   EXPECT_EQ(owners.cars[Car::TowTruck], 1);
   EXPECT_EQ(analytics->Count("source towTruck 1 DailySpin"), 1);
+}
+
+TEST_F(DailySpinTest, ACarWonForALockedCarLeavesItUnlockedWithThePrize) {
+  // The rule of every reward: a locked car (−1) gets one more, so it ends at the amount won.
+  Enter();
+  DailySpin& wheel = Wheel();
+  owners.cars = {{Car::Joker, -1}, {Car::Police, 0}, {Car::Clown, -1}, {Car::TowTruck, -1}};
+  wheel.currntBundles = {{1, Type::TowTruck, 0, 1}};
+  wheel.StartSpin(false);
+  EXPECT_EQ(owners.cars[Car::TowTruck], 1);
+  Seconds(4.6f);
+  wheel.GotoState(State::Free);
+  wheel.currntBundles = {{2, Type::Bundle_Joker_Police_Clown, 0, 1}};
+  wheel.StartSpin(false);
+  EXPECT_EQ(owners.cars[Car::Joker], 2);
+  EXPECT_EQ(owners.cars[Car::Police], 2);
+  EXPECT_EQ(owners.cars[Car::Clown], 2);
+}
+
+TEST_F(DailySpinTest, TheCycleRunsOnTheServersClockAndOnTheDevicesOnlyWithoutIt) {
+  Enter();
+  const engine::DateTime start = clock->UtcNow();
+  Wheel().StartSpin(false);
+  Seconds(4.6f);
+  ExpectEndNear(start.AddHours(12));
+
+  // The device's clock moved a day on: the server's clock says the cycle still runs.
+  clock->SetUtcNow(start.AddHours(25));
+  ReEnter();
+  EXPECT_EQ(Wheel().currentState, State::WithAd);
+  EXPECT_NEAR(Wheel().timer.GetValue() / 60.0f, 720.0f, 1.0f);
+  EXPECT_NE(save().GetString(DailySpin::timeKey).valueOr(""), DailySpin::ready);
+
+  // Without the server's time (offline) the device's clock decides.
+  eng->Destroy(timeKeeper);
+  eng->StepFrames(1);
+  ReEnter();
+  EXPECT_EQ(Wheel().currentState, State::Free);
 }
 
 TEST_F(DailySpinTest, ThePickupsArrivalReadiesTheWheelForItsFreeFirstSpin) {

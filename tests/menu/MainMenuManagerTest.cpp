@@ -8,6 +8,7 @@
 #include "menu/popups/Popup_UpdateReward.h"
 
 #include "engine/scene/SceneDump.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/TextFormat.h"
 
 namespace {
@@ -259,10 +260,14 @@ TEST_F(MainMenuTest, BuyingHeartsChargesOnlyForHeartsGranted) {
     owners.coins = c.coins;
     owners.refuseHearts = c.refuse;
     owners.heard.clear();
+    menu()->ShowOutOFEnergyPanel();
     menu()->BuyHealth();
     EXPECT_EQ(owners.hearts, c.heartsAfter);
     EXPECT_EQ(owners.coins, c.coinsAfter);
     EXPECT_EQ(owners.Count("tab 1"), c.shop ? 1 : 0);
+    if (c.shop) {
+      EXPECT_FALSE(menu()->OutOFEnergyPanel->activeSelf()) << "the shop opened behind the out-of-hearts panel";
+    }
     EXPECT_EQ(owners.Count("sound coin-spend"), c.coinsAfter < c.coins ? 1 : 0);
   }
 }
@@ -281,6 +286,29 @@ TEST_F(MainMenuTest, TheSideOfferIsSetOnceAVisitAndItsPopupOnceARun) {
   EventBroker::CallOnSetUpSpecialShopItemUi("gift-c");
   EXPECT_EQ(menu()->shopOfferSideButtonIcon->sprite(), "gift-c");
   EXPECT_EQ(offers, 1);
+}
+
+TEST_F(MainMenuTest, TheBackKeysQuitPanelAsksAndItsButtonsStayOrQuit) {
+  EnterMenu();
+  NavigationController* navigation = NavigationController::Instance();
+  ASSERT_NE(navigation, nullptr);
+  engine::Object* quit = navigation->quitPanel.Get();
+  ASSERT_NE(quit, nullptr);
+  engine::Transform* quitButton = quit->transform().Find("Panel/QuitButton");
+  engine::Transform* stayButton = quit->transform().Find("Panel/StayButton");
+  ASSERT_NE(quitButton, nullptr) << engine::DumpScene(*eng);
+  ASSERT_NE(stayButton, nullptr);
+  EXPECT_EQ(quit->transform().Find("Panel/Title")->gameObject().GetComponent<engine::Text>()->text(), "خروج از بازی");
+
+  navigation->OnUnhandledBackKey();
+  ASSERT_TRUE(quit->activeSelf());
+  stayButton->gameObject().GetComponent<engine::Button>()->onClick()();
+  EXPECT_FALSE(quit->activeSelf());
+  EXPECT_FALSE(engine::Application::quitRequested());
+
+  navigation->OnUnhandledBackKey();
+  quitButton->gameObject().GetComponent<engine::Button>()->onClick()();
+  EXPECT_TRUE(engine::Application::quitRequested());
 }
 
 TEST_F(MainMenuTest, NoInternetNoticesShowOneAfterTheOtherEachForItsOwnTime) {

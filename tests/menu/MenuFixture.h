@@ -122,6 +122,10 @@ class MenuTest : public ::testing::Test {
       engine::Object& canvas = e.CreateObject("PanelCanvas");
       canvas.SetTag(ClientCoordinator::panelCanvasTag);
       canvas.AddComponent<engine::Canvas>();
+      // The back key's quit panel and its controller, as every menu and level scene has them.
+      engine::Object& quit = e.CreateObject("QuitPanel", &canvas);
+      quit.SetActive(false);
+      e.CreateObject("NavigationController").AddComponent<NavigationController>().quitPanel = quit.handle();
       MenuScene::Build(e);
     });
     eng->RegisterScene(SceneNames::sGame, [](engine::Engine&) {});

@@ -4,6 +4,7 @@
 #include "menu/MenuFixture.h"
 
 #include "menu/main_menu/PlaySoundOnEnable.h"
+#include "menu/garage/GarageManager.h"
 #include "menu/popups/Popup_Settings.h"
 #include "menu/popups/Popup_UpdateReward.h"
 #include "menu/popups/Popup_WrenchFlow.h"
@@ -11,8 +12,10 @@
 #include "menu/unlockables/DailySpinUnlockable.h"
 #include "menu/unlockables/GarageUnlockable.h"
 #include "menu/unlockables/goldenReserveUnlockable.h"
+#include "online/GameVersionController.h"
 
 #include "engine/storage/Preferences.h"
+#include "engine/ui/Button.h"
 
 namespace {
 
@@ -25,6 +28,15 @@ class PopupsTest : public MenuTest {
   PopupsTest() {
     engine::Storage::Save().SetBool("isWinStreakOpened", true);
     EnterMenu();
+  }
+  // Presses the button at `path` below `root` (shown or not).
+  static void Press(engine::Object* root, const std::string& path = "") {
+    ASSERT_NE(root, nullptr);
+    engine::Transform* at = path.empty() ? &root->transform() : root->transform().Find(path);
+    ASSERT_NE(at, nullptr) << root->name() << "/" << path;
+    engine::Button* button = at->gameObject().GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr) << root->name() << "/" << path;
+    button->onClick()();
   }
 };
 
@@ -125,6 +137,52 @@ TEST_F(PopupsTest, TheWrenchInformationOpensFromTheHeader) {
   ASSERT_NE(wrenches, nullptr);
   wrenches->GetComponent<WrenchFlowUI>()->OnButtonClick();
   EXPECT_EQ(Popups<Popup_WrenchFlow>(), 1);
+}
+
+TEST_F(PopupsTest, TheHeadersPlusButtonsLeadToTheShopAndToTheWrenchesWhosePlayStartsTheLevel) {
+  // The garage's onboarding reaches both "+" buttons.
+  const GarageManager* garage = GarageManager::Instance();
+  ASSERT_NE(garage, nullptr);
+  EXPECT_EQ(garage->coinPlusButton.Get(), eng->Find("PlusCoins"));
+  EXPECT_EQ(garage->wrenchPlusButton.Get(), eng->Find("PlusWrenches"));
+  ASSERT_NE(eng->Find("PlusCoins"), nullptr);
+
+  Press(eng->Find("PlusCoins"));
+  EXPECT_EQ(owners.Count("tab 1"), 1);
+
+  Press(eng->Find("PlusWrenches"));
+  eng->StepFrames(1);
+  ASSERT_EQ(Popups<Popup_WrenchFlow>(), 1);
+  auto* flow = dynamic_cast<Popup_WrenchFlow*>(coordinator->popups().front());
+  ASSERT_NE(flow, nullptr);
+  EXPECT_EQ(garage->wrenchFlowPlayButton.Get(), flow->playButton.Get()) << "the onboarding's hold on the flow's play button";
+  ASSERT_NE(flow->playButton.Get(), nullptr);
+  flow->playButton->onClick()();
+  eng->StepFrames(1);
+  EXPECT_EQ(Popups<Popup_WrenchFlow>(), 0);
+  EXPECT_TRUE(eng->RunUntil([&] { return eng->activeSceneName() == SceneNames::sGame; }, 300)) << "the level starts";
+}
+
+TEST_F(PopupsTest, TheRatingPanelShowsItsStarsAndOpensTheStorePage) {
+  RateUs* rating = menu()->rateUsPanel->GetComponent<RateUs>();
+  EventBroker::CallOnShowRateUsPanel();
+  ASSERT_EQ(rating->stars.size(), 5u);
+  EXPECT_EQ(rating->stars[0]->sprite(), "StarEmpty");
+  rating->SetStar(2);
+  EXPECT_EQ(rating->stars[1]->sprite(), "StarFull");
+  EXPECT_EQ(rating->stars[2]->sprite(), "StarEmpty");
+  Press(menu()->rateUsPanel.Get(), "Panel/StorePage");
+  ASSERT_EQ(engine::Application::openedUrls().size(), 1u);
+  EXPECT_EQ(engine::Application::openedUrls()[0], "https://store.test/bazaar/app/com.kavonel.zurazor");
+  EXPECT_FALSE(menu()->rateUsPanel->activeSelf());
+}
+
+TEST_F(PopupsTest, TheUpdatePanelLeadsToTheStorePage) {
+  const GameVersionController* version = eng->FindObjectOfType<GameVersionController>(true);
+  ASSERT_NE(version, nullptr);
+  Press(version->updatePanel.Get(), "Panel/StoreButton");
+  ASSERT_EQ(engine::Application::openedUrls().size(), 1u);
+  EXPECT_EQ(engine::Application::openedUrls()[0], "https://store.test/bazaar/app/com.kavonel.zurazor");
 }
 
 TEST_F(PopupsTest, TheWheelPickupGrowsThenFliesAndOpensTheWheelOnArrival) {

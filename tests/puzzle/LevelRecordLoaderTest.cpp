@@ -260,6 +260,11 @@ struct BrokenCase {
 };
 
 json Placed(const char* kind, json cell) { return json{{"kindOfGameObject", kind}, {"ObjectLocation", cell}}; }
+json Arrow(json cell, const char* direction) {
+  json arrow = Placed("Arrow", std::move(cell));
+  arrow["direction"] = direction;
+  return arrow;
+}
 
 json Boss() {
   json boss = MinimalLevel();
@@ -331,6 +336,19 @@ TEST(LevelRecordLoader, BrokenRecordsNameTheFileAndTheField) {
        [](json& d) { d["gridGameObjects"] = {Placed("RedCar", Cell(0, 0))}; d["gridGameObjects"][0]["direction"] = "topToLeft"; },
        "field \"gridGameObjects[0].direction\": topToLeft is a track bend: only sheep-road and railway pieces take "
        "bends"},
+      {"arrows facing each other",
+       [](json& d) {
+         d["gridGameObjects"] = {Arrow(Cell(0, 2), "Right"), Placed("RedCar", Cell(2, 2)), Arrow(Cell(3, 2), "Left")};
+       },
+       "field \"gridGameObjects[0].direction\": the arrows at (0, 2), (3, 2) lead into one another: a car would turn "
+       "between them for ever"},
+      {"a ring of arrows",
+       [](json& d) {
+         d["gridGameObjects"] = {Arrow(Cell(4, 0), "Top"), Arrow(Cell(1, 1), "Right"), Arrow(Cell(4, 1), "Down"),
+                                 Arrow(Cell(4, 4), "Left"), Arrow(Cell(1, 4), "Top")};
+       },
+       "field \"gridGameObjects[1].direction\": the arrows at (1, 1), (4, 1), (4, 4), (1, 4) lead into one another: a "
+       "car would turn between them for ever"},
       {"objective piece without a model",
        [](json& d) { d["levelObjective"] = "ClearTheBoard"; d["gridGameObjects"] = {Placed("Objective", Cell(0, 0))}; },
        "field \"gridGameObjects[0].kindOfGameObject\": levelObjective ClearTheBoard has no piece to place"},

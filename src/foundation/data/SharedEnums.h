@@ -66,7 +66,7 @@ enum class ShadowDirection : std::uint8_t { None = 0, Left = 1, Right = 2, Top =
 ULVREN_FLAG_OPERATORS(ShadowDirection)
 
 // Which part of a stage's story a dialogue line belongs to.
-enum class DialogueType : int { Intro = 0, Quest = 1, Outro = 2 };
+enum class DialogueType : int { None = 0, Intro = 1, Quest = 2, Outro = 3 };
 
 // Rewards of bundles, daily rewards and missions. The cars are numbered 1 to 4 here, unlike
 // SpecialCarType: convert with ToSpecialCarType, by name.

@@ -13,6 +13,8 @@
 #include "level_screen/controller/EndOfLevelCoins.h"
 #include "level_screen/popups/Popup_LevelData.h"
 #include "menu/WinStreakManager.h"
+#include "menu/popups/Modal_NoInternet.h"
+#include "menu/scene/MenuScreens.h"
 #include "menu/shop/Panel_Shop.h"
 #include "menu/shop/ShopScreens.h"
 #include "menu/winstreak/Popup_AreYouSure.h"
@@ -38,6 +40,7 @@
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/ParticleSystem.h"
 #include "engine/storage/Storage.h"
+#include "engine/time/Routine.h"
 #include "engine/time/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -53,6 +56,9 @@ using engine::Vec3;
 using Ulvren::SpecialCarType;
 
 namespace {
+
+// The rewarded ads a level can show, prepared when its screen starts, in this order.
+constexpr const char* kLevelAds[] = {"move-after-lose", "police"};
 
 // The next-car panel's trigger of each car, and its icon field.
 struct CarRow {
@@ -237,6 +243,9 @@ void GameUiManager::Start() {
     SetText(energyPriceText, engine::TextFormat::Number(static_cast<std::int64_t>(data->energyPrice) * data->coinModifier, true));
   const int number = scenes != nullptr ? scenes->currentLevel + 1 : 1;
   SetText(levelNumberTextInLosePanel, "مرحله " + engine::TextFormat::Number(number, true));
+  // The level's own rewarded ads, ready before the player can ask for them.
+  if (AdManager* ads = AdManager::Instance())
+    for (const char* placement : kLevelAds) ads->PrepareAd(placement);
 }
 
 std::string GameUiManager::Describe() const {
@@ -531,7 +540,8 @@ void GameUiManager::ShowLevelIntroAndOutro(const std::string& trigger) {
 }
 
 void GameUiManager::ShowNoInternet() {
-  engine::Log::Warning("{}", "مشکل در ارتباط با اینترنت");
+  MenuScreens::Register(engine().assets());
+  Modal_NoInternet::Show(Modal_NoInternet::kMessage, Modal_NoInternet::kSeconds);
 }
 
 void GameUiManager::OpenShopPanel() {
@@ -1112,8 +1122,38 @@ void GameUiManager::AddCarToCarList(int amount) {
   LevelStateManager* level = LevelStateManager::Instance();
   if (level == nullptr || amount <= 0) return;
   for (int i = 0; i < amount; ++i) level->OnEffectStart(kAddToMoves);
+  waitingMoves_ += amount;
+  CreditMovesInPlay();
+}
+
+namespace {
+
+// The panel's pass over the moves granted before the level (its count, then its end that lets
+// the level go on): a grant in play must not cut into it.
+bool AddingPreLevelMoves(const engine::Animator& panel) {
+  return panel.IsTriggerSet("AdToMoves") || panel.IsInState("MovesBeforeStart") || panel.IsInState("MovesBeforeStartEnd");
+}
+
+}  // namespace
+
+void GameUiManager::CreditMovesInPlay() {
   engine::Animator* panel = nextCarBackgroundAnimator.Get();
-  if (panel == nullptr) return;
+  if (panel == nullptr || waitingMoves_ <= 0) return;
+  if (AddingPreLevelMoves(*panel)) {
+    if (!movesWait_) movesWait_ = StartRoutine([this]() -> engine::Routine {
+      while (true) {
+        co_await engine::WaitForEndOfFrame();
+        const engine::Animator* p = nextCarBackgroundAnimator.Get();
+        if (p == nullptr) co_return;
+        if (!AddingPreLevelMoves(*p)) break;
+      }
+      movesWait_ = {};
+      CreditMovesInPlay();
+    });
+    return;
+  }
+  const int amount = waitingMoves_;
+  waitingMoves_ = 0;
   // A grant while the panel still adds an earlier one joins it: every move keeps its entry.
   if (panel->IsInState(kMidGameMoves) || panel->IsTriggerSet("AdToMovesMidGame")) {
     panel->SetInteger("NumberOfMoves", panel->GetInteger("NumberOfMoves") + amount);

@@ -323,6 +323,12 @@ class GameUiManager : public engine::Component {
   };
   std::vector<Lifted> lifted_;
 
+  // Moves granted in play while the panel still adds the pre-level moves: their entries are held
+  // at once, the panel counts them once its pre-level pass is over.
+  int waitingMoves_ = 0;
+  engine::RoutineHandle movesWait_;
+  void CreditMovesInPlay();
+
   // The score bar's running animation.
   bool barAnimating_ = false;
   float barStart_ = 0;

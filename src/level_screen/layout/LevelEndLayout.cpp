@@ -3,9 +3,11 @@
 #include "level_screen/controller/GameUiManager.h"
 #include "level_screen/popups/LevelPopupScreen.h"
 #include "menu/scene/MenuWidgets.h"
+#include "menu/scene/QuitPanel.h"
 #include "menu/winstreak/WinStreakScreens.h"
 
 #include "foundation/navigation/ClientCoordinator.h"
+#include "foundation/scene/GameSceneManager.h"
 
 #include "engine/rendering/Sprite.h"
 #include "engine/scene/Assets.h"
@@ -217,8 +219,9 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   ui.objectiveDataInLosePanel2 = engine::MakeHandle(&Label(e, "Text2", loseTwo, kLoseText2, "", FontSize::counter));
   ui.twoObjectiveIconPanelLose = loseTwo.handle();
   loseTwo.SetActive(false);
+  // Retry opens the level popup, the retry screen of a lost level (play, or the ad's 3 moves).
   Button(e, "RetryButton", lose, kRetryButton, Palette::primary, "levelend-retry",
-         On(self, [](GameUiManager& u) { u.FirstFiveLevelRestartButton(); }));
+         On(self, [](GameUiManager& u) { u.OpenLevelDataPanel(); }));
   Button(e, "OfferButton", lose, kOfferButton, Palette::coins, "levelend-offer", On(self, [](GameUiManager& u) { u.OnLosePurchase(); }),
          FontSize::button, Palette::text);
   ui.loseCloseButtonLevelOne = Button(e, "GiveUpButton", lose, kGiveUpButton, Palette::wrenches, "levelend-give-up",
@@ -262,4 +265,9 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   ui.energyPriceText = engine::MakeHandle(&Label(e, "EnergyPrice", restart, kConfirmPrice, "", FontSize::body, Palette::hearts));
   Confirmation(e, root, "ClosePanel", "close-title", "close-body", "close-confirm", On(self, [](GameUiManager& u) { u.GiveUpAndGoToMenu(); }),
                &ui.closePanel);
+
+  // The back key's quit confirmation.
+  QuitPanel::Build(e, [] {
+    if (GameSceneManager* scenes = GameSceneManager::Instance()) scenes->QuitGame();
+  });
 }

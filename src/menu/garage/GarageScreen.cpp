@@ -146,6 +146,8 @@ engine::ObjectBuilder CarBuilder(const GarageStageLook& stage) {
     auto& manager = root.AddComponent<QuestManager>();
     auto& animator = root.AddComponent<engine::Animator>();
     animator.SetController("GarageCar");
+    // A clip cut by leaving the tab goes on when the tab comes back: its event moves the story.
+    animator.SetKeepStateOnDisable(true);
     manager.carAnimator = engine::MakeHandle(&animator);
     manager.hasInterAnimation = look.hasInterAnimation;
     manager.hasExitAnimation = look.hasExitAnimation;
@@ -288,6 +290,8 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
   garage.wrenchIcon = w.wrenchIcon;
   garage.tabObject = w.tabBar;
   garage.campaignMapTabButton = w.campaignMapTabButton;
+  garage.wrenchPlusButton = w.wrenchPlusButton;
+  garage.coinPlusButton = w.coinPlusButton;
   if (engine::Object* camera = e.FindWithTag(ClientCoordinator::mainCameraTag))
     garage.garageCamera = engine::MakeHandle(camera->GetComponent<engine::Camera>());
 
@@ -301,6 +305,7 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
   engine::Object& animatorObject = e.CreateObject("GarageAnimator", &root);
   auto& animator = animatorObject.AddComponent<engine::Animator>();
   animator.SetController("GarageStory");
+  animator.SetKeepStateOnDisable(true);
   animatorObject.AddComponent<engine::AnimationEventReceiver>().RegisterAnimationEvent("SetQuestData",
                                                                                        [] { EventBroker::CallOnSetQuestData(); });
   garage.garageAnimator = engine::MakeHandle(&animator);

@@ -24,6 +24,7 @@ class GarageScreen {
     engine::ObjectHandle wrenchIcon;   // the header's wrench
     engine::ObjectHandle tabBar;       // the menu's tab bar
     engine::Handle<engine::Button> campaignMapTabButton;
+    engine::ObjectHandle wrenchPlusButton, coinPlusButton;  // the header's "+" buttons
   };
 
   static engine::Handle<GarageManager> Build(engine::Engine& engine, const Wiring& wiring);

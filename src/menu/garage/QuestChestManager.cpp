@@ -110,8 +110,9 @@ void QuestChestManager::RefreshBars() {
   bar->SetMaxValue(static_cast<float>(count));
   const float start = bar->value();
   timerSlider = 0;
-  StopAllRoutines();
-  StartRoutine([this, start, value]() -> engine::Routine {
+  // Only the bar's own fill restarts: the preview's closing runs on beside it.
+  if (barFill_) StopRoutine(barFill_);
+  barFill_ = StartRoutine([this, start, value]() -> engine::Routine {
     while (true) {
       co_await engine::WaitForEndOfFrame();
       engine::Slider* s = questProgressBar.Get();

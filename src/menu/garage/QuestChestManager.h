@@ -59,6 +59,7 @@ class QuestChestManager : public engine::Component {
   int currentProgress_ = 0;
   bus::Callback OnChestClosed;
   float timerSlider = 0;
+  engine::RoutineHandle barFill_;
 
   bool RunFull() const;
   void Save();

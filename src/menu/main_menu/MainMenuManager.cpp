@@ -349,6 +349,8 @@ void MainMenuManager::BuyHealth() {
   }
   const Ulvren::CurrencyRespone paid = EventBroker::CallSubtractCoinRequest(static_cast<float>(data->energyPrice));
   if (!paid.success) {
+    // The shop is a tab under the menu's panels: the out-of-hearts panel steps aside for it.
+    SetActive(OutOFEnergyPanel, false);
     EventBroker::CallOnOpenTab(Ulvren::Tabs::Shop, {}, true);
     return;
   }

@@ -15,6 +15,8 @@
 // One per menu scene; it talks to the rest of the game through the bus and opens screens through
 // the screen coordinator. The builder sets the fields below.
 
+#include "menu/popups/Modal_NoInternet.h"
+
 #include "foundation/data/SharedEnums.h"
 #include "foundation/events/EventBrokerTypes.h"
 
@@ -36,8 +38,8 @@ class MainMenuManager : public engine::Component {
   static constexpr const char* dailySpinUnlockedKey = "DialySpinUnlocked";
   static constexpr const char* garageUnlockedKey = "GarageUnlocked";
   static constexpr const char* goldReserveUnlockedKey = "GoldReserveUnlocked";
-  static constexpr const char* noInternetMessage = "مشکل در ارتباط با اینترنت";
-  static constexpr float noInternetSeconds = 2.0f;
+  static constexpr const char* noInternetMessage = Modal_NoInternet::kMessage;
+  static constexpr float noInternetSeconds = Modal_NoInternet::kSeconds;
   static constexpr int updateRewardAboveLevel = 4;
   static constexpr int dailyRewardsFromLevel = 5;
   static constexpr int winStreakIntroLevel = 49;

@@ -13,6 +13,9 @@ class Modal_NoInternet : public Modal {
  public:
   // The notice's box holds lines of about this many letters at the body size.
   static constexpr size_t kLineLetters = 36;
+  // The notice a failed ad or an unreachable network shows, in the menu and in a level.
+  static constexpr const char* kMessage = "مشکل در ارتباط با اینترنت";
+  static constexpr float kSeconds = 2.0f;
 
   engine::Handle<engine::Text> Text;
 

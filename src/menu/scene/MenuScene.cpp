@@ -16,6 +16,7 @@
 #include "menu/popups/Popup_WrenchFlow.h"
 #include "menu/popups/RateUs.h"
 #include "menu/scene/MenuScreens.h"
+#include "menu/scene/QuitPanel.h"
 #include "menu/scene/MenuWidgets.h"
 #include "menu/tabs/TabHandler.h"
 #include "menu/timed_rewards/DailySpin.h"
@@ -28,6 +29,7 @@
 #include "menu/winstreak/Popup_WinStreak.h"
 #include "menu/winstreak/WinStreakScreens.h"
 
+#include "foundation/events/EventBroker.h"
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/scene/GameSceneManager.h"
@@ -42,13 +44,16 @@ using namespace MenuWidgets;
 using engine::Rect;
 
 // ---- header: coins, hearts, wrenches from the right
-constexpr float kHeaderY = 1752, kPillHeight = 120, kPillWidth = 240;
-constexpr Rect kCoinPill{792, kHeaderY, kPillWidth, kPillHeight};
-constexpr Rect kHeartPill{492, kHeaderY, kPillWidth, kPillHeight};
-constexpr Rect kPlusEnergy{384, kHeaderY + 12, 96, 96};
-constexpr Rect kWrenchPill{120, kHeaderY, kPillWidth, kPillHeight};
-constexpr Rect kPillIcon{140, 15, 90, 90};     // inside a pill, at its right
-constexpr Rect kPillCount{10, 0, 130, kPillHeight};  // left of the icon
+// Each pill has its "+" at its left (the hearts' shows only with no heart left).
+constexpr float kHeaderY = 1752, kPillHeight = 120, kPillWidth = 220, kPlusSize = 96;
+constexpr Rect kCoinPill{812, kHeaderY, kPillWidth, kPillHeight};
+constexpr Rect kPlusCoins{716, kHeaderY + 12, kPlusSize, kPlusSize};
+constexpr Rect kHeartPill{478, kHeaderY, kPillWidth, kPillHeight};
+constexpr Rect kPlusEnergy{382, kHeaderY + 12, kPlusSize, kPlusSize};
+constexpr Rect kWrenchPill{144, kHeaderY, kPillWidth, kPillHeight};
+constexpr Rect kPlusWrenches{48, kHeaderY + 12, kPlusSize, kPlusSize};
+constexpr Rect kPillIcon{122, 15, 90, 90};     // inside a pill, at its right
+constexpr Rect kPillCount{8, 0, 114, kPillHeight};  // left of the icon
 const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
 
 // ---- tabs
@@ -83,13 +88,16 @@ constexpr engine::Vec2 kOutOfHeartsSize{860, 820};
 constexpr Rect kBuyHearts{130, 300, 600, 140};
 constexpr Rect kHeartPrice{130, 450, 600, 90};
 constexpr Rect kAdHearts{130, 120, 600, 140};
-constexpr engine::Vec2 kRateSize{860, 760};
-constexpr float kStarSize = 120, kStarsY = 380, kStarsGap = 24;
-constexpr Rect kSubmit{230, 100, 400, 130};
-constexpr Rect kRateHint{80, 250, 700, 90};
+constexpr engine::Vec2 kRateSize{860, 900};
+constexpr float kStarSize = 120, kStarsY = 520, kStarsGap = 24;
+constexpr Rect kSubmit{230, 240, 400, 130};
+constexpr Rect kRateStorePage{230, 80, 400, 120};
+constexpr Rect kRateHint{80, 390, 700, 90};
 constexpr engine::Vec2 kSmallPanelSize{860, 600};
 constexpr Rect kSmallPanelBody{60, 160, 740, 200};
 constexpr Rect kSmallPanelButton{230, 60, 400, 120};
+constexpr Rect kUpdateStoreButton{450, 60, 360, 120};
+constexpr Rect kUpdateLaterButton{50, 60, 360, 120};
 
 // A placed pivot-at-bottom tab button, so that it grows upwards when selected.
 TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const char* name, float x, const char* label,
@@ -249,6 +257,9 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   Pill coins = pill("Coins", kCoinPill, Palette::coins);
   menu.coinText = engine::MakeHandle(coins.count);
   menu.coinImage = coins.icon->handle();
+  // More coins are in the shop.
+  engine::Object& plusCoins = Button(e, "PlusCoins", header, kPlusCoins, Palette::primary, "menu-plus",
+                                     [] { EventBroker::CallOnOpenTab(Ulvren::Tabs::Shop, {}, true); }, FontSize::heading).gameObject();
 
   Pill hearts = pill("Hearts", kHeartPill, Palette::hearts);
   menu.normalEnergyImage = hearts.icon->handle();
@@ -273,6 +284,10 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   auto& wrenchInfo = wrenches.object->AddComponent<WrenchFlowUI>();
   engine::Button& wrenchButton = wrenches.object->AddComponent<engine::Button>();
   wrenchButton.onClick().Connect(Call(engine::MakeHandle(&wrenchInfo), &WrenchFlowUI::OnButtonClick));
+  // How wrenches are won.
+  engine::Object& plusWrenches = Button(e, "PlusWrenches", header, kPlusWrenches, Palette::primary, "menu-plus",
+                                        Call(engine::MakeHandle(&wrenchInfo), &WrenchFlowUI::OnButtonClick), FontSize::heading)
+                                     .gameObject();
 
   menu.dailySpinMapIcon = spinPickup.handle();
   menu.dailySpinButton = spinButton.handle();
@@ -332,7 +347,8 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   tabsHandle = engine::MakeHandle(&tabs);
 
   // ---- the garage story, in the garage tab
-  GarageScreen::Build(e, {garageRoot.handle(), playButton.handle(), wrenches.icon->handle(), bar.handle(), mapButton.button});
+  GarageScreen::Build(e, {garageRoot.handle(), playButton.handle(), wrenches.icon->handle(), bar.handle(), mapButton.button,
+                          plusWrenches.handle(), plusCoins.handle()});
 
   // ---- the menu's own panels
   engine::Object& panels = RootCanvas(e, "MenuPanels", menuPanelsOrder);
@@ -349,20 +365,25 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& rate = Fill(e, "RateUsPanel", panels);
   auto& rating = rate.AddComponent<RateUs>();
   engine::Object& ratePanel = PopupFrame(e, rate, kRateSize, "menu-rate-title", Hide(rate.handle()));
-  rating.emptyStar = "";
-  rating.fullStar = "";
+  rating.emptyStar = "StarEmpty";
+  rating.fullStar = "StarFull";
   const float starsWidth = 5 * kStarSize + 4 * kStarsGap;
   for (int star = 1; star <= 5; ++star) {
     // The first star sits at the right.
     const float x = (kRateSize.x + starsWidth) / 2 - star * kStarSize - (star - 1) * kStarsGap;
     engine::Button& button = Button(e, "Star" + std::to_string(star), ratePanel, {x, kStarsY, kStarSize, kStarSize}, Palette::coins, "",
                                     Call(engine::MakeHandle(&rating), &RateUs::SetStar, star));
-    rating.stars.push_back(engine::MakeHandle(button.gameObject().GetComponent<engine::Image>()));
+    engine::Image* picture = button.gameObject().GetComponent<engine::Image>();
+    picture->SetColor(engine::Color::white());  // the star sprites carry their own colours
+    picture->SetSprite(rating.emptyStar);
+    rating.stars.push_back(engine::MakeHandle(picture));
   }
   engine::Object& hint = Label(e, "YouShouldRate", ratePanel, kRateHint, "menu-rate-hint", FontSize::small, Palette::warning).gameObject();
   hint.SetActive(false);
   rating.youShouldRate = hint.handle();
   Button(e, "Submit", ratePanel, kSubmit, Palette::primary, "menu-submit", Call(engine::MakeHandle(&rating), &RateUs::submit));
+  Button(e, "StorePage", ratePanel, kRateStorePage, Palette::secondary, "menu-rate-store", Call(engine::MakeHandle(&rating), &RateUs::FifthStar),
+         FontSize::small);
   rate.SetActive(false);
   menu.rateUsPanel = rate.handle();
   rating.tnxPanel = SmallPanel(e, panels, "ThanksPanel", "menu-rate-title", "menu-thanks", "menu-close-text").handle();
@@ -392,8 +413,17 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   CampaignMapBuilder::Parts campaignMap = CampaignMapBuilder::Build(e, *map.root.Get(), menu, levelCount);
   MenuTutorialBuilder::Build(e, campaignMap.button5);
 
+  // The back key's quit confirmation.
+  QuitPanel::Build(e, Call(menuHandle, &MainMenuManager::QuitGame));
+
   // The version check's panel: a newer build is in the store.
   engine::Object& update = SmallPanel(e, panels, "UpdatePanel", "menu-update-title", "menu-update-body", "menu-update-button");
+  // Its way to the new build: the store's page (at the right, the later button beside it).
+  if (engine::Transform* later = update.transform().Find("Panel/Button"))
+    engine::RectTransform::Of(later->gameObject()).SetAnchoredPosition(kUpdateLaterButton.center());
+  if (engine::Transform* frame = update.transform().Find("Panel"))
+    Button(e, "StoreButton", frame->gameObject(), kUpdateStoreButton, Palette::secondary, "menu-update-store",
+           Call(menuHandle, &MainMenuManager::OpenStorePage));
   auto& version = managers.AddComponent<GameVersionController>();
   version.updatePanel = update.handle();
   if (engine::Object* closeButton = update.transform().Find("Panel/CloseButton") ? &update.transform().Find("Panel/CloseButton")->gameObject() : nullptr)

@@ -1,5 +1,6 @@
 #include "menu/scene/MenuScreens.h"
 
+#include "menu/garage/GarageManager.h"
 #include "menu/popups/Modal_NoInternet.h"
 #include "menu/popups/Popup_Settings.h"
 #include "menu/popups/Popup_UpdateReward.h"
@@ -9,6 +10,7 @@
 #include "foundation/navigation/ClientCoordinator.h"
 
 #include "engine/scene/Assets.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 
 namespace MenuScreens {
@@ -35,9 +37,10 @@ constexpr engine::Rect kClaimButton{230, 80, 400, 130};
 constexpr engine::Rect kNoticeBox{90, 860, 900, 200};
 
 // ---- Popup_WrenchFlow
-constexpr engine::Vec2 kWrenchSize{860, 760};
-constexpr engine::Rect kWrenchPicture{330, 340, 200, 200};
-constexpr engine::Rect kWrenchBody{60, 90, 740, 220};
+constexpr engine::Vec2 kWrenchSize{860, 920};
+constexpr engine::Rect kWrenchPicture{330, 500, 200, 200};
+constexpr engine::Rect kWrenchBody{60, 250, 740, 220};
+constexpr engine::Rect kWrenchPlay{230, 80, 400, 130};
 
 void BuildSettings(engine::Object& root) {
   engine::Engine& e = root.engine();
@@ -93,6 +96,11 @@ void BuildWrenchFlow(engine::Object& root) {
   engine::Object& panel = PopupFrame(e, root, kWrenchSize, "menu-wrench-title", Call(self, &Popup_WrenchFlow::Close));
   Box(e, "WrenchPicture", panel, kWrenchPicture, Palette::wrenches);
   Label(e, "Body", panel, kWrenchBody, "menu-wrench-body", FontSize::body);
+  // Wrenches are won in levels: its play button starts the next one.
+  engine::Button& play = Button(e, "PlayButton", panel, kWrenchPlay, Palette::primary, "menu-play", Call(self, &Popup_WrenchFlow::Play));
+  popup.playButton = engine::MakeHandle(&play);
+  // The garage's onboarding can hold it back.
+  if (GarageManager* garage = GarageManager::Instance()) garage->wrenchFlowPlayButton = popup.playButton;
 }
 
 }  // namespace

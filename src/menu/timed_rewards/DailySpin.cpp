@@ -6,9 +6,11 @@
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/services/ServiceLocator.h"
+#include "foundation/time/TimeManager.h"
 #include "online/AdManager.h"
 #include "online/AnalyticsEventManager.h"
 #include "online/NotificationManager.h"
+#include "online/PurchaseRewards.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -77,6 +79,14 @@ const CarPrize* CarPrizeOf(Type type) {
 engine::SaveFile& Save() { return engine::Storage::Save(); }
 
 bool Unlocked() { return Save().GetBool(DailySpin::unlockedKey).valueOr(false); }
+
+// The cycle runs on the server's clock, as the other timed gifts do, so a device clock moved on
+// gives no spin; the device's clock stands in only while the server's time is not known.
+engine::DateTime Now() {
+  engine::DateTime now;
+  if (const TimeManager* time = ServiceLocator::TryFind<TimeManager>(); time != nullptr && time->TryGetTime(now)) return now.ToUtc();
+  return engine::Clock::Get().UtcNow();
+}
 
 }  // namespace
 
@@ -170,7 +180,7 @@ void DailySpin::CheckTime() {
     GotoState(SpinState::Free);
     return;
   }
-  const engine::DateTime now = engine::Clock::Get().UtcNow();
+  const engine::DateTime now = Now();
   if (saved.empty()) {
     const engine::DateTime end = now.AddMinutes(cycleMinutes);
     Save().SetString(timeKey, end.ToIso8601());
@@ -346,14 +356,14 @@ void DailySpin::Animate(int slot) {
 
 void DailySpin::Grant(const Ulvren::DailySpinData& slot) {
   if (const CarPrize* car = CarPrizeOf(slot.type)) {
-    EventBroker::CallAddSpecialCar(slot.amount, car->car);
+    PurchaseRewards::GrantCars(car->car, PurchaseRewards::CarsToGrant(car->car, slot.amount));
     Report(true, car->resource, static_cast<float>(slot.amount));
     return;
   }
   switch (slot.type) {
     case Type::Bundle_Joker_Police_Clown:
       for (const CarPrize& car : kBundleCars) {
-        EventBroker::CallAddSpecialCar(slot.amount, car.car);
+        PurchaseRewards::GrantCars(car.car, PurchaseRewards::CarsToGrant(car.car, slot.amount));
         Report(true, car.resource, static_cast<float>(slot.amount));
       }
       return;

@@ -6,8 +6,10 @@
 //
 // Save keys: "DialySpinUnlocked" (the wheel has been spun once), "DialySpinTime" ("READY": a
 // free spin waits; "": a cycle starts at the next check; otherwise the cycle's end, a UTC ISO 8601
-// text) and "WATCHED-AD" (the ad spin of this cycle was used). The wheel's clock is the device's,
-// in UTC. On each enabling the state and the countdown are rebuilt from those keys.
+// text) and "WATCHED-AD" (the ad spin of this cycle was used). The wheel's clock is the server's
+// (TimeManager), in UTC; the device's clock only while the server's time is not known, and never
+// for more than a cycle's wait. On each enabling the state and the countdown are rebuilt from
+// those keys. A car prize follows the rule of every reward: one more to a locked car.
 //
 // A spin is paid, drawn, granted and saved at once; the 4.5 seconds of the wheel turning only
 // show it, so leaving the menu meanwhile loses nothing. The draw goes over the slots the wheel

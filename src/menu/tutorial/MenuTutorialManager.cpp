@@ -7,6 +7,7 @@
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
 #include "online/AnalyticsEventManager.h"
+#include "online/PurchaseRewards.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -210,7 +211,8 @@ void MenuTutorialManager::RunUnlock(const Ulvren::TutorialMenuData& step, bool w
     if (unlock.type != step.playableType) continue;
     EventBroker::CallPlaySound("BANNER-GAME-WON");
     if (withDialogue) {
-      EventBroker::CallAddSpecialCar(1, unlock.car);
+      // The dialogue gives the player one car, by the rule of every reward.
+      PurchaseRewards::GrantCars(unlock.car, PurchaseRewards::CarsToGrant(unlock.car, 1));
     } else {
       // From locked (-1) to an empty stock; a car already unlocked keeps its stock.
       const int stock = EventBroker::CallGetSpecialCar(unlock.car);

@@ -389,6 +389,7 @@ class RecordReader {
 
   std::vector<GridGameObjects> ReadPlacedObjects(const JsonField& list, const LevelsType& level) {
     std::vector<GridGameObjects> objects;
+    std::vector<PlacedArrow> arrows;
     for (const JsonField& field : list.Elements()) {
       if (!field.ExpectObject()) continue;
       ReportUnknownFields(field, kPlacedObjectFields);
@@ -415,9 +416,69 @@ class RecordReader {
       if (kind && *kind != Kind::SheepRoad && *kind != Kind::Railway && IsTrackBend(placed.direction))
         directionField.Error(fmt::format("{} is a track bend: only sheep-road and railway pieces take bends",
                                          Ulvren::EnumToText(placed.direction)));
+      if (kind == Kind::Arrow) arrows.push_back({placed.ObjectLocation, placed.direction, directionField});
       objects.push_back(placed);
     }
+    CheckArrowLoops(arrows);
     return objects;
+  }
+
+  struct PlacedArrow {
+    Vec2Int cell;
+    BoardDirection direction;
+    JsonField field;
+  };
+
+  static Vec2Int StepOf(BoardDirection direction) {
+    switch (direction) {
+      case BoardDirection::Down: return {0, 1};
+      case BoardDirection::Left: return {-1, 0};
+      case BoardDirection::Top: return {0, -1};
+      case BoardDirection::Right: return {1, 0};
+      default: return {0, 0};
+    }
+  }
+
+  // A car stops on the first arrow of its way and drives on in that arrow's direction, so arrows
+  // that lead round to one another (two facing each other on a line, or a ring of them) turn a
+  // car for ever and the turn never ends.
+  void CheckArrowLoops(const std::vector<PlacedArrow>& arrows) const {
+    const int count = static_cast<int>(arrows.size());
+    // The arrow a car leaving arrow i reaches next, or −1 when it leaves the board.
+    std::vector<int> next(arrows.size(), -1);
+    for (int i = 0; i < count; ++i) {
+      const Vec2Int step = StepOf(arrows[static_cast<size_t>(i)].direction);
+      if (step.x == 0 && step.y == 0) continue;
+      int best = -1, bestDistance = 0;
+      for (int j = 0; j < count; ++j) {
+        const Vec2Int d{arrows[static_cast<size_t>(j)].cell.x - arrows[static_cast<size_t>(i)].cell.x,
+                        arrows[static_cast<size_t>(j)].cell.y - arrows[static_cast<size_t>(i)].cell.y};
+        const int distance = d.x * step.x + d.y * step.y;
+        const bool onTheWay = distance > 0 && d.x * step.y - d.y * step.x == 0;
+        if (onTheWay && (best < 0 || distance < bestDistance)) {
+          best = j;
+          bestDistance = distance;
+        }
+      }
+      next[static_cast<size_t>(i)] = best;
+    }
+    for (int i = 0; i < count; ++i) {
+      // Walk on from arrow i; a ring is reported once, at its first arrow in the list.
+      std::vector<int> ring{i};
+      int at = next[static_cast<size_t>(i)];
+      while (at > i && static_cast<int>(ring.size()) <= count) {
+        ring.push_back(at);
+        at = next[static_cast<size_t>(at)];
+      }
+      if (at != i) continue;
+      std::string cells;
+      for (int a : ring) {
+        const Vec2Int c = arrows[static_cast<size_t>(a)].cell;
+        cells += fmt::format("{}({}, {})", cells.empty() ? "" : ", ", c.x, c.y);
+      }
+      arrows[static_cast<size_t>(i)].field.Error(
+          fmt::format("the arrows at {} lead into one another: a car would turn between them for ever", cells));
+    }
   }
 
   // A tutorial step that points at a start point needs one placed at its cell (in every variant).

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(NoMoreMovesPanelRules, PairsGoTwoByTwoAndTheLastPairRepeats) {
@@ -188,8 +190,10 @@ TEST_F(NoMoreMovesPanelTest, TheAdOptionShowsTheFreeIconAndPaysOnTheAdsReward) {
   EXPECT_FALSE(Shown(panel().right.price));
   EXPECT_TRUE(Shown(panel().adBTN));
   EXPECT_FALSE(Shown(panel().buyBTN));
+  // The level's start prepared the ad: it shows at once, so its outcome is told first.
+  ads().ScriptShow(engine::RewardedAdOutcome::Cancel);
   Play(true);
-  WatchAd(engine::RewardedAdOutcome::Cancel);
+  eng.StepFrames(3);
   EXPECT_EQ(bank.Count("moves"), 0);
   EXPECT_TRUE(Shown(ui->noMoveMovesPanel)) << "a cancelled ad leaves the panel to be used again";
   EXPECT_FALSE(panel().buttonSelected);
@@ -279,6 +283,35 @@ TEST_F(NoMoreMovesPanelTest, TheBonusDesignEventIsSentOncePerRescueTakenNotOnAPr
   ASSERT_EQ(analytics->events.size(), 1u);
   EXPECT_EQ(analytics->events[0], "extra-move  :20-extra-move-on_lose:7attempts-6");
   EXPECT_EQ(bank.Count("moves 20"), 1) << "the moves the option showed";
+}
+
+TEST_F(NoMoreMovesPanelTest, ARescueWithoutTheBonusSendsNoBonusEvent) {
+  struct Case {
+    const char* name;
+    int loses;
+    bool extraOnTheLeft;  // the extra-move option on the left gets no bonus
+    bool ad;              // the rescue taken: the right option, by ad or by coins
+    bool sent;
+  };
+  bank.coins = 100000;
+  for (const Case& c : {Case{"third loss", 3, false, true, false},
+                        Case{"fourth loss: moves shown but no bonus yet counted", 4, false, true, false},
+                        Case{"seventh loss, extra option on the left", 7, true, false, false},
+                        Case{"fifth loss, the bonus taken", 5, false, true, true}}) {
+    SCOPED_TRACE(c.name);
+    scenes->gameData.loseAlternativeOptions =
+        c.extraOnTheLeft ? std::vector<Option>{Offer(4, 10), Offer(6, 20)} : std::vector<Option>{Offer(5, 0), Offer(5, 90)};
+    panel().extraMoveElementIndex = c.extraOnTheLeft ? 1 : 0;
+    bank.loseCount = c.loses;
+    analytics->events.clear();
+    OutOfMoves();
+    Seconds(2);
+    Play(true);
+    if (c.ad) WatchAd();
+    const auto bonusEvents = std::count_if(analytics->events.begin(), analytics->events.end(),
+                                           [](const std::string& e) { return e.starts_with("extra-move  :"); });
+    EXPECT_EQ(bonusEvents, c.sent ? 1 : 0);
+  }
 }
 
 // "No thanks" hands the level to the lose flow: the lose ribbon, then the lose panel.

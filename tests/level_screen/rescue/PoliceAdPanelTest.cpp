@@ -30,6 +30,13 @@ class PoliceAdPanelTest : public RescueFixture {
   std::vector<PlayableCarType> shownCars;
 };
 
+TEST_F(PoliceAdPanelTest, TheLevelsStartPreparesItsTwoAdsInOrder) {
+  const std::vector<std::string>& prepared = ads().prepared();
+  ASSERT_GE(prepared.size(), 2u);
+  EXPECT_EQ(prepared[0], AdManager::Instance()->IdOf("move-after-lose").value());
+  EXPECT_EQ(prepared[1], AdManager::Instance()->IdOf("police").value());
+}
+
 TEST_F(PoliceAdPanelTest, ThePanelOpensOnlyWhileTheLevelWaitsForAnOrdinaryTap) {
   for (BaseState* state : {static_cast<BaseState*>(&level->MovementCheckState), static_cast<BaseState*>(&level->vfxState),
                            static_cast<BaseState*>(&level->tutorialWaitForInputState), static_cast<BaseState*>(nullptr)}) {
@@ -78,8 +85,10 @@ TEST_F(PoliceAdPanelTest, WithAGarageRewardCarWaitingTheDisplayShowsTheCarThatEn
 TEST_F(PoliceAdPanelTest, ACancelClosesThePanelAndNoInternetKeepsIt) {
   level->currentState = &level->waitForInputState;
   police->OpenPanel();
+  // The level's start prepared the ad: it shows at once, so its outcome is told first.
+  ads().ScriptShow(engine::RewardedAdOutcome::Cancel);
   police->AdBtn();
-  WatchAd(engine::RewardedAdOutcome::Cancel);
+  eng.StepFrames(3);
   EXPECT_FALSE(PanelShown());
   EXPECT_FALSE(police->btnSelected);
   EXPECT_EQ(level->tempCarList.size(), 2u);

@@ -100,16 +100,18 @@ class RescueFixture : public ScreenFixture {
     OnlinePlatform::Install(platform);
     ScreenFixture::SetUp();
     bank.Listen();
-    engine::Object& online = eng.CreateObject("Online");
-    online.AddComponent<AdManager>();
-    online.AddComponent<PoliceAdManager>();
-    online.AddComponent<LoseLevelAd>();
-    analytics = &online.AddComponent<DesignEventsKept>();
     scenes->gameData.coinModifier = 10;
     scenes->currentLevel = 6;  // the rescue offers come from the third level on
     scenes->gameData.policeAdAmount = 3;
     scenes->gameData.loseLevelAdAmount = 3;
     eng.Step(kFrame);
+  }
+  void BeforeLevelScreen() override {
+    engine::Object& online = eng.CreateObject("Online");
+    online.AddComponent<AdManager>();
+    online.AddComponent<PoliceAdManager>();
+    online.AddComponent<LoseLevelAd>();
+    analytics = &online.AddComponent<DesignEventsKept>();
   }
   void TearDown() override {
     ScreenFixture::TearDown();

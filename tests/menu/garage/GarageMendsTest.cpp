@@ -110,6 +110,41 @@ TEST_F(GarageTest, AQuestCompletesOnceHoweverOftenItsCompletionFires) {
   EXPECT_EQ(chest()->currentProgress(), 1);
 }
 
+TEST_F(GarageTest, AQuestsClipCutByLeavingTheTabFinishesWhenTheTabComesBack) {
+  SaveFirstStageAt(0);
+  wrenches.balance = 5;
+  OpenGarage();
+  EventBroker::CallOnDoQuest();  // one option: applied at once, its 0.6 s clip starts
+  Seconds(0.2f);
+  tabs()->OnTabClick(2);
+  Seconds(2);
+  tabs()->OnTabClick(3);
+  Seconds(1.5f);
+  EXPECT_EQ(Position()->currentQuestIndex, 1) << "the quest stayed paid and not done";
+  EXPECT_EQ(garage()->numberOfQuestsDone, 1);
+}
+
+TEST_F(GarageTest, ACarsIntroClipCutByLeavingTheTabStillBringsItsDialogue) {
+  EnterMenu();
+  const std::vector<Ulvren::StageData> stages = garage()->stageData;  // the menu is loaded again below
+  ASSERT_GT(stages.size(), 1u);
+  const Ulvren::StageData& taxi = stages[1];  // a customer's car that drives in before its intro
+  Save().SetBool(GarageManager::onboardingStageFixKey, true);
+  DataManager::instance->SaveCurrentNarrativeProgressState(CurrentQuestData(0, 1, taxi.stageID, taxi.stageName, false, false));
+  OpenGarage();  // the car's "Inter" clip runs: its dialogue comes at its end
+  ASSERT_FALSE(dialogue()->busy());
+  tabs()->OnTabClick(2);
+  Seconds(2);
+  tabs()->OnTabClick(3);
+  Seconds(1.5f);
+  EXPECT_TRUE(dialogue()->busy()) << "the intro dialogue was lost with the clip";
+  const std::vector<std::string> lines = ReadDialogue();
+  ASSERT_FALSE(lines.empty());
+  std::string first = lines.front();
+  std::replace(first.begin(), first.end(), '\n', ' ');  // the box wraps long lines
+  EXPECT_EQ(first, taxi.stageDialogue->introDialogue.front().dialogue);
+}
+
 TEST_F(GarageTest, AChestFillsToItsCountAndPaysOnceWhenFull) {
   OpenGarage();
   const int coinsBefore = owners.coins;
@@ -130,6 +165,19 @@ TEST_F(GarageTest, AChestFillsToItsCountAndPaysOnceWhenFull) {
   std::optional<QuestChestData> saved;
   int progress = -1;
   EXPECT_FALSE(DataManager::instance->TryLoadQuestChestProgressData(saved, progress));
+}
+
+TEST_F(GarageTest, ProgressCountedWhileThePreviewClosesLetsTheClosingFinish) {
+  OpenGarage();
+  chest()->SetNewQuestChestData(Chest(3, {{5, Ulvren::DailySpinType::Coin}}), 0);
+  chest()->nextRewardPanel->SetActive(true);
+  chest()->CloseNextRewardPanel();
+  Seconds(0.1f);
+  EventBroker::CallOnAddQuestChestProgress();  // the bar's fill starts again meanwhile
+  Seconds(3);
+  EXPECT_FALSE(chest()->nextRewardPanelIsClosing) << "the bar's refresh stopped the preview's closing";
+  EXPECT_FALSE(Shown(chest()->nextRewardPanel));
+  EXPECT_FLOAT_EQ(chest()->questProgressBar->value(), 1.0f);
 }
 
 TEST_F(GarageTest, ChestCarsFollowTheRuleOfEveryReward) {

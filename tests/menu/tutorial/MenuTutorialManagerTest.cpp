@@ -85,7 +85,7 @@ TEST_F(MenuTutorialTest, ATextStepWaitsForItsButtonThenTheNStepAfterItUnlocksAtO
   EXPECT_EQ(tutorial().tmpIndexes, (std::vector<int>{0, 1}));
 
   tutorial().DialogButton();
-  EXPECT_EQ(owners.cars[SpecialCarType::Clown], 0);  // "add 1" to a locked car
+  EXPECT_EQ(owners.cars[SpecialCarType::Clown], 1);  // one car given: a locked car gets one more
   EXPECT_TRUE(Shown(tutorial().clownUnlockPanel));
   EXPECT_EQ(owners.cars[SpecialCarType::Joker], 0);  // the "N" step ran in the same call
   EXPECT_TRUE(Shown(tutorial().jokerUnlockPanel));
@@ -99,7 +99,7 @@ TEST_F(MenuTutorialTest, ATextStepWaitsForItsButtonThenTheNStepAfterItUnlocksAtO
   EXPECT_FALSE(tutorial().CheckForTutorial(7));
   // A pressed button with nothing queued does nothing; the level's popup now opens.
   tutorial().DialogButton();
-  EXPECT_EQ(owners.cars[SpecialCarType::Clown], 0);
+  EXPECT_EQ(owners.cars[SpecialCarType::Clown], 1);
   Ask(8);
   EXPECT_EQ(popups, std::vector<int>{7});
 }
