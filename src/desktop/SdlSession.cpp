@@ -8,7 +8,7 @@
 
 namespace desktop {
 
-SdlSession::SdlSession(bool video) : video_(video) {
+SdlSession::SdlSession(bool video) {
   // One touch is one touch: SDL does not repeat it as a mouse click.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_Init(video ? SDL_INIT_VIDEO | SDL_INIT_EVENTS : 0) != 0) {

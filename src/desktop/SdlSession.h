@@ -22,7 +22,6 @@ class SdlSession {
 
  private:
   bool ok_ = false;
-  bool video_ = false;
   std::string error_;
 };
 
