@@ -8,10 +8,11 @@ the runs and as its ratio to the goal ("x_goal" below 1 meets it):
   - the peak resident memory of a window run with sound that plays start-up to the menu and a
     level for a while (--level 0), from the kernel's account of the finished process.
 
-    benchmarks/launch_figures.py [--program build/release/src/zurazor] [--runs 5] [--cold]
+    benchmarks/launch_figures.py [--program build/release/src/zurazor] [--runs 5] [--cold] [--software]
 
 --cold empties the clips' cache folder before every run (a first start); by default each run
-finds what the runs before it made. The program's data, config, state and cache folders point
+finds what the runs before it made. --software runs the program with --software (SDL's own
+drawing; without it, a window under Xvfb is drawn through Mesa's software OpenGL). The program's data, config, state and cache folders point
 into a temporary folder, never the user's own.
 """
 
@@ -51,10 +52,10 @@ def environment(display, root, sound):
     return env
 
 
-def first_frame_seconds(program, env, marker, timeout=60):
+def first_frame_seconds(program, extra, env, marker, timeout=60):
     """Seconds from the start of the process to its first drawn frame."""
     began = time.monotonic()
-    child = subprocess.Popen([program, "--frames", "2"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    child = subprocess.Popen([program, "--frames", "2"] + extra, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     seen = None
     for line in child.stderr:
         if seen is None and marker.search(line):
@@ -65,8 +66,8 @@ def first_frame_seconds(program, env, marker, timeout=60):
     return seen
 
 
-def peak_megabytes(program, env, frames):
-    child = subprocess.Popen([program, "--level", "0", "--frames", str(frames)], env=env,
+def peak_megabytes(program, extra, env, frames):
+    child = subprocess.Popen([program, "--level", "0", "--frames", str(frames)] + extra, env=env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     _, status, usage = os.wait4(child.pid, 0)
     if status != 0:
@@ -80,9 +81,11 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--frames", type=int, default=600, help="level frames of the memory run")
     parser.add_argument("--cold", action="store_true")
+    parser.add_argument("--software", action="store_true")
     parser.add_argument("--marker", default="first frame drawn", help="the log line that tells the first frame is drawn")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
+    extra = ["--software"] if args.software else []
     server, display = start_display()
     root = tempfile.mkdtemp(prefix="zurazor-launch-")
     figures = {}
@@ -92,18 +95,18 @@ def main():
             for _ in range(args.runs):
                 if args.cold:
                     shutil.rmtree(os.path.join(root, "cache"), ignore_errors=True)
-                times.append(first_frame_seconds(program, environment(display, root, sound),
+                times.append(first_frame_seconds(program, extra, environment(display, root, sound),
                                                  re.compile(args.marker.encode())))
             figures[name] = (statistics.median(times), "s", times)
         if args.cold:
             shutil.rmtree(os.path.join(root, "cache"), ignore_errors=True)
-        peak = peak_megabytes(program, environment(display, root, True), args.frames)
+        peak = peak_megabytes(program, extra, environment(display, root, True), args.frames)
         figures["peak memory with sound"] = (peak, "MB", [peak])
     finally:
         server.terminate()
         server.wait()
         shutil.rmtree(root, ignore_errors=True)
-    print(f"{os.path.relpath(program)}, {args.runs} runs, {'cold' if args.cold else 'warm'} clip cache")
+    print(f"{os.path.relpath(program)} {' '.join(extra)}, {args.runs} runs, {'cold' if args.cold else 'warm'} clip cache")
     for name, (value, unit, every) in figures.items():
         shown = f"{value * 1000:.0f} ms" if unit == "s" else f"{value:.1f} MB"
         goal = GOALS[name]
