@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -49,12 +50,13 @@ void DummySoundDevice() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
 void BM_OpenTheSound(benchmark::State& state) {
   DummySoundDevice();
   engine::ScopedPaths paths;
-  const desktop::ClipSynth synth = desktop::ClipSynth::Load();
   for (auto _ : state) {
-    desktop::AudioBridge bridge(synth);
-    if (!bridge.ok()) state.SkipWithError("no sound device");
+    // As the program does after its first frame: the descriptions read, the device opened.
+    auto bridge = std::make_unique<desktop::AudioBridge>(desktop::ClipSynth::Load());
     state.PauseTiming();
-    bridge.bank()->WaitUntilMade();
+    if (!bridge->ok()) state.SkipWithError("no sound device");
+    else bridge->bank()->WaitUntilMade();
+    bridge.reset();  // closing waits for the device's thread: not what a frame waits for
     state.ResumeTiming();
   }
 }
