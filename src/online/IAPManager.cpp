@@ -438,8 +438,17 @@ void IAPManager::Pay(const std::string& token) {
     return;
   }
 
-  engine::Log::Warning("Consuming Prodct and givving reward");
   engine::SaveFile& save = engine::Storage::Save();
+  if (save.inBatch()) {
+    // Its grant would only be staged in the open change set, and the consume cannot wait for
+    // it: paid once that set has landed (or, when it does not, at the next settling).
+    std::weak_ptr<bool> alive = alive_;
+    save.AfterCommit([this, alive, token] {
+      if (!alive.expired()) Pay(token);
+    });
+    return;
+  }
+  engine::Log::Warning("Consuming Prodct and givving reward");
   const bool firstPurchase = !save.HasKey(kFlaggedPurchaseKey);
   // The rewards, the flags and the token's key: one write, or nothing.
   const engine::SaveFile::GrantResult granted = save.Grant(GrantKey(token), [&] {

@@ -103,19 +103,29 @@ void StartGameLoadingScreen::GotoScene() {
   if (gotoSceneRan_) return;
   gotoSceneRan_ = true;
 
-  if (Save().HasKey(playerStartedKey)) RestoreReturningPlayer();
-  else SeedNewPlayer();
+  {
+    // What start-up saves here (the seeding or the repairs, the golden reserve, the notification
+    // marks) is one write.
+    engine::SaveFile::Batch startup(Save());
+    const bool returning = Save().HasKey(playerStartedKey);
+    if (returning) RestoreReturningPlayer();
+    else SeedNewPlayer();
+
+    StartRoutine([this] { return LoadMenu(); });
+    OldPlayerGoldenReserve();
+    if (!Save().HasKey(askedForNotificationKey)) AskForNotificationPermission();
+    if (NotificationManager* notifications = ServiceLocator::FindOrLog<NotificationManager>()) {
+      notifications->CheckDayThreeNotification();
+      notifications->CheckDaySevenNotification();
+    }
+    if (!startup.Commit()) {
+      if (returning) engine::Log::Error("start-up: the repairs of the player's data could not be saved");
+      else engine::Log::Info("start-up: the new player's data could not all be saved (the save file); the next start seeds it again");
+    }
+  }
   // Every owner holds the player's data now: purchases an earlier run left are paid into it.
   if (ServiceLocator::IsInited())
     if (IAPManager* purchases = ServiceLocator::TryFind<IAPManager>()) purchases->OwnersLoaded();
-
-  StartRoutine([this] { return LoadMenu(); });
-  OldPlayerGoldenReserve();
-  if (!Save().HasKey(askedForNotificationKey)) AskForNotificationPermission();
-  if (NotificationManager* notifications = ServiceLocator::FindOrLog<NotificationManager>()) {
-    notifications->CheckDayThreeNotification();
-    notifications->CheckDaySevenNotification();
-  }
 }
 
 void StartGameLoadingScreen::TrackBoth(const std::string& event) {
