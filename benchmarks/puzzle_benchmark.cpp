@@ -1,9 +1,11 @@
 // Cost of the turn loop on the largest board, 30 × 30 cells with a car on most of them: one sweep
-// step (one direction, every line marked), one match pass (every line scanned for colour runs)
-// and one whole turn from a tap to rest; and a shipped level played headless at the 60 fps frame
-// step, reported as simulated time over wall time. Goals on a development machine: a sweep step
-// under 20 µs with no allocation, a match pass under 50 µs, a level at 500 times real time or
-// faster. "allocs" is the number of heap allocations per iteration.
+// step (one direction, every line marked), one match pass (every line scanned for colour runs),
+// one engine frame of that board's level at rest and one whole turn from a tap to rest; and a
+// shipped level played headless at the 60 fps frame step, reported as simulated time over wall
+// time. Goals on a quiet core of a development machine: a sweep step under 20 µs and a match pass
+// under 40 µs, both with no allocation, an engine frame at rest under 0.25 ms, a level at 500
+// times real time or faster. "allocs" is the number of heap allocations per iteration, "x_goal"
+// the time over its goal.
 
 #include "puzzle/LevelScreenStandIn.h"
 #include "puzzle/board/BoardState.h"
@@ -27,6 +29,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/storage/Storage.h"
+
+#include "GoalRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -97,18 +101,25 @@ void BM_SweepStep(benchmark::State& state) {
   MovementCheckState::ScanDirection(b.level->board, BoardDirection::Down);  // warm up
   const long before = gAllocations.load();
   int i = 0;
+  GoalRatio goal(20e-6);
   for (auto _ : state) {
     MovementCheckState::ScanDirection(b.level->board, directions[i++ & 3]);
     benchmark::ClobberMemory();
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before),
+  const long allocations = gAllocations.load() - before;
+  goal.Report(state);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations),
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SweepStep)->Unit(benchmark::kMicrosecond);
 
 void BM_MatchPass(benchmark::State& state) {
   FullBoard b;
+  // The first pass gives the run lists their storage, which later passes reuse.
+  b.MarkAll();
+  ProcessState::ColorMatchCheck(*b.level);
   const long before = gAllocations.load();
+  GoalRatio goal(40e-6);
   for (auto _ : state) {
     b.MarkAll();
     b.level->verticalList.clear();
@@ -116,8 +127,10 @@ void BM_MatchPass(benchmark::State& state) {
     ProcessState::ColorMatchCheck(*b.level);
     benchmark::DoNotOptimize(b.level->verticalList.size());
   }
+  const long allocations = gAllocations.load() - before;
+  goal.Report(state);
   state.counters["runs"] = static_cast<double>(b.level->verticalList.size() + b.level->horizontalList.size());
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before),
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations),
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MatchPass)->Unit(benchmark::kMicrosecond);
@@ -210,6 +223,21 @@ std::shared_ptr<LevelSettings> FullBoardLevel() {
   record->gridGameObjects.push_back(start);
   return record;
 }
+
+// One frame of the engine with that board's level at rest (841 cars waiting for a tap): what the
+// engine costs when nothing moves. Goal: below 0.25 ms.
+void BM_EngineStepAtRest(benchmark::State& state) {
+  engine::ScopedStorage storage;
+  engine::ScopedLogCapture quiet;
+  LevelRun run(FullBoardLevel());
+  if (!run.RunUntilWaitingOrFinished(60 * 60) || !run.Waiting()) state.SkipWithError("the level never waited for a tap");
+  run.eng.StepFrames(60);
+  GoalRatio goal(0.25e-3);
+  for (auto _ : state) run.Step();
+  goal.Report(state);
+  state.counters["objects"] = static_cast<double>(run.eng.objectCount());
+}
+BENCHMARK(BM_EngineStepAtRest)->Unit(benchmark::kMicrosecond);
 
 void BM_TurnFromTapToRest(benchmark::State& state) {
   engine::ScopedStorage storage;

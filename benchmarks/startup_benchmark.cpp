@@ -3,6 +3,10 @@
 // time, so its seconds do not count). Goal: below 200 ms of compute on a development machine.
 // Then a whole run, start-up and a level played by tapping its start points, and the peak
 // resident memory of the program after it. Goal: below 64 MB headless.
+// And the frames a player waits through, each timed on its own with the saves written to disk as
+// the game writes them: a first start to a usable menu (goal: no frame over 50 ms of work) and a
+// returning player's start on what the first one saved (goal: no frame over 20 ms). "x_goal" is
+// the longest frame over its goal; the work before the first frame (the boot) is shown beside it.
 
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
@@ -30,6 +34,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -48,7 +53,9 @@ struct FirstTab {
 // One run of the game as the program makes it, offline, on a new player's empty folders.
 class GameRun {
  public:
-  GameRun() {
+  // On a fresh set of folders, or on those of an earlier run (a returning player).
+  explicit GameRun(std::shared_ptr<engine::ScopedStorage> storage = std::make_shared<engine::ScopedStorage>())
+      : storage_(std::move(storage)) {
     ResetRun();
     OnlinePlatform::Install(OnlinePlatform::ForDevice());
     LevelScene::AddToGame();
@@ -69,6 +76,26 @@ class GameRun {
     const bool reached = eng->RunUntil([&] { return tab.opened; }, 60 * 60);
     *frames = eng->time().frameCount - first;
     return reached;
+  }
+
+  struct FrameTimes {
+    double bootMs = 0;
+    std::vector<double> frameMs;
+    double worst() const { return frameMs.empty() ? 0 : *std::max_element(frameMs.begin(), frameMs.end()); }
+  };
+  // As StartToMenu, timing the boot and every frame on its own.
+  bool TimedStartToMenu(FrameTimes& times) {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const auto booted = Clock::now();
+    GameScenes::Boot(*eng);
+    times.bootMs = ms(Clock::now() - booted);
+    for (int frame = 0; frame < 60 * 60 && !tab.opened; ++frame) {
+      const auto began = Clock::now();
+      eng->Step(kFrame);
+      times.frameMs.push_back(ms(Clock::now() - began));
+    }
+    return tab.opened;
   }
 
   // The first level from the menu, played by tapping its start points until it ends (at most
@@ -126,7 +153,7 @@ class GameRun {
     engine::Storage::Reset();
   }
 
-  engine::ScopedStorage storage_;
+  std::shared_ptr<engine::ScopedStorage> storage_;
   FirstTab tab;
 
  public:
@@ -150,6 +177,57 @@ void BM_StartUpToMenu(benchmark::State& state) {
   state.counters["simulated_s"] = frames * static_cast<double>(kFrame);
 }
 BENCHMARK(BM_StartUpToMenu)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void ReportFrames(benchmark::State& state, const char* what, const GameRun::FrameTimes& times, double goalMs) {
+  state.counters["worst_frame_ms"] = times.worst();
+  state.counters["x_goal"] = times.worst() / goalMs;
+  state.counters["frames_over_goal"] = static_cast<double>(
+      std::count_if(times.frameMs.begin(), times.frameMs.end(), [&](double f) { return f > goalMs; }));
+  state.counters["frames"] = static_cast<double>(times.frameMs.size());
+  state.counters["boot_ms"] = times.bootMs;
+  std::vector<double> sorted = times.frameMs;
+  std::sort(sorted.rbegin(), sorted.rend());
+  std::printf("%s: boot %.1f ms, longest frames", what, times.bootMs);
+  for (size_t i = 0; i < std::min<size_t>(5, sorted.size()); ++i) std::printf(" %.1f", sorted[i]);
+  std::printf(" ms of %zu\n", sorted.size());
+}
+
+// A new player's first start: what it saves is written as the game writes it, inside frames.
+void BM_FirstStartFrames(benchmark::State& state) {
+  engine::ScopedLogCapture quiet;
+  GameRun::FrameTimes worst;
+  for (auto _ : state) {
+    GameRun run;
+    GameRun::FrameTimes times;
+    if (!run.TimedStartToMenu(times)) state.SkipWithError("the menu never asked for its first tab");
+    if (times.worst() >= worst.worst()) worst = times;
+  }
+  ReportFrames(state, "first start", worst, 50);
+}
+BENCHMARK(BM_FirstStartFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same player back: a start on the folders the first start left.
+void BM_ReturningStartFrames(benchmark::State& state) {
+  engine::ScopedLogCapture quiet;
+  GameRun::FrameTimes worst;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto storage = std::make_shared<engine::ScopedStorage>();
+    {
+      GameRun first(storage);
+      GameRun::FrameTimes ignored;
+      if (!first.TimedStartToMenu(ignored)) state.SkipWithError("the first start never reached the menu");
+      first.eng->StepFrames(60);
+    }
+    state.ResumeTiming();
+    GameRun run(storage);
+    GameRun::FrameTimes times;
+    if (!run.TimedStartToMenu(times)) state.SkipWithError("the menu never asked for its first tab");
+    if (times.worst() >= worst.worst()) worst = times;
+  }
+  ReportFrames(state, "returning start", worst, 20);
+}
+BENCHMARK(BM_ReturningStartFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Peak resident memory of the whole program, in MB.
 double PeakResidentMegabytes() {

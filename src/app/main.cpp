@@ -50,6 +50,9 @@ namespace {
 
 std::atomic<bool> stopRequested{false};
 
+// When the program started, as near as the program can tell: before main, once its libraries are in.
+const std::chrono::steady_clock::time_point gStarted = std::chrono::steady_clock::now();
+
 void OnStopSignal(int) { stopRequested.store(true); }
 
 void InstallStopSignals() {
@@ -163,9 +166,10 @@ int Run(const desktop::ProgramOptions& options) {
 #ifdef ZURAZOR_DEVTOOL
     if (draws) drawing.overlay->shown = options.devtool;
 #endif
-    // Sound goes with the window: off screen and headless runs are not in real time.
+    // Sound goes with the window: off screen and headless runs are not in real time. It opens
+    // once the first frame is drawn, and its clips are made in the background; the voices of the
+    // frames before are heard from where they have got to.
     std::optional<desktop::AudioBridge> sound;
-    if (drawing.window) sound.emplace(desktop::ClipSynth::Load());
     desktop::InputBridge bridge(engine::Input::Get());
     LevelStarter starter(options.level);
     engine::Log::Info("zurazor: running{}; Ctrl-C ends the game",
@@ -177,6 +181,7 @@ int Run(const desktop::ProgramOptions& options) {
     const bool realTime = !options.offScreen();
     auto next = Clock::now();
     int frames = 0;
+    bool drewFirst = false;
     while (!game.quitRequested()) {
       if (stopRequested.load()) {
         engine::Log::Info("zurazor: stop requested");
@@ -197,6 +202,12 @@ int Run(const desktop::ProgramOptions& options) {
       if (drawing.window) {
         drawing.Draw(game);
         drawing.window->Present();
+        if (!drewFirst) {
+          drewFirst = true;
+          engine::Log::Info("zurazor: first frame drawn {} ms after the start",
+                            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - gStarted).count());
+          sound.emplace(desktop::ClipSynth::Load());
+        }
       } else if (drawing.picture && last) {
         drawing.Draw(game);
       }

@@ -33,7 +33,7 @@ AudioBridge::AudioBridge(const ClipSynth& clips) {
   channelsInUse_.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), false);
   for (const std::string& e : clips.errors()) engine::Log::Error("{}", e);
   bank_.emplace(clips, kRate);
-  engine::Log::Info("sound: {} clips made, playing on {}", bank_->size(),
+  engine::Log::Info("sound: {} clips, made in the background, playing on {}", clips.clips().size(),
                     SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
 }
 
@@ -89,12 +89,14 @@ void AudioBridge::Start(Track& track, const std::vector<int16_t>& samples, doubl
 
 void AudioBridge::Follow(const engine::Audio& audio) {
   if (!open_) return;
+  bank_->LogFindings();
   std::set<int> voices;
   for (const engine::VoiceState& v : audio.Voices()) {
     voices.insert(v.voice);
     auto it = tracks_.find(v.voice);
     const std::vector<int16_t>* samples = v.playing ? bank_->Samples(v.clip, v.settings.pitch) : nullptr;
     if (!samples) {
+      // A clip still being made is played once it is there, from where its voice is by then.
       if (v.playing && !bank_->Has(v.clip) &&
           std::find(silentClips_.begin(), silentClips_.end(), v.clip) == silentClips_.end()) {
         silentClips_.push_back(v.clip);
@@ -136,6 +138,9 @@ void AudioBridge::Follow(const engine::Audio& audio) {
       it = tracks_.erase(it);
     }
   }
+  std::set<std::string> playing;
+  for (const auto& [voice, track] : tracks_) playing.insert(track.clip);
+  bank_->KeepOnly(playing);
 }
 
 std::vector<AudioBridge::Heard> AudioBridge::heard() const {

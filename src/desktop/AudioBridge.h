@@ -7,7 +7,9 @@
 // group's mute. The sound service is only read; it stays the one place that decides what plays.
 //
 // The bridge owns SDL's audio for as long as it lives: it opens the sound device and the mixer
-// (44100 samples a second, one channel, 16 bits) and makes every clip it is given.
+// (44100 samples a second, one channel, 16 bits) and has its bank make every clip it is given,
+// in the background: a voice whose clip is not made yet is heard once it is, or not at all when
+// it is over by then; no frame waits for a clip.
 // Without a sound device it logs a warning and stays silent, and the game goes on. Tests and CI
 // run it on SDL's dummy driver (SDL_AUDIODRIVER=dummy), which plays into nothing.
 

@@ -22,7 +22,12 @@ RasterTarget RasterTarget::ForWindow(SDL_Window* window, bool software) {
   RasterTarget t;
   if (!software)
     t.renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!t.renderer_) t.renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!t.renderer_) {
+    // The window's own pixels, not a texture of an OpenGL context: software drawing loads no GL
+    // driver (under a virtual display that driver is itself a software one, and a heavy one).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    t.renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!t.renderer_) engine::Log::Error("window: no renderer: {}", SDL_GetError());
   return t;
 }

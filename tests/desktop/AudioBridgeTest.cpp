@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/storage/Paths.h"
 #include "engine/storage/Storage.h"
 
 #include <SDL_mixer.h>
@@ -24,6 +25,8 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -45,6 +48,21 @@ ClipSynth GameClips(std::initializer_list<const char*> sounds) {
   return clips;
 }
 
+// Follows the voices, and again once the bank has made their clips (it makes them in the
+// background).
+void FollowMade(AudioBridge& bridge, const engine::Audio& audio) {
+  bridge.Follow(audio);
+  if (bridge.bank() != nullptr) bridge.bank()->WaitUntilMade();
+  bridge.Follow(audio);
+}
+
+// The clip's samples once made.
+const std::vector<int16_t>* MadeSamples(desktop::ClipBank& bank, const std::string& clip, float pitch = 1) {
+  if (const std::vector<int16_t>* s = bank.Samples(clip, pitch)) return s;
+  bank.WaitUntilMade();
+  return bank.Samples(clip, pitch);
+}
+
 std::optional<Heard> HeardClip(const AudioBridge& bridge, const std::string& clip) {
   for (const Heard& h : bridge.heard())
     if (h.clip == clip) return h;
@@ -53,6 +71,7 @@ std::optional<Heard> HeardClip(const AudioBridge& bridge, const std::string& cli
 
 class AudioBridgeTest : public ::testing::Test {
  protected:
+  engine::ScopedPaths paths;  // the clips' cache folder
   engine::ScopedLogCapture log;
   engine::Engine engine;
   engine::Audio& audio = engine.Service<engine::Audio>();
@@ -65,30 +84,30 @@ TEST_F(AudioBridgeTest, AVoiceIsHeardFromItsStartUntilItStopsOrItsClipEnds) {
   audio.RegisterClip("menu", 96);
 
   audio.Play("click-1");
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   std::optional<Heard> click = HeardClip(bridge, "click-1");
   ASSERT_TRUE(click);
   EXPECT_TRUE(click->sounding);
   EXPECT_FALSE(click->looping);
   EXPECT_EQ(click->volume, MIX_MAX_VOLUME);
   engine.StepSeconds(0.4);
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_TRUE(HeardClip(bridge, "click-1"));
   engine.StepSeconds(0.4);  // its 0.69 s are over
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_FALSE(HeardClip(bridge, "click-1"));
 
   audio.Play("menu", {0.6f, 1, true, engine::Audio::kMusic});
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   std::optional<Heard> music = HeardClip(bridge, "menu");
   ASSERT_TRUE(music);
   EXPECT_TRUE(music->looping);
   EXPECT_EQ(music->volume, 77);  // 0.6 of the mixer's loudest
   engine.StepSeconds(100);  // longer than the clip: a loop goes on
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_TRUE(HeardClip(bridge, "menu"));
   audio.Stop("menu");
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_FALSE(HeardClip(bridge, "menu"));
   EXPECT_EQ(Mix_Playing(music->channel), 0);
   EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u);
@@ -121,7 +140,7 @@ TEST_F(AudioBridgeTest, LoudnessIsTheVoicesWithItsGroupsTheMasterVolumeAndTheMut
     audio.SetGroupVolume(engine::Audio::kMusic, c.group);
     audio.SetMasterVolume(c.master);
     audio.SetGroupMute(engine::Audio::kMusic, c.muted);
-    bridge.Follow(audio);
+    FollowMade(bridge, audio);
     std::optional<Heard> music = HeardClip(bridge, "menu");
     ASSERT_TRUE(music);
     EXPECT_EQ(music->volume, c.volume) << c.voice << " " << c.group << " " << c.master << " " << c.muted;
@@ -129,7 +148,7 @@ TEST_F(AudioBridgeTest, LoudnessIsTheVoicesWithItsGroupsTheMasterVolumeAndTheMut
   }
   // A muted voice still runs: it is heard again where it has got to once the mute is lifted.
   audio.SetGroupMute(engine::Audio::kMusic, false);
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_EQ(HeardClip(bridge, "menu")->volume, 128);
 }
 
@@ -144,30 +163,30 @@ TEST_F(AudioBridgeTest, PitchRestartsAndAVoiceThatGoes) {
   });
   auto* source = o.GetComponent<engine::AudioSource>();
   source->Play();
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   ASSERT_TRUE(HeardClip(bridge, "car-in"));
   EXPECT_EQ(HeardClip(bridge, "car-in")->pitch, 200);
   // Twice as fast is half as long, as the sound service counts it.
-  const std::vector<int16_t>* fast = bridge.bank()->Samples("car-in", 2);
+  const std::vector<int16_t>* fast = MadeSamples(*bridge.bank(), "car-in", 2);
   ASSERT_NE(fast, nullptr);
   EXPECT_EQ(fast->size(), 16538u);
   EXPECT_EQ(bridge.bank()->Samples("car-in", -2), fast) << "played backwards is not modelled: as fast";
 
   engine.StepSeconds(0.1);
   source->SetPitch(1);
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   ASSERT_TRUE(HeardClip(bridge, "car-in"));
   EXPECT_EQ(HeardClip(bridge, "car-in")->pitch, 100);
   EXPECT_EQ(HeardClip(bridge, "car-in")->starts, 1u);
 
   engine.StepSeconds(0.1);
   source->Play();  // from the beginning again
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_EQ(HeardClip(bridge, "car-in")->starts, 2u);
 
   engine.Destroy(&o);
   engine.StepSeconds(0.02);
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_TRUE(bridge.heard().empty());
 }
 
@@ -178,8 +197,8 @@ TEST_F(AudioBridgeTest, AClipWithoutSoundIsWarnedAboutOnceAndNothingElseStops) {
   audio.RegisterClip("unmade", 1);
   audio.Play("click-1");
   audio.Play("unmade");
-  bridge.Follow(audio);
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
+  FollowMade(bridge, audio);
   EXPECT_TRUE(HeardClip(bridge, "click-1"));
   EXPECT_FALSE(HeardClip(bridge, "unmade"));
   EXPECT_EQ(log->Count(engine::LogLevel::Warning), 1u);
@@ -216,7 +235,7 @@ TEST_F(SoundSwitches, MusicOffSilencesMusicOnlyAndSoundOffSilencesEffects) {
   EventBroker::CallPlaySound("menu");
   EventBroker::CallPlaySound("CLICK-1");
   EventBroker::CallPlaySound("CAR-TO-SCORE-BACKGROUND");
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_TRUE(IsHeard("menu"));
   EXPECT_TRUE(IsHeard("click-1"));
   EXPECT_TRUE(IsHeard("car-to-score-background"));
@@ -224,7 +243,7 @@ TEST_F(SoundSwitches, MusicOffSilencesMusicOnlyAndSoundOffSilencesEffects) {
   Switch("MusicOff", 1);
   EventBroker::CallMusicOff();
   EventBroker::CallPlaySound("menu");  // refused while music is off
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_FALSE(IsHeard("menu"));
   EXPECT_TRUE(IsHeard("click-1"));
   EXPECT_TRUE(IsHeard("car-to-score-background"));
@@ -233,7 +252,7 @@ TEST_F(SoundSwitches, MusicOffSilencesMusicOnlyAndSoundOffSilencesEffects) {
   EventBroker::CallSoundOff();
   EventBroker::CallPlaySound("CLICK-1");
   EventBroker::CallPlaySoundGroup("MATCH3-GROUP");
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_FALSE(IsHeard("click-1"));
   EXPECT_FALSE(IsHeard("car-to-score-background"));
   for (const char* member : {"match3-1", "match3-2", "match3-3"}) EXPECT_FALSE(IsHeard(member)) << member;
@@ -245,7 +264,7 @@ TEST_F(SoundSwitches, MusicOffSilencesMusicOnlyAndSoundOffSilencesEffects) {
   Switch("MusicOff", 0);
   EventBroker::CallMusicOff();
   EventBroker::CallPlaySound("CLICK-1");
-  bridge.Follow(audio);
+  FollowMade(bridge, audio);
   EXPECT_TRUE(IsHeard("game"));
   EXPECT_FALSE(IsHeard("click-1"));
 }
@@ -254,20 +273,103 @@ TEST_F(SoundSwitches, MusicOffSilencesMusicOnlyAndSoundOffSilencesEffects) {
 // loudest sample at its peak.
 TEST(ClipBank, HoldsEachClipAtItsLengthAndPeakAndEachPitchOnce) {
   const ClipSynth clips = GameClips({"CLICK-1", "POINTS", "CAR-TO-SCORE-BACKGROUND", "game"});
+  engine::ScopedPaths paths;
   desktop::ClipBank bank(clips, AudioBridge::kRate);
   ASSERT_EQ(bank.size(), 4u);
   for (const auto& [name, clip] : clips.clips()) {
-    const std::vector<int16_t>* s = bank.Samples(name);
+    const std::vector<int16_t>* s = MadeSamples(bank, name);
     ASSERT_NE(s, nullptr) << name;
     EXPECT_EQ(s->size(), static_cast<size_t>(std::llround(clip.length * AudioBridge::kRate))) << name;
     int loudest = 0;
     for (int16_t x : *s) loudest = std::max(loudest, std::abs(static_cast<int>(x)));
     EXPECT_NEAR(loudest, clip.peak * 32767, 1) << name;
   }
+  ASSERT_NE(bank.Samples("click-1", 1.5f), nullptr);
   EXPECT_EQ(bank.Samples("click-1", 1.5f), bank.Samples("click-1", 1.5f)) << "made once";
   EXPECT_EQ(bank.Samples("click-1", 1.501f), bank.Samples("click-1", 1.5f)) << "pitches go by hundredths";
   EXPECT_EQ(bank.Samples("click-1", 0), nullptr);
   EXPECT_EQ(bank.Samples("no-such-clip"), nullptr);
+}
+
+// The clips are kept in the cache folder under their description's hash: a later bank reads the
+// same samples back instead of making them, a changed description is made anew, and a damaged
+// file is made anew and replaced.
+TEST(ClipBank, ReadsWhatAnEarlierRunMadeFromTheSameDescription) {
+  engine::ScopedPaths paths;
+  const ClipSynth clips = GameClips({"CLICK-1", "POINTS", "CITY-BACKGROUND"});
+  std::map<std::string, std::vector<int16_t>> first;
+  {
+    desktop::ClipBank bank(clips, AudioBridge::kRate);
+    for (const auto& [name, clip] : clips.clips()) first[name] = *MadeSamples(bank, name);
+    EXPECT_EQ(bank.readFromCache(), 0);
+  }
+  const std::filesystem::path folder = engine::Paths::CacheFolder() / "clips";
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 3) << "one file a clip, nothing left over";
+  {
+    desktop::ClipBank bank(clips, AudioBridge::kRate);
+    for (const auto& [name, clip] : clips.clips()) EXPECT_EQ(*MadeSamples(bank, name), first[name]) << name;
+    EXPECT_EQ(bank.readFromCache(), 3);
+  }
+
+  ClipSynth changed = ClipSynth::Read(engine::ContentReader::FromText("content/sounds.json", R"({
+      "CLICK-1": {"clip": "click-1", "length": 0.69, "peak": 0.3, "parts": [{"tone": "sine", "from": 1800}]}})"));
+  ASSERT_TRUE(changed.ok());
+  EXPECT_NE(desktop::ClipBank::DescriptionHash(changed.clips().at("click-1"), AudioBridge::kRate),
+            desktop::ClipBank::DescriptionHash(clips.clips().at("click-1"), AudioBridge::kRate));
+  EXPECT_NE(desktop::ClipBank::DescriptionHash(clips.clips().at("click-1"), AudioBridge::kRate),
+            desktop::ClipBank::DescriptionHash(clips.clips().at("click-1"), 22050))
+      << "another rate is another clip";
+  {
+    desktop::ClipBank bank(changed, AudioBridge::kRate);
+    const std::vector<int16_t>* s = MadeSamples(bank, "click-1");
+    ASSERT_NE(s, nullptr);
+    EXPECT_NE(*s, first["click-1"]);
+    EXPECT_EQ(bank.readFromCache(), 0);
+  }
+
+  for (const auto& file : std::filesystem::directory_iterator(folder))
+    std::filesystem::resize_file(file.path(), std::filesystem::file_size(file.path()) / 2);
+  {
+    desktop::ClipBank bank(clips, AudioBridge::kRate);
+    for (const auto& [name, clip] : clips.clips()) EXPECT_EQ(*MadeSamples(bank, name), first[name]) << name;
+  }
+  desktop::ClipBank after(clips, AudioBridge::kRate);
+  after.WaitUntilMade();
+  EXPECT_EQ(after.readFromCache(), 2) << "cut files were made anew; the long clip is read only when asked for";
+  EXPECT_EQ(*MadeSamples(after, "city-background"), first["city-background"]);
+  EXPECT_EQ(after.readFromCache(), 3);
+}
+
+// The bridge opens without waiting for the clips. A voice whose clip is not made yet is heard
+// once it is, from where the voice has got to; a long clip is held while a voice plays it and let
+// go after, and the short ones stay.
+TEST_F(AudioBridgeTest, AVoiceWhoseClipIsNotMadeYetIsHeardOnceItIsAndALongClipIsHeldWhileItPlays) {
+  AudioBridge bridge(GameClips({"CLICK-1", "game"}));
+  ASSERT_TRUE(bridge.ok()) << bridge.error();
+  audio.RegisterClip("game", 112);
+  audio.RegisterClip("click-1", 0.69);
+  audio.Play("game", {1, 1, true, engine::Audio::kMusic});
+  bridge.Follow(audio);
+  EXPECT_FALSE(HeardClip(bridge, "game")) << "a long clip is only made when asked for";
+  bridge.bank()->WaitUntilMade();
+  const size_t shortClip = static_cast<size_t>(std::llround(0.69 * AudioBridge::kRate)) * sizeof(int16_t);
+  const size_t longClip = static_cast<size_t>(112 * AudioBridge::kRate) * sizeof(int16_t);
+  EXPECT_EQ(bridge.bank()->heldBytes(), shortClip + longClip);
+  engine.StepSeconds(2);
+  bridge.Follow(audio);
+  std::optional<Heard> music = HeardClip(bridge, "game");
+  ASSERT_TRUE(music);
+  EXPECT_TRUE(music->sounding);
+  EXPECT_EQ(log->Count(engine::LogLevel::Warning), 0u) << "a clip being made is no clip without sound";
+
+  audio.Stop("game");
+  audio.Play("click-1");
+  bridge.Follow(audio);
+  EXPECT_FALSE(HeardClip(bridge, "game"));
+  EXPECT_TRUE(HeardClip(bridge, "click-1"));
+  EXPECT_EQ(bridge.bank()->heldBytes(), shortClip) << "the music nobody plays is let go";
+  EXPECT_TRUE(bridge.bank()->Has("game"));
+  EXPECT_EQ(MadeSamples(*bridge.bank(), "game")->size(), longClip / sizeof(int16_t)) << "and read back when asked for";
 }
 
 // A clip a designer points at a file: read through the mixer and fitted to the clip's length.
@@ -304,12 +406,13 @@ TEST_F(AudioBridgeTest, AClipFromAFileKeepsItsStatedLength) {
   ASSERT_TRUE(clips.ok());
   AudioBridge bridge(clips);
   ASSERT_TRUE(bridge.ok()) << bridge.error();
+  bridge.bank()->WaitUntilMade();
   struct Case {
     const char* clip;
     size_t samples;
   };
   for (const Case& c : {Case{"beep", 13230}, Case{"long-beep", 35280}, Case{"same-beep", 22050}}) {
-    const std::vector<int16_t>* s = bridge.bank()->Samples(c.clip);
+    const std::vector<int16_t>* s = MadeSamples(*bridge.bank(), c.clip);
     ASSERT_NE(s, nullptr) << c.clip;
     EXPECT_EQ(s->size(), c.samples) << c.clip;
     int16_t loudest = 0;
@@ -331,7 +434,7 @@ TEST_F(AudioBridgeTest, WithoutASoundDeviceTheGameGoesOnSilent) {
     EXPECT_EQ(bridge.bank(), nullptr);
     audio.RegisterClip("click-1", 0.69);
     audio.Play("click-1");
-    bridge.Follow(audio);
+    FollowMade(bridge, audio);
     EXPECT_TRUE(bridge.heard().empty());
     EXPECT_TRUE(audio.IsPlaying("click-1")) << "the sound service goes on as ever";
     ASSERT_EQ(log->Count(engine::LogLevel::Warning), 1u);

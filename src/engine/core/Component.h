@@ -3,6 +3,10 @@
 // Awake and OnEnable (inside the call that adds the component or instantiates its object),
 // Start (before the first Update), Update every frame, LateUpdate, FixedUpdate at the fixed
 // interval, OnDisable and OnDestroy.
+//
+// A frame costs what its components use: the engine's own Update, LateUpdate and FixedUpdate mark
+// the component as having none of that kind, and the engine stops calling it for that kind (so a
+// class that overrides one of them never calls the base's).
 
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
@@ -69,9 +73,9 @@ class Component : public SceneEntity {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  virtual void Update() { frameCallsLacking_ |= kLacksUpdate; }
+  virtual void LateUpdate() { frameCallsLacking_ |= kLacksLateUpdate; }
+  virtual void FixedUpdate() { frameCallsLacking_ |= kLacksFixedUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -84,7 +88,10 @@ class Component : public SceneEntity {
   // Starts `routine`, keeping `maker` (what made it) alive while it runs.
   RoutineHandle StartMadeRoutine(Routine routine, std::shared_ptr<void> maker);
 
+  static constexpr unsigned char kLacksUpdate = 1, kLacksLateUpdate = 2, kLacksFixedUpdate = 4;
+
   Object* object_ = nullptr;
+  unsigned char frameCallsLacking_ = 0;  // the kinds of frame call the class does not have
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -43,6 +43,8 @@ Engine::~Engine() {
   assets_->Clear();
   objects_.clear();
   components_.clear();
+  for (auto& callers : frameCallers_) callers.clear();
+  trackedTypes_.clear();
   while (!services_.empty()) services_.pop_back();
   g_current = nullptr;
 }
@@ -74,6 +76,33 @@ bool Engine::Guard(const std::string& where, const std::function<void()>& call) 
 
 // ---------------------------------------------------------------- objects
 
+namespace {
+
+// Objects are made in the order of their instance ids, and so are the components of one object.
+bool CreatedBefore(const Component* a, const Component* b) {
+  const int objectA = a->gameObject().GetInstanceID(), objectB = b->gameObject().GetInstanceID();
+  return objectA != objectB ? objectA < objectB : a->GetInstanceID() < b->GetInstanceID();
+}
+
+void InsertInCreationOrder(std::vector<Component*>& list, Component* c) {
+  list.insert(std::upper_bound(list.begin(), list.end(), c, CreatedBefore), c);
+}
+
+}  // namespace
+
+const std::vector<Component*>& Engine::TrackedComponents(std::type_index type,
+                                                         bool (*isOfType)(const Component*)) const {
+  for (const TrackedType& tracked : trackedTypes_)
+    if (tracked.type == type) return tracked.members;
+  TrackedType tracked{type, isOfType, {}};
+  for (const auto& o : objects_)
+    if (o)
+      for (const auto& c : o->components_)
+        if (!c->destroyed_ && isOfType(c.get())) tracked.members.push_back(c.get());
+  trackedTypes_.push_back(std::move(tracked));
+  return trackedTypes_.back().members;
+}
+
 void Engine::Register(std::shared_ptr<Object> object, Object* parent) {
   Object& o = *object;
   bool refused = false;
@@ -90,6 +119,7 @@ void Engine::Register(std::shared_ptr<Object> object, Object* parent) {
   if (parent) {
     o.parent_ = parent;
     parent->children_.push_back(&o);
+    o.RefreshActiveInHierarchy();
   }
   if (refused) Destroy(&o);
 }
@@ -130,7 +160,9 @@ Engine::BuildScope::~BuildScope() {
 
 void Engine::OnAttached(Component& c) {
   components_.push_back(&c);
-  startQueue_.push_back(&c);
+  for (auto& callers : frameCallers_) callers.push_back(&c);
+  for (TrackedType& tracked : trackedTypes_)
+    if (tracked.isOfType(&c)) InsertInCreationOrder(tracked.members, &c);
   Object& o = c.gameObject();
   if (buildDepth_ > 0) {
     if (std::find(deferredAwake_.begin(), deferredAwake_.end(), &o) == deferredAwake_.end())
@@ -168,6 +200,8 @@ void Engine::CallAwake(Component& c) {
 void Engine::CallEnable(Component& c) {
   if (c.enabledCalled_ || !c.enabled_ || !c.awoken_ || c.destroyed_) return;
   c.enabledCalled_ = true;
+  // Only what is enabled waits for its Start: an inactive one costs no frame anything.
+  if (!c.started_) startQueue_.push_back(&c);
   Call(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
@@ -257,9 +291,11 @@ void Engine::DestroyNow(Object& root) {
       c.destroyed_ = true;
     }
     o.destroyed_ = true;
+    ++destroyedObjects_;
   });
   if (root.parent_) std::erase(root.parent_->children_, &root);
   root.parent_ = nullptr;
+  root.RefreshActiveInHierarchy();
   hasNullSlots_ = true;
 }
 
@@ -292,6 +328,8 @@ void Engine::ClearDestroyedSlots() {
   hasNullSlots_ = false;
   auto gone = [](Component* c) { return c->destroyed_; };
   std::erase_if(components_, gone);
+  for (auto& callers : frameCallers_) std::erase_if(callers, gone);
+  for (TrackedType& tracked : trackedTypes_) std::erase_if(tracked.members, gone);
   std::erase_if(startQueue_, gone);
   for (auto& o : objects_)
     if (!o->destroyed_)
@@ -480,51 +518,35 @@ void Engine::Step(float frameSeconds) {
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (!c->destroyed_ && c->started_ && c->isActiveAndEnabled())
-        Call(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
-    }
+    RunFrameCalls(FrameCall::FixedUpdate);
     RunHooks(FramePhase::FixedStep);
     time_.inFixedStep = false;
     time_.deltaTime = frameDelta;
   }
 
-  // Starts: components enabled since the last frame.
-  {
-    auto queue = startQueue_;
+  // Starts: components enabled since the last frame, in the order they were added. One switched
+  // off again meanwhile waits until it is enabled again; those enabled by a Start start next frame.
+  if (!startQueue_.empty()) {
+    std::vector<Component*> queue = std::move(startQueue_);
+    startQueue_.clear();
+    auto added = [](const Component* a, const Component* b) { return a->GetInstanceID() < b->GetInstanceID(); };
+    if (!std::is_sorted(queue.begin(), queue.end(), added)) std::stable_sort(queue.begin(), queue.end(), added);
     for (Component* c : queue) {
       if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
       Call(*c, "Start", [&] { c->Start(); });
     }
-    std::erase_if(startQueue_, [](Component* c) { return c->started_; });
   }
 
   // Updates (components added during the loop start next frame).
-  {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (!c->destroyed_ && c->started_ && c->isActiveAndEnabled())
-        Call(*c, "Update", [&] { c->Update(); });
-    }
-  }
+  RunFrameCalls(FrameCall::Update);
 
   routines_->ResumeFrameWaits();
   RunDelayedCalls();
   assets_->Update();
   tweens_->Update();
 
-  {
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = components_[i];
-      if (!c->destroyed_ && c->started_ && c->isActiveAndEnabled())
-        Call(*c, "LateUpdate", [&] { c->LateUpdate(); });
-    }
-  }
+  RunFrameCalls(FrameCall::LateUpdate);
 
   routines_->ResumeEndOfFrameWaits();
   RunDestruction();
@@ -553,6 +575,30 @@ void Engine::Step(float frameSeconds) {
 
   RunHooks(FramePhase::Presentation);
   inFrame_ = false;
+}
+
+void Engine::RunFrameCalls(FrameCall call) {
+  struct Kind {
+    const char* name;
+    void (Component::*method)();
+    unsigned char lacking;
+  };
+  static constexpr Kind kKinds[] = {{"Update", &Component::Update, Component::kLacksUpdate},
+                                    {"LateUpdate", &Component::LateUpdate, Component::kLacksLateUpdate},
+                                    {"FixedUpdate", &Component::FixedUpdate, Component::kLacksFixedUpdate}};
+  const Kind& kind = kKinds[static_cast<size_t>(call)];
+  std::vector<Component*>& callers = frameCallers_[static_cast<size_t>(call)];
+  // By index, up to the count at the start: components added meanwhile are called from next frame.
+  const size_t count = callers.size();
+  bool dropped = false;
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = callers[i];
+    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    Call(*c, kind.name, [&] { (c->*kind.method)(); });
+    dropped = dropped || (c->frameCallsLacking_ & kind.lacking) != 0;
+  }
+  if (dropped)
+    std::erase_if(callers, [&](Component* c) { return (c->frameCallsLacking_ & kind.lacking) != 0; });
 }
 
 void Engine::StepFrames(int frames, float frameSeconds) {

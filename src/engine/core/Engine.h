@@ -130,15 +130,21 @@ class Engine {
         if (T* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
+  // In creation order of their objects, then of the components on each. The engine keeps a list
+  // of each type asked for here as components come and go (the draw and the touches ask every
+  // frame), so a look-up does not walk every object.
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& o : objects_)
-      if (o && !o->destroyed_ && (includeInactive || o->activeInHierarchy()))
-        for (T* t : o->GetComponents<T>()) out.push_back(t);
+    for (Component* c : TrackedComponents(std::type_index(typeid(T)), &IsOfType<T>))
+      if (!c->destroyed_ && (includeInactive || c->gameObject().activeInHierarchy()))
+        out.push_back(dynamic_cast<T*>(c));
     return out;
   }
   size_t objectCount() const;
+  // Objects destroyed so far: a reader that keeps handles can tell whether any may have gone
+  // since it last looked.
+  unsigned long destroyedObjectCount() const { return destroyedObjects_; }
   // Live objects without a parent, in creation order.
   std::vector<Object*> rootObjects() const;
 
@@ -257,6 +263,12 @@ class Engine {
     bool cancelled = false;
   };
 
+  template <class T>
+  static bool IsOfType(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  // The components of a type asked for by FindObjectsOfType, live or destroyed in this frame.
+  const std::vector<Component*>& TrackedComponents(std::type_index type, bool (*isOfType)(const Component*)) const;
   static void LogCallbackError(const Component& c, const char* what, const char* error);
   void Register(std::shared_ptr<Object> object, Object* parent);
   void OnAttached(Component& c);
@@ -276,6 +288,8 @@ class Engine {
   void CancelDelayed(const Component& owner, const std::string* name);
   bool HasDelayed(const Component& owner, const std::string& name) const;
   void ClearDestroyedSlots();
+  enum class FrameCall { Update, LateUpdate, FixedUpdate };
+  void RunFrameCalls(FrameCall call);
 
   EngineOptions options_;
   Time time_;
@@ -285,10 +299,20 @@ class Engine {
 
   std::vector<std::shared_ptr<Object>> objects_;  // creation order; null slots are compacted
   std::vector<Component*> components_;            // creation order; null slots are compacted
-  std::vector<Component*> startQueue_;
+  // Per FrameCall, the components it is made on, in creation order: a component drops out of a
+  // kind's list once its class shows it has no such call.
+  std::vector<Component*> frameCallers_[3];
+  struct TrackedType {
+    std::type_index type;
+    bool (*isOfType)(const Component*);
+    std::vector<Component*> members;  // by object, then component, in creation order
+  };
+  mutable std::vector<TrackedType> trackedTypes_;
+  std::vector<Component*> startQueue_;  // enabled since the last frame's starts, not started yet
   std::vector<Object*> pendingDestroyObjects_;
   std::vector<Component*> pendingDestroyComponents_;
   std::vector<Object*> deferredAwake_;
+  unsigned long destroyedObjects_ = 0;
   int buildDepth_ = 0;
   bool hasNullSlots_ = false;
 

@@ -85,6 +85,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (owner_.parent_) std::erase(owner_.parent_->children_, &owner_);
   owner_.parent_ = np;
   if (np) np->children_.push_back(&owner_);
+  owner_.RefreshActiveInHierarchy();
   if (worldPositionStays) {
     SetPosition(pos);
     SetEulerAngles(euler);
@@ -150,10 +151,11 @@ Object::Object(Engine& engine, std::string name) : engine_(engine), name_(std::m
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void Object::RefreshActiveInHierarchy() {
+  const bool now = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+  if (now == activeInHierarchy_) return;  // then nothing below changes either
+  activeInHierarchy_ = now;
+  for (Object* child : children_) child->RefreshActiveInHierarchy();
 }
 
 bool Object::persistent() const {
@@ -167,6 +169,7 @@ void Object::SetActive(bool active) {
   Engine::StepScope step(engine_);
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  RefreshActiveInHierarchy();
   bool now = activeInHierarchy();
   if (was != now) PropagateActive(now);
 }

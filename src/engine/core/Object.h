@@ -88,7 +88,8 @@ class Object final : public SceneEntity {
   void SetLayer(int layer) { layer_ = layer; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by every change of an active flag or a parent, not walked.
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   // True for objects kept across scene changes.
@@ -171,12 +172,15 @@ class Object final : public SceneEntity {
   static bool IsGone(const Component& c);
   void Attach(std::shared_ptr<Component> component);
   void PropagateActive(bool nowActive);
+  // Recomputes activeInHierarchy from the parent's, here and below where it changed.
+  void RefreshActiveInHierarchy();
 
   Engine& engine_;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool pendingDestroy_ = false;
   // Where the object stands in a destruction under way: Dying while a hierarchy above it is being
   // destroyed (moving it under a live parent still rescues it), Destroying once its own

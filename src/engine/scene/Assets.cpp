@@ -273,6 +273,9 @@ void Assets::Forget(detail::AssetOperation& op) {
 }
 
 void Assets::ForgetGoneInstances() {
+  // Only a destruction makes a record go.
+  if (engine_.destroyedObjectCount() == destroyedSeen_) return;
+  destroyedSeen_ = engine_.destroyedObjectCount();
   std::vector<std::shared_ptr<detail::AssetOperation>> gone;
   std::erase_if(instances_, [&](const InstanceRecord& r) {
     if (r.object.IsValid()) return false;
@@ -324,6 +327,10 @@ size_t Assets::pendingCount() const {
 void Assets::Update() {
   ForgetGoneInstances();
   const long now = engine_.time().frameCount;
+  auto isDue = [now](const std::shared_ptr<detail::AssetOperation>& op) {
+    return !op->done && !op->released && op->dueFrame <= now;
+  };
+  if (std::none_of(operations_.begin(), operations_.end(), isDue)) return;
   // Loads started by the completions below join the list but are due on a later frame.
   auto due = operations_;
   for (auto& op : due)

@@ -257,6 +257,7 @@ class Assets {
   static bool Live(const detail::AssetOperation& op);
 
   Engine& engine_;
+  unsigned long destroyedSeen_ = 0;  // the engine's count of destroyed objects at the last look
   int loadFrames_ = 1;
   int lastId_ = 0;
   std::map<std::string, std::shared_ptr<const ObjectTemplate>> templates_;
