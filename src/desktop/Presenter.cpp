@@ -282,8 +282,22 @@ void Presenter::DrawUiItem(const engine::UiDrawItem& item) {
     return;
   }
   const auto* image = dynamic_cast<const engine::Image*>(graphic);
-  SDL_Texture* texture = image && !image->sprite().empty() ? sprites_.Texture(image->sprite()) : sprites_.White();
+  const bool pictured = image && !image->sprite().empty();
+  // A picture is painted at the size it is drawn (round corners stay round on a long panel and
+  // nothing is scaled); a plain box is the white texture.
+  const SDL_Rect at = Round(rect);
+  SDL_Texture* texture = sprites_.White();
+  bool opaque = false;
+  if (pictured) {
+    if (at.w <= 0 || at.h <= 0) return;
+    const SpriteSheet::Sized picture = sprites_.At(image->sprite(), {at.w, at.h}, false, false);
+    texture = picture.texture;
+    opaque = picture.opaque;
+  }
   if (!texture) return;
+  SDL_SetTextureBlendMode(texture, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
   // Corners: top left, top right, bottom right, bottom left, with picture coordinates.
   float left = 0, right = 1, top = 0, bottom = 1;  // the part of the picture shown
   if (image && image->type() == engine::ImageType::Filled) {
@@ -323,6 +337,19 @@ void Presenter::DrawUiItem(const engine::UiDrawItem& item) {
     }
   }
   if (right <= left || bottom <= top) return;
+  if (pictured) {
+    // The shown part of the picture, copied pixel for pixel.
+    const SDL_Rect from{static_cast<int>(std::lround(left * static_cast<float>(at.w))),
+                        static_cast<int>(std::lround(top * static_cast<float>(at.h))),
+                        static_cast<int>(std::lround((right - left) * static_cast<float>(at.w))),
+                        static_cast<int>(std::lround((bottom - top) * static_cast<float>(at.h)))};
+    if (from.w <= 0 || from.h <= 0) return;
+    const SDL_Rect to{at.x + from.x, at.y + from.y, from.w, from.h};
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopy(renderer_, texture, &from, &to);
+    return;
+  }
   const float x0 = rect.x + left * rect.width, x1 = rect.x + right * rect.width;
   const float y0 = rect.y + top * rect.height, y1 = rect.y + bottom * rect.height;
   const SDL_Vertex v[4] = {Vertex({x0, y0}, c, left, top), Vertex({x1, y0}, c, right, top),
