@@ -104,6 +104,12 @@ void ShapePainter::Cover(const Colouring& colouring, engine::Rect bounds, const 
       }
       const float coverage = std::clamp(0.5f - distance(p), 0.0f, 1.0f);
       if (coverage <= 0) continue;
+      uint32_t& dst = pixels_[static_cast<size_t>(y) * static_cast<size_t>(size_.x) + static_cast<size_t>(x)];
+      if (colouring.cut) {
+        const Color below = Unpack(dst);
+        dst = Pack(below.WithAlpha(below.a * (1 - coverage)));
+        continue;
+      }
       const float t = range > 0 ? std::clamp((p.y - colouring.from) / range, 0.0f, 1.0f) : 0.0f;
       Color colour = colouring.front;
       if (colouring.stripes && !colouring.stripes->empty()) {
@@ -114,7 +120,6 @@ void ShapePainter::Cover(const Colouring& colouring, engine::Rect bounds, const 
       }
       colour.a *= coverage;
       if (colour.a <= 0) continue;
-      uint32_t& dst = pixels_[static_cast<size_t>(y) * static_cast<size_t>(size_.x) + static_cast<size_t>(x)];
       // Straight-alpha "over".
       const Color below = Unpack(dst);
       const float a = colour.a + below.a * (1 - colour.a);
@@ -181,6 +186,12 @@ void ShapePainter::PaintPart(const PaintedPart& painted, bool mirrored) {
     hi = hi + Vec2{width / 2, width / 2};
   }
   const engine::Rect bounds{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  if (part.cut) {
+    Colouring clear;
+    clear.cut = true;
+    Cover(clear, bounds, shape);
+    return;
+  }
   const float outline = Length(part.outlineWidth);
   if (outline > 0 && painted.outline.a > 0) {
     const engine::Rect wider{bounds.x - outline, bounds.y - outline, bounds.width + 2 * outline, bounds.height + 2 * outline};

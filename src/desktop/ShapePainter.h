@@ -37,6 +37,7 @@ class ShapePainter {
     engine::Color front, back;
     float from = 0, to = 1;
     const std::vector<engine::Color>* stripes = nullptr;
+    bool cut = false;  // clears instead of painting
   };
 
   // Lays the colouring over every pixel, by how much of it lies inside, within `bounds` of the frame.

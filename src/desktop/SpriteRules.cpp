@@ -265,6 +265,7 @@ void SpriteRules::ReadDrawings(const engine::JsonField& drawings) {
       if (part.kind == ShapePart::Kind::Line && !part.hollow && part.width <= 0)
         p.Field("width").Error("a line needs a width above 0");
       part.mirror = p.Optional<bool>("mirror", false);
+      part.cut = p.Optional<bool>("cut", false);
       part.colour = p.Optional<std::string>("colour", "fill");
       part.outline = p.Optional<std::string>("outline", "");
       part.outlineWidth = part.outline.empty() ? 0 : p.Optional<float>("outlineWidth", 0.03f);

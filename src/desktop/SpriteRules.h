@@ -36,6 +36,7 @@ struct ShapePart {
   float width = 0;            // Line: its width; with `hollow`, the width of the outline drawn alone
   bool hollow = false;        // only the part's edge, `width` wide
   bool mirror = false;        // drawn a second time, mirrored across the middle (x to 1 - x)
+  bool cut = false;           // clears what the parts before it painted, instead of painting
   float outlineWidth = 0;     // an outline around the part, this wide, under it
   // Colours as written: "fill", "accent", "detail", "stripes" (the fill's colours in bands down
   // the part), a palette name or "#RRGGBB[AA]", each optionally followed by "*0.6" (darker),

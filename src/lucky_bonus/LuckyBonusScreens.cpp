@@ -164,12 +164,12 @@ void BuildPanel(engine::Object& root) {
 
   Box(e, "TopBand", root, {0, 1640, kScreenWidth, 280}, kBand);
   Label(e, "Title", root, kTitle, "luckybonus-title", FontSize::title, Palette::onDark);
-  Button(e, "CloseButton", root, kClose, Palette::warning, "menu-close", [self] {
+  CloseButton(e, root, kClose, [self] {
     if (Panel_LuckyBonus* p = self.Get()) {
       p->PlaySound_Click();
       p->Close();
     }
-  }, FontSize::heading);
+  });
   panel.luckyBonusTimerText = engine::MakeHandle(&Label(e, "Timer", root, kTimer, "", FontSize::body, Palette::coins));
 
   // The reward strip.

@@ -48,6 +48,11 @@ constexpr Rect kHeartPill{492, kHeaderY, kPillWidth, kPillHeight};
 constexpr Rect kPlusEnergy{384, kHeaderY + 12, 96, 96};
 constexpr Rect kWrenchPill{120, kHeaderY, kPillWidth, kPillHeight};
 constexpr Rect kPillIcon{140, 15, 90, 90};     // inside a pill, at its right
+constexpr const char* kCoinPicture = "Coin";
+constexpr const char* kHeartPicture = "Heart";
+constexpr const char* kWrenchPicture = "Wrench";
+constexpr const char* kFullStarPicture = "StarFull";
+constexpr const char* kEmptyStarPicture = "StarEmpty";
 constexpr Rect kPillCount{10, 0, 130, kPillHeight};  // left of the icon
 const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
 
@@ -240,17 +245,19 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
     engine::Text* count;
     engine::Object* icon;
   };
-  const auto pill = [&](const char* name, Rect rect, engine::Color iconColor) {
+  const auto pill = [&](const char* name, Rect rect, const char* picture) {
     engine::Object& object = Box(e, name, header, rect, kPillColor).gameObject();
-    engine::Object& icon = Box(e, "Icon", object, kPillIcon, iconColor).gameObject();
+    engine::Image& iconImage = Box(e, "Icon", object, kPillIcon, engine::Color::white());
+    iconImage.SetSprite(picture);
+    engine::Object& icon = iconImage.gameObject();
     engine::Text& count = Label(e, "Count", object, kPillCount, "", FontSize::counter, Palette::onDark);
     return Pill{&object, &count, &icon};
   };
-  Pill coins = pill("Coins", kCoinPill, Palette::coins);
+  Pill coins = pill("Coins", kCoinPill, kCoinPicture);
   menu.coinText = engine::MakeHandle(coins.count);
   menu.coinImage = coins.icon->handle();
 
-  Pill hearts = pill("Hearts", kHeartPill, Palette::hearts);
+  Pill hearts = pill("Hearts", kHeartPill, kHeartPicture);
   menu.normalEnergyImage = hearts.icon->handle();
   menu.energyText = engine::MakeHandle(&Label(e, "Energy", *hearts.icon, {0, 0, kPillIcon.width, kPillIcon.height}, "", FontSize::small,
                                                Palette::onDark));
@@ -268,7 +275,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   plus.SetActive(false);
   menu.buttonPlusEnergy = plus.handle();
 
-  Pill wrenches = pill("Wrenches", kWrenchPill, Palette::wrenches);
+  Pill wrenches = pill("Wrenches", kWrenchPill, kWrenchPicture);
   menu.garageCurrencyText = engine::MakeHandle(wrenches.count);
   auto& wrenchInfo = wrenches.object->AddComponent<WrenchFlowUI>();
   engine::Button& wrenchButton = wrenches.object->AddComponent<engine::Button>();
@@ -349,15 +356,18 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& rate = Fill(e, "RateUsPanel", panels);
   auto& rating = rate.AddComponent<RateUs>();
   engine::Object& ratePanel = PopupFrame(e, rate, kRateSize, "menu-rate-title", Hide(rate.handle()));
-  rating.emptyStar = "";
-  rating.fullStar = "";
+  rating.emptyStar = kEmptyStarPicture;
+  rating.fullStar = kFullStarPicture;
   const float starsWidth = 5 * kStarSize + 4 * kStarsGap;
   for (int star = 1; star <= 5; ++star) {
     // The first star sits at the right.
     const float x = (kRateSize.x + starsWidth) / 2 - star * kStarSize - (star - 1) * kStarsGap;
     engine::Button& button = Button(e, "Star" + std::to_string(star), ratePanel, {x, kStarsY, kStarSize, kStarSize}, Palette::coins, "",
                                     Call(engine::MakeHandle(&rating), &RateUs::SetStar, star));
-    rating.stars.push_back(engine::MakeHandle(button.gameObject().GetComponent<engine::Image>()));
+    engine::Image* face = button.gameObject().GetComponent<engine::Image>();
+    face->SetColor(engine::Color::white());
+    face->SetSprite(rating.emptyStar);
+    rating.stars.push_back(engine::MakeHandle(face));
   }
   engine::Object& hint = Label(e, "YouShouldRate", ratePanel, kRateHint, "menu-rate-hint", FontSize::small, Palette::warning).gameObject();
   hint.SetActive(false);
