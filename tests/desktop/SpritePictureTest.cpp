@@ -20,6 +20,7 @@
 #include "level_screen/popups/LevelPopupScreen.h"
 #include "level_screen/rescue/RescueScreens.h"
 #include "lucky_bonus/LuckyBonusScreens.h"
+#include "lucky_bonus/TileLibrary.h"
 #include "menu/garage/GarageScreen.h"
 #include "menu/scene/MenuScreens.h"
 #include "menu/shop/ShopScreens.h"
@@ -235,6 +236,13 @@ TEST(SpriteSheetContent, EveryRegisteredSpriteIntoOneSheet) {
       e.Step(1 / 60.0f);
     }
   }
+  // Pictures the screens name as they fill in: the mini game's faces, the map, the header.
+  TileLibraryData library;
+  ASSERT_TRUE(TileLibraryData::Load(library).success);
+  for (const TileDatas& d : library.tileDatas) keys.insert(d.tileSprite.tileSprite);
+  for (const char* key : {"LuckyTile_Hidden", "LuckyTile_Unknown", "MapLevelOpen", "MapLevelClosed", "MapBossOpen",
+                          "MapBossClosed", "MapRoadDot", "MapKey", "Heart", "Wrench"})
+    keys.insert(key);
   ASSERT_GT(keys.size(), 60u);
   constexpr int kCell = 120, kLabel = 22, kColumns = 12;
   const int rows = (static_cast<int>(keys.size()) + kColumns - 1) / kColumns;
