@@ -6,6 +6,7 @@
 
 #include "desktop/DesktopFixture.h"
 
+#include "desktop/Presenter.h"
 #include "desktop/RasterTarget.h"
 #include "desktop/ShapePainter.h"
 #include "desktop/SpriteRules.h"
@@ -29,6 +30,9 @@
 #include "puzzle/core/PuzzleTemplates.h"
 
 #include "engine/core/Engine.h"
+#include "engine/rendering/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/rendering/SpriteRenderer.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Image.h"
@@ -142,6 +146,53 @@ TEST(ShapePainter, PartColoursComeFromTheLookAndThePalette) {
   EXPECT_LT(at(70, 12) & 0xFF, 0x10u);
   EXPECT_GT(at(70, 88) & 0xFF, 0xF0u);
   EXPECT_NEAR(static_cast<int>(at(70, 50) & 0xFF), 128, 8);
+}
+
+// An interface picture is painted at the size it is drawn and copied pixel for pixel: a long
+// panel's rounded corners come out exactly as painted for that size (no stretched 128-pixel
+// picture with stair-stepped corners).
+TEST(SpriteSheet, InterfacePicturesArePaintedAtTheSizeTheyAreDrawn) {
+  engine::Screen::SetDevice(400, 200, 160);
+  {
+    engine::Engine e;
+    engine::Object& root = e.CreateObject("Canvas");
+    root.AddComponent<engine::Canvas>();
+    engine::Object& o = e.CreateObject("panel", &root);
+    engine::RectTransform::Of(o).StretchToParent();
+    o.AddComponent<engine::Image>().SetSprite("Plate");
+    e.Step(1 / 60.0f);
+
+    const std::string sheetText = R"({"palette": {}, "drawings": {
+        "plate": {"fit": "stretch", "parts": [{"rect": [0, 0, 1, 1], "radius": 0.3, "colour": "#FF8000"}]}},
+      "rules": [{"match": "Plate", "shape": "plate"}]})";
+    desktop::RasterTarget target = desktop::RasterTarget::Surface({400, 200});
+    ASSERT_TRUE(target.ok());
+    desktop::TextPainter text(target.renderer());
+    desktop::SpriteSheet sheet(target.renderer(), FromText(sheetText));
+    desktop::Presenter presenter(target.renderer(), sheet, text);
+    presenter.Draw(e);
+    desktop::SurfacePtr drawn = target.Capture();
+    ASSERT_TRUE(drawn);
+
+    const std::vector<uint32_t> painted = ShapePainter::Paint(FromText(sheetText).Look("Plate"), {400, 200});
+    int compared = 0, soft = 0;
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 70; ++x) {  // the top left corner, radius 60 pixels
+        const engine::Color p = ShapePainter::Unpack(painted[static_cast<size_t>(y * 400 + x)]);
+        if (p.a > 0 && p.a < 1) ++soft;
+        // Over the black background.
+        const uint32_t want = ShapePainter::Pack({p.r * p.a, p.g * p.a, p.b * p.a, 1});
+        const uint32_t got = static_cast<const uint32_t*>(drawn->pixels)[static_cast<size_t>(y) * static_cast<size_t>(drawn->pitch / 4) +
+                                                                         static_cast<size_t>(x)];
+        for (int shift : {0, 8, 16})
+          EXPECT_LE(std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)), 2)
+              << "at (" << x << ", " << y << ")";
+        ++compared;
+      }
+    EXPECT_GT(soft, 60) << "the corner is anti-aliased";
+    EXPECT_EQ(compared, 70 * 70);
+  }
+  engine::Screen::Reset();
 }
 
 // A mistake in a drawing names the file and the field.
