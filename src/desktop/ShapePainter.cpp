@@ -270,37 +270,11 @@ void ShapePainter::Draw(const SpriteLook& look) {
       else Rect(fill, 0, 1 - w, 1, 1);
       break;
     }
-    case Shape::Car: {
-      // A rounded body 0.6 x 0.84 of the cell, its windscreen at the front.
-      const float u0 = 0.2f, u1 = 0.8f, v0 = 0.08f, v1 = 0.92f;
-      RoundRect(Darker(fill, 0.35f), u0 - 0.02f, v0 - 0.01f, u1 + 0.02f, v1 + 0.02f, 0.12f);
-      if (look.fill.size() > 1) {
-        const Vec2 a = At({u0, v0}), b = At({u1, v1});
-        Cover({fill, fill, a.y, b.y, &look.fill}, {a.x, a.y, b.x - a.x, b.y - a.y},
-              [a, b, r = Length(0.1f)](Vec2 p) { return RoundRectDistance(p, a, b, r); });
-      } else {
-        RoundRect(fill, u0, v0, u1, v1, 0.1f);
-      }
-      RoundRect(accent, u0 + 0.06f, v0 + 0.12f, u1 - 0.06f, v0 + 0.27f, 0.04f);                  // windscreen
-      RoundRect(accent.WithAlpha(0.55f), u0 + 0.08f, v1 - 0.16f, u1 - 0.08f, v1 - 0.07f, 0.03f);  // rear window
-      Rect(Lighter(fill, 0.35f), u0 + 0.1f, v0 + 0.34f, u1 - 0.1f, v0 + 0.6f);                  // roof
-      break;
-    }
     case Shape::Arrow:
       RoundRect(accent, 0.08f, 0.08f, 0.92f, 0.92f, 0.12f);
       Triangle(fill, {0.5f, 0.16f}, {0.82f, 0.52f}, {0.18f, 0.52f});
       Rect(fill, 0.38f, 0.5f, 0.62f, 0.84f);
       break;
-    case Shape::Cone: {
-      Rect(Darker(fill, 0.4f), 0.14f, 0.82f, 0.86f, 0.92f);  // foot
-      Triangle(fill, {0.5f, 0.08f}, {0.8f, 0.84f}, {0.2f, 0.84f});
-      Rect(Color{1, 1, 1, 0.85f}, 0.3f, 0.5f, 0.7f, 0.58f);  // reflective band
-      for (int i = 0; i < look.pips; ++i) {
-        const float cu = 0.5f + (static_cast<float>(i) - static_cast<float>(look.pips - 1) / 2) * 0.14f;
-        Circle(accent, cu, 0.7f, 0.045f);
-      }
-      break;
-    }
     case Shape::Hatch: {
       RoundRect(fill, 0.06f, 0.06f, 0.94f, 0.94f, 0.08f);
       // Diagonal bands across the plate.
@@ -353,17 +327,6 @@ void ShapePainter::Draw(const SpriteLook& look) {
     case Shape::Mark:
       Circle(accent, 0.5f, 0.5f, 0.3f);
       Circle(fill, 0.5f, 0.5f, 0.25f);
-      break;
-    case Shape::Panel:
-      RoundRect(fill, 0, 0, 1, 1, 0.08f);
-      break;
-    case Shape::Button:
-      RoundRect(Darker(fill, 0.3f), 0, 0.06f, 1, 1, 0.12f);
-      RoundRect(fill, 0, 0, 1, 0.92f, 0.12f);
-      break;
-    case Shape::Figure:
-      Circle(Darker(fill, 0.25f), 0.5f, 0.62f, 0.3f);  // body
-      Circle(fill, 0.5f, 0.3f, 0.2f);                  // head, at the front
       break;
     case Shape::Missing: {
       // The checker: hard-edged squares on purpose.

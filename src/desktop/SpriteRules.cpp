@@ -13,12 +13,10 @@ struct ShapeName {
   const char* name;
   Shape shape;
 };
-constexpr std::array<ShapeName, 17> kShapes{{  // drawings of the file are shapes too
-    {"square", Shape::Square}, {"strip", Shape::Strip}, {"car", Shape::Car}, {"arrow", Shape::Arrow},
-    {"cone", Shape::Cone}, {"hatch", Shape::Hatch}, {"circle", Shape::Circle}, {"gate", Shape::Gate},
-    {"garden", Shape::Garden}, {"smog", Shape::Smog}, {"light", Shape::Light}, {"train", Shape::Train},
-    {"mark", Shape::Mark}, {"panel", Shape::Panel}, {"button", Shape::Button}, {"figure", Shape::Figure},
-    {"missing", Shape::Missing},
+constexpr std::array<ShapeName, 12> kShapes{{  // drawings of the file are shapes too
+    {"square", Shape::Square}, {"strip", Shape::Strip}, {"arrow", Shape::Arrow}, {"hatch", Shape::Hatch},
+    {"circle", Shape::Circle}, {"gate", Shape::Gate}, {"garden", Shape::Garden}, {"smog", Shape::Smog},
+    {"light", Shape::Light}, {"train", Shape::Train}, {"mark", Shape::Mark}, {"missing", Shape::Missing},
 }};
 
 struct DirectionName {
@@ -144,7 +142,6 @@ SpriteRules SpriteRules::Read(const engine::ContentReader& reader) {
     rule.accent = field.Optional<std::string>("accent", "");
     rule.detail = field.Optional<std::string>("detail", "");
     rule.label = field.Optional<std::string>("label", "");
-    rule.pips = field.Optional<std::string>("pips", "");
     rule.edge = field.Optional<std::string>("edge", "");
     rule.facing = field.Optional<std::string>("facing", "");
     rule.image = field.Optional<std::string>("image", "");
@@ -334,9 +331,6 @@ SpriteLook SpriteRules::Look(const std::string& key) const {
     look.image = rule.image;
     look.label = Substitute(rule.label, captures);
     look.edge = Substitute(rule.edge, captures);
-    const std::string pips = Substitute(rule.pips, captures);
-    if (!pips.empty() && std::all_of(pips.begin(), pips.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
-      look.pips = std::min(9, std::stoi(pips));
 
     std::string fill = Substitute(rule.fill, captures);
     look.fill.clear();

@@ -19,10 +19,7 @@
 
 namespace desktop {
 
-enum class Shape {
-  Square, Strip, Car, Arrow, Cone, Hatch, Circle, Gate, Garden, Smog, Light, Train, Mark, Panel, Button, Figure,
-  Drawing, Missing,
-};
+enum class Shape { Square, Strip, Arrow, Hatch, Circle, Gate, Garden, Smog, Light, Train, Mark, Drawing, Missing };
 
 // One part of a drawing, in the drawing's square (x across, y from the front at 0 to the back at
 // 1; lengths in the square's side). Parts are painted in order, each over the ones before.
@@ -62,7 +59,6 @@ struct SpriteLook {
   std::vector<engine::Color> fill{engine::Color::white()};  // one colour, or the stripes' colours
   engine::Color accent{0.17f, 0.17f, 0.2f, 1};             // windscreen, plate, marks
   std::string label;        // one or two letters over the shape
-  int pips = 0;             // stages left on a cone
   std::string edge;         // the edge a strip lies on: left, right, top, bottom, bottomleft, bottomright
   int facing = 0;           // where its front points: 0 up, 1 right, 2 down, 3 left
   std::string image;        // a PNG of the content folder drawn instead of the shape
@@ -102,7 +98,7 @@ class SpriteRules {
     std::vector<std::string> captures;
     Shape shape = Shape::Missing;
     std::string drawing;  // the drawing's name, for Shape::Drawing
-    std::string fill, accent, detail, label, pips, edge, facing, image;
+    std::string fill, accent, detail, label, edge, facing, image;
   };
 
   // A colour value: "#RRGGBB[AA]", a palette name or a colour index; false when it is none.

@@ -71,8 +71,7 @@ TEST(ShapePainter, EdgesAreSoftAndCornersStayRoundWhenStretched) {
   SpriteRules rules = FromText(R"({"palette": {}, "drawings": {
       "disc": {"parts": [{"circle": [0.5, 0.5, 0.4]}]},
       "plate": {"fit": "stretch", "parts": [{"rect": [0, 0, 1, 1], "radius": 0.25}]}},
-    "rules": [{"match": "Disc", "shape": "disc"}, {"match": "Plate", "shape": "plate"},
-              {"match": "Panel", "shape": "panel"}]})");
+    "rules": [{"match": "Disc", "shape": "disc"}, {"match": "Plate", "shape": "plate"}]})");
   ASSERT_TRUE(rules.ok()) << Joined(rules.errors());
 
   const Vec2Int disc{100, 100};
@@ -89,10 +88,9 @@ TEST(ShapePainter, EdgesAreSoftAndCornersStayRoundWhenStretched) {
       if (const int a = AlphaAt(round, disc, x, y); a > 0 && a < 255) ++partial;
   EXPECT_GT(partial, 150) << "a hard-edged disc has no partly covered pixels";
 
-  for (const char* key : {"Plate", "Panel"}) {
-    SCOPED_TRACE(key);
+  {
     const Vec2Int wide{800, 160};
-    const std::vector<uint32_t> plate = ShapePainter::Paint(rules.Look(key), wide);
+    const std::vector<uint32_t> plate = ShapePainter::Paint(rules.Look("Plate"), wide);
     // The corner pixel is empty, the middle of each edge full, and the curve ends within the
     // radius of the short side (at most 40 px from the corner), however wide the panel is.
     EXPECT_EQ(AlphaAt(plate, wide, 0, 0), 0);
