@@ -226,7 +226,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
       Call(engine::MakeHandle(&offerButton.gameObject().AddComponent<SpecialOfferUI>()), &SpecialOfferUI::OpenSpecialOffer_Popup));
   // The garage: a locked picture with a ray over it.
   engine::Object& garageRay = Box(e, "GarageRayIcon", side, kRay, {1, 0.82f, 0.2f, 0.25f}).gameObject();
-  engine::Object& garagePickup = Box(e, "GarageIcon", side, kGarageIconSlot, Palette::wrenches).gameObject();
+  engine::Object& garagePickup = Icon(e, "GarageIcon", side, kGarageIconSlot, "GarageIcon").gameObject();
   Label(e, "Label", garagePickup, {0, 0, kGarageIconSlot.width, kGarageIconSlot.height}, "menu-garage-locked", FontSize::small, Palette::onDark);
   garagePickup.AddComponent<GarageUnlockable>().ray = garageRay.handle();
   // The Lucky Bonus button, its panel and the menu's link to it.

@@ -59,6 +59,12 @@ engine::Image& Box(engine::Engine& engine, const std::string& name, engine::Obje
   return image;
 }
 
+engine::Image& Icon(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect, const std::string& sprite) {
+  engine::Image& image = Box(engine, name, parent, rect, engine::Color::white());
+  image.SetSprite(sprite);
+  return image;
+}
+
 engine::Text& Label(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
                     const std::string& textKey, float fontSize, engine::Color color, engine::TextAlignment alignment) {
   engine::Text& label = Place(engine, name, parent, rect).AddComponent<engine::Text>();

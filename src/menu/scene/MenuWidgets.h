@@ -63,6 +63,8 @@ engine::Object& Place(engine::Engine& engine, const std::string& name, engine::O
 engine::Object& Fill(engine::Engine& engine, const std::string& name, engine::Object& parent);
 // A coloured box.
 engine::Image& Box(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect, engine::Color color);
+// A picture of the sprite sheet (`sprite`, drawn untinted).
+engine::Image& Icon(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect, const std::string& sprite);
 // A label: `textKey` is looked up in the text table ("" for none); numbers in Persian digits.
 engine::Text& Label(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
                     const std::string& textKey, float fontSize, engine::Color color = Palette::text,
