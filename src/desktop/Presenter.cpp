@@ -87,7 +87,15 @@ engine::Vec2 Presenter::ToTarget(const engine::Camera& camera, engine::Vec2 worl
   return box_.ToTarget(engine::Vec2{s.x, s.y});
 }
 
+bool Presenter::Resized(int instanceId, engine::Vec2Int pixels) {
+  drawnSizes_[instanceId] = pixels;
+  const auto before = lastSizes_.find(instanceId);
+  return before != lastSizes_.end() && before->second != pixels;
+}
+
 void Presenter::Draw(engine::Engine& engine) {
+  std::swap(lastSizes_, drawnSizes_);
+  drawnSizes_.clear();
   box_ = CurrentLetterbox();
   screenClip_ = Round(box_.ScreenArea());
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -183,7 +191,9 @@ void Presenter::DrawSprite(const engine::WorldDrawItem& item, const engine::Came
     const int y0 = static_cast<int>(std::lround(std::min(p[0].y, p[1].y)));
     const int y1 = static_cast<int>(std::lround(std::max(p[0].y, p[1].y)));
     if (x1 <= x0 || y1 <= y0) return;
-    const SpriteSheet::Sized picture = sprites_.At(item.spriteName, {x1 - x0, y1 - y0}, flipX, flipY);
+    const engine::Vec2Int pixels{x1 - x0, y1 - y0};
+    const SpriteSheet::Sized picture =
+        sprites_.At(item.spriteName, pixels, flipX, flipY, Resized(item.renderer.instanceId(), pixels));
     if (!picture.texture) return;
     SDL_SetTextureBlendMode(picture.texture, picture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(picture.texture, c.r, c.g, c.b);
@@ -288,11 +298,14 @@ void Presenter::DrawUiItem(const engine::UiDrawItem& item) {
   const SDL_Rect at = Round(rect);
   SDL_Texture* texture = sprites_.White();
   bool opaque = false;
+  engine::Vec2Int painted{0, 0};  // the picture's own size (another while its size changes)
   if (pictured) {
     if (at.w <= 0 || at.h <= 0) return;
-    const SpriteSheet::Sized picture = sprites_.At(image->sprite(), {at.w, at.h}, false, false);
+    const SpriteSheet::Sized picture =
+        sprites_.At(image->sprite(), {at.w, at.h}, false, false, Resized(item.graphic.instanceId(), {at.w, at.h}));
     texture = picture.texture;
     opaque = picture.opaque;
+    painted = picture.size;
   }
   if (!texture) return;
   SDL_SetTextureBlendMode(texture, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -338,13 +351,18 @@ void Presenter::DrawUiItem(const engine::UiDrawItem& item) {
   }
   if (right <= left || bottom <= top) return;
   if (pictured) {
-    // The shown part of the picture, copied pixel for pixel.
-    const SDL_Rect from{static_cast<int>(std::lround(left * static_cast<float>(at.w))),
-                        static_cast<int>(std::lround(top * static_cast<float>(at.h))),
-                        static_cast<int>(std::lround((right - left) * static_cast<float>(at.w))),
-                        static_cast<int>(std::lround((bottom - top) * static_cast<float>(at.h)))};
-    if (from.w <= 0 || from.h <= 0) return;
-    const SDL_Rect to{at.x + from.x, at.y + from.y, from.w, from.h};
+    // The shown part of the picture, copied pixel for pixel (scaled while its size changes).
+    auto part = [](float from, float to, int pixels) {
+      return std::pair{static_cast<int>(std::lround(from * static_cast<float>(pixels))),
+                       static_cast<int>(std::lround((to - from) * static_cast<float>(pixels)))};
+    };
+    const auto [fx, fw] = part(left, right, painted.x);
+    const auto [fy, fh] = part(top, bottom, painted.y);
+    const auto [tx, tw] = part(left, right, at.w);
+    const auto [ty, th] = part(top, bottom, at.h);
+    if (fw <= 0 || fh <= 0 || tw <= 0 || th <= 0) return;
+    const SDL_Rect from{fx, fy, fw, fh};
+    const SDL_Rect to{at.x + tx, at.y + ty, tw, th};
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     SDL_RenderCopy(renderer_, texture, &from, &to);

@@ -52,7 +52,7 @@ float PolygonDistance(Vec2 p, const std::vector<Vec2>& v) {
 }  // namespace
 
 uint32_t ShapePainter::Pack(Color c) {
-  auto byte = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 
@@ -92,43 +92,74 @@ void ShapePainter::Cover(const Colouring& colouring, engine::Rect bounds, const 
   const int xs = std::max(0, static_cast<int>(std::floor(x0))), xe = std::min(size_.x, static_cast<int>(std::ceil(x1)));
   const int ys = std::max(0, static_cast<int>(std::floor(y0))), ye = std::min(size_.y, static_cast<int>(std::ceil(y1)));
   const float range = colouring.to - colouring.from;
-  for (int y = ys; y < ye; ++y)
-    for (int x = xs; x < xe; ++x) {
-      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-      Vec2 p{px, py};  // front up
-      switch (facing_) {
-        case 1: p = {py, W - px}; break;      // front to the right
-        case 2: p = {W - px, H - py}; break;  // front down
-        case 3: p = {H - py, px}; break;      // front to the left
-        default: break;
-      }
-      const float coverage = std::clamp(0.5f - distance(p), 0.0f, 1.0f);
-      if (coverage <= 0) continue;
-      uint32_t& dst = pixels_[static_cast<size_t>(y) * static_cast<size_t>(size_.x) + static_cast<size_t>(x)];
-      if (colouring.cut) {
-        const Color below = Unpack(dst);
-        dst = Pack(below.WithAlpha(below.a * (1 - coverage)));
-        continue;
-      }
-      const float t = range > 0 ? std::clamp((p.y - colouring.from) / range, 0.0f, 1.0f) : 0.0f;
-      Color colour = colouring.front;
-      if (colouring.stripes && !colouring.stripes->empty()) {
-        const size_t n = colouring.stripes->size();
-        colour = (*colouring.stripes)[std::min(n - 1, static_cast<size_t>(t * static_cast<float>(n)))];
-      } else if (colouring.back != colouring.front) {
-        colour = Color::Lerp(colouring.front, colouring.back, t);
-      }
-      colour.a *= coverage;
-      if (colour.a <= 0) continue;
-      // Straight-alpha "over".
+  auto frameOf = [&](float px, float py) -> Vec2 {
+    switch (facing_) {
+      case 1: return {py, W - px};      // front to the right
+      case 2: return {W - px, H - py};  // front down
+      case 3: return {H - py, px};      // front to the left
+      default: return {px, py};         // front up
+    }
+  };
+  // The last opaque colour laid whole, by where it lies between front and back (rows of a
+  // gradient repeat it).
+  float lastT = -1;
+  uint32_t lastPacked = 0;
+  auto lay = [&](int x, int y, Vec2 p, float coverage) {
+    uint32_t& dst = pixels_[static_cast<size_t>(y) * static_cast<size_t>(size_.x) + static_cast<size_t>(x)];
+    if (colouring.cut) {
       const Color below = Unpack(dst);
-      const float a = colour.a + below.a * (1 - colour.a);
-      if (a <= 0) {
-        dst = 0;
-        continue;
+      dst = Pack(below.WithAlpha(below.a * (1 - coverage)));
+      return;
+    }
+    const float t = range > 0 ? std::clamp((p.y - colouring.from) / range, 0.0f, 1.0f) : 0.0f;
+    if (coverage >= 1 && t == lastT) {
+      dst = lastPacked;
+      return;
+    }
+    Color colour = colouring.front;
+    if (colouring.stripes && !colouring.stripes->empty()) {
+      const size_t n = colouring.stripes->size();
+      colour = (*colouring.stripes)[std::min(n - 1, static_cast<size_t>(t * static_cast<float>(n)))];
+    } else if (colouring.back != colouring.front) {
+      colour = Color::Lerp(colouring.front, colouring.back, t);
+    }
+    colour.a *= coverage;
+    if (colour.a <= 0) return;
+    if (colour.a >= 1) {
+      dst = Pack(colour);
+      if (coverage >= 1) {
+        lastT = t;
+        lastPacked = dst;
       }
-      auto mix = [&](float s, float d) { return (s * colour.a + d * below.a * (1 - colour.a)) / a; };
-      dst = Pack({mix(colour.r, below.r), mix(colour.g, below.g), mix(colour.b, below.b), a});
+      return;
+    }
+    // Straight-alpha "over".
+    const Color below = Unpack(dst);
+    const float a = colour.a + below.a * (1 - colour.a);
+    if (a <= 0) {
+      dst = 0;
+      return;
+    }
+    auto mix = [&](float s, float d) { return (s * colour.a + d * below.a * (1 - colour.a)) / a; };
+    dst = Pack({mix(colour.r, below.r), mix(colour.g, below.g), mix(colour.b, below.b), a});
+  };
+  // Tiles of 8 x 8 pixels: a distance changes by at most the distance moved, so a tile whose
+  // centre lies farther from the edge than its corner pixels lies wholly outside or inside.
+  constexpr int kTile = 8;
+  const float reach = 3.5f * std::sqrt(2.0f) + 0.5f;
+  for (int ty = ys; ty < ye; ty += kTile)
+    for (int tx = xs; tx < xe; tx += kTile) {
+      const int tx1 = std::min(xe, tx + kTile), ty1 = std::min(ye, ty + kTile);
+      const float cx = static_cast<float>(tx + tx1) / 2, cy = static_cast<float>(ty + ty1) / 2;
+      const float centre = distance(frameOf(cx, cy));
+      if (centre >= reach) continue;
+      const bool inside = centre <= -reach;
+      for (int y = ty; y < ty1; ++y)
+        for (int x = tx; x < tx1; ++x) {
+          const Vec2 p = frameOf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+          const float coverage = inside ? 1.0f : std::clamp(0.5f - distance(p), 0.0f, 1.0f);
+          if (coverage > 0) lay(x, y, p, coverage);
+        }
     }
 }
 
@@ -282,8 +313,10 @@ void ShapePainter::Draw(const SpriteLook& look) {
       const Vec2 span = span_;
       const float side = side_;
       Cover({Darker(fill, 0.3f), Darker(fill, 0.3f)}, whole, [=](Vec2 p) {
-        const float s = std::fmod(p.x / span.x + p.y / span.y, 0.2f);
-        const float band = (std::abs(s - 0.035f) - 0.035f) * side / std::sqrt(2.0f);
+        // Bands 0.07 wide every 0.2 along u + v, measured to the nearest band's middle.
+        float s = p.x / span.x + p.y / span.y - 0.035f;
+        s -= 0.2f * std::round(s / 0.2f);
+        const float band = (std::abs(s) - 0.035f) * side / std::sqrt(2.0f);
         return std::max(band, RoundRectDistance(p, a, b, 0.08f * side));
       });
       break;

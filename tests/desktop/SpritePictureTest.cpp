@@ -193,6 +193,30 @@ TEST(SpriteSheet, InterfacePicturesArePaintedAtTheSizeTheyAreDrawn) {
   engine::Screen::Reset();
 }
 
+// A picture whose size changes every frame (a popup growing open) is drawn from the nearest size
+// already painted instead of being painted anew each frame; once it keeps a size, it is painted
+// at that size.
+TEST(SpriteSheet, ASizeInPassingTakesTheNearestPaintedPicture) {
+  desktop::RasterTarget target = desktop::RasterTarget::Surface({64, 64});
+  ASSERT_TRUE(target.ok());
+  desktop::SpriteSheet sheet(target.renderer(), FromText(R"({"palette": {}, "drawings": {
+      "disc": {"parts": [{"circle": [0.5, 0.5, 0.4]}]}}, "rules": [{"match": "Disc", "shape": "disc"}]})"));
+  // Nothing painted yet: even a size in passing is painted.
+  EXPECT_EQ(sheet.At("Disc", {100, 100}, false, false, true).size, (Vec2Int{100, 100}));
+  EXPECT_EQ(sheet.At("Disc", {40, 40}, false, false).size, (Vec2Int{40, 40}));
+  struct Case {
+    Vec2Int asked, answered;
+  };
+  for (const Case& c : {Case{{90, 90}, {100, 100}}, Case{{50, 45}, {40, 40}}, Case{{300, 300}, {100, 100}}}) {
+    const desktop::SpriteSheet::Sized got = sheet.At("Disc", c.asked, false, false, true);
+    EXPECT_EQ(got.size, c.answered) << c.asked.x << " x " << c.asked.y;
+    EXPECT_NE(got.texture, nullptr);
+  }
+  // Mirrored pictures are kept apart; a settled size is painted as asked.
+  EXPECT_EQ(sheet.At("Disc", {90, 90}, true, false, true).size, (Vec2Int{90, 90}));
+  EXPECT_EQ(sheet.At("Disc", {90, 90}, false, false).size, (Vec2Int{90, 90}));
+}
+
 // A mistake in a drawing names the file and the field.
 TEST(SpriteRules, MistakesInDrawingsNameFileAndField) {
   struct Case {
