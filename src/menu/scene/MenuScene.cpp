@@ -53,6 +53,9 @@ constexpr const char* kHeartPicture = "Heart";
 constexpr const char* kWrenchPicture = "Wrench";
 constexpr const char* kFullStarPicture = "StarFull";
 constexpr const char* kEmptyStarPicture = "StarEmpty";
+constexpr const char* kShopTabPicture = "TabIcon_Shop";
+constexpr const char* kMapTabPicture = "TabIcon_Map";
+constexpr const char* kGarageTabPicture = "GarageIcon";
 constexpr Rect kPillCount{10, 0, 130, kPillHeight};  // left of the icon
 const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
 
@@ -98,7 +101,7 @@ constexpr Rect kSmallPanelButton{230, 60, 400, 120};
 
 // A placed pivot-at-bottom tab button, so that it grows upwards when selected.
 TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const char* name, float x, const char* label,
-                                std::function<void()> onClick) {
+                                const char* picture, std::function<void()> onClick) {
   engine::Button& button = Button(e, name, bar, {x, kTabButtonY, kTabButtonWidth, TabState::normalButtonHeight}, Palette::secondary, "",
                                   std::move(onClick));
   engine::Object& object = button.gameObject();
@@ -108,7 +111,7 @@ TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const ch
   TabHandler::TabButton parts;
   parts.rect = object.handle();
   parts.button = engine::MakeHandle(&button);
-  parts.icon = Box(e, "Icon", object, kTabIcon, Palette::onDark).gameObject().handle();
+  parts.icon = Icon(e, "Icon", object, kTabIcon, picture).gameObject().handle();
   Label(e, "Label", object, kTabLabel, label, FontSize::small, Palette::onDark);
   engine::Object& lock = Box(e, "Lock", object, {0, 0, kTabButtonWidth, TabState::normalButtonHeight}, {0.3f, 0.3f, 0.33f, 0.85f}).gameObject();
   Label(e, "Label", lock, {0, 0, kTabButtonWidth, TabState::normalButtonHeight}, "menu-locked", FontSize::small, Palette::onDark);
@@ -226,7 +229,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
       Call(engine::MakeHandle(&offerButton.gameObject().AddComponent<SpecialOfferUI>()), &SpecialOfferUI::OpenSpecialOffer_Popup));
   // The garage: a locked picture with a ray over it.
   engine::Object& garageRay = Box(e, "GarageRayIcon", side, kRay, {1, 0.82f, 0.2f, 0.25f}).gameObject();
-  engine::Object& garagePickup = Icon(e, "GarageIcon", side, kGarageIconSlot, "GarageIcon").gameObject();
+  engine::Object& garagePickup = Box(e, "GarageIcon", side, kGarageIconSlot, Palette::wrenches).gameObject();
   Label(e, "Label", garagePickup, {0, 0, kGarageIconSlot.width, kGarageIconSlot.height}, "menu-garage-locked", FontSize::small, Palette::onDark);
   garagePickup.AddComponent<GarageUnlockable>().ray = garageRay.handle();
   // The Lucky Bonus button, its panel and the menu's link to it.
@@ -302,9 +305,9 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
         if (TabHandler* handler = o->GetComponent<TabHandler>()) handler->OnTabClick(number);
     };
   };
-  TabHandler::TabButton shopButton = TabButton(e, bar, "ShopButton", kShopX, "menu-tab-shop", click(1));
-  TabHandler::TabButton mapButton = TabButton(e, bar, "CampaignMapButton", kMapX, "menu-tab-map", click(2));
-  TabHandler::TabButton garageButton = TabButton(e, bar, "GarageButton", kGarageX, "menu-tab-garage", click(3));
+  TabHandler::TabButton shopButton = TabButton(e, bar, "ShopButton", kShopX, "menu-tab-shop", kShopTabPicture, click(1));
+  TabHandler::TabButton mapButton = TabButton(e, bar, "CampaignMapButton", kMapX, "menu-tab-map", kMapTabPicture, click(2));
+  TabHandler::TabButton garageButton = TabButton(e, bar, "GarageButton", kGarageX, "menu-tab-garage", kGarageTabPicture, click(3));
   // The shop's side offer: a button on the map and ribbons on the shop's tab button, shown once
   // a shop tile carries a special item.
   engine::Object& offer = Button(e, "ShopOfferSideButton", side, kSideOffer, Palette::coins, "", click(1)).gameObject();
