@@ -217,6 +217,41 @@ TEST(SpriteSheet, ASizeInPassingTakesTheNearestPaintedPicture) {
   EXPECT_EQ(sheet.At("Disc", {90, 90}, false, false).size, (Vec2Int{90, 90}));
 }
 
+// A designer's PNG replaces a rule's drawing: the picture of the content folder is drawn, scaled
+// to the size asked for.
+TEST(SpriteSheet, ARuleCanPointAtAPictureOfTheContentFolder) {
+  const std::filesystem::path folder = std::filesystem::path(ZURAZOR_TEST_OUTPUT_DIR) / "png-content";
+  std::filesystem::create_directories(folder / "pictures");
+  desktop::SurfacePtr png(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888));
+  ASSERT_TRUE(png);
+  SDL_FillRect(png.get(), nullptr, 0xFF10C020u);
+  ASSERT_TRUE(desktop::SavePng(png.get(), folder / "pictures" / "plate.png"));
+  engine::ScopedContentFolder content(folder);
+  SpriteRules rules = FromText(R"({"palette": {}, "drawings": {"disc": {"parts": [{"circle": [0.5, 0.5, 0.4]}]}},
+    "rules": [{"match": "Plate", "shape": "disc", "image": "pictures/plate.png"}]})");
+  ASSERT_TRUE(rules.ok()) << Joined(rules.errors());
+
+  desktop::RasterTarget target = desktop::RasterTarget::Surface({32, 32});
+  ASSERT_TRUE(target.ok());
+  desktop::SpriteSheet sheet(target.renderer(), std::move(rules));
+  const desktop::SpriteSheet::Sized picture = sheet.At("Plate", {32, 32}, false, false);
+  ASSERT_NE(picture.texture, nullptr);
+  EXPECT_TRUE(picture.opaque) << "the whole square, not the disc";
+  SDL_RenderCopy(target.renderer(), picture.texture, nullptr, nullptr);
+  desktop::SurfacePtr drawn = target.Capture();
+  ASSERT_TRUE(drawn);
+  for (int at : {1, 16, 30}) {
+    const uint32_t got = static_cast<const uint32_t*>(drawn->pixels)[static_cast<size_t>(at) * static_cast<size_t>(drawn->pitch / 4) +
+                                                                     static_cast<size_t>(at)];
+    EXPECT_EQ(got & 0xFFFFFFu, 0x10C020u) << "at " << at;
+  }
+  EXPECT_TRUE(sheet.missingKeys().empty());
+
+  SpriteRules outside = FromText(R"({"palette": {}, "rules": [{"match": "*", "shape": "square", "image": "../escape.png"}]})");
+  ASSERT_FALSE(outside.ok());
+  EXPECT_NE(outside.errors().front().find("rules[0].image"), std::string::npos) << outside.errors().front();
+}
+
 // A mistake in a drawing names the file and the field.
 TEST(SpriteRules, MistakesInDrawingsNameFileAndField) {
   struct Case {
