@@ -64,6 +64,12 @@ constexpr std::array<PartKindName, 5> kPartKinds{{
     {"line", ShapePart::Kind::Line, 4, 2},
 }};
 
+// Every field a part may have.
+constexpr std::array<std::string_view, 15> kPartFields{
+    "rect", "circle", "ellipse", "path", "line", "radius", "width", "hollow", "mirror", "cut",
+    "colour", "outline", "outlineWidth", "gradient", "shade",
+};
+
 // The colours a part takes from its look rather than from the palette.
 constexpr std::array<const char*, 4> kLookColours{"fill", "accent", "detail", "stripes"};
 
@@ -208,8 +214,12 @@ void SpriteRules::ReadDrawings(const engine::JsonField& drawings) {
     const std::string fit = field.Optional<std::string>("fit", "square");
     if (fit != "square" && fit != "stretch") field.Field("fit").Error("expected \"square\" or \"stretch\"");
     drawing.stretch = fit == "stretch";
+    for (const auto& [key, value] : field.Members())
+      if (key != "fit" && key != "parts") value.Error("unknown field of a drawing (it takes fit and parts)");
     for (const engine::JsonField& p : field.Field("parts").Elements()) {
       if (!p.ExpectObject()) continue;
+      for (const auto& [key, value] : p.Members())
+        if (std::find(kPartFields.begin(), kPartFields.end(), key) == kPartFields.end()) value.Error("unknown field of a part");
       ShapePart part;
       const PartKindName* kind = nullptr;
       for (const PartKindName& k : kPartKinds)

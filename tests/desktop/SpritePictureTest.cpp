@@ -269,6 +269,7 @@ TEST(SpriteRules, MistakesInDrawingsNameFileAndField) {
       {R"({"circle": [0.5, 0.5, 0.2], "outline": "fill*dark"})", "drawings.bad.parts[0].outline"},
       {R"({"circle": [0.5, 0.5, 0.2], "gradient": "stripes"})", "drawings.bad.parts[0].gradient"},
       {R"({"circle": [0.5, 0.5, 0.2], "shade": "lots"})", "drawings.bad.parts[0].shade"},
+      {R"({"circle": [0.5, 0.5, 0.2], "colur": "fill"})", "drawings.bad.parts[0].colur"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.part);
