@@ -1,7 +1,8 @@
 // Cost of drawing one frame of the busiest shipped level (the most board pieces) at the phone's
 // resolution, 1080 x 1920, with SDL's software renderer on an in-memory surface: the world's
 // draw list, every sprite through its cached texture, the interface list. Reported in
-// milliseconds per frame; the goal is below 4 ms.
+// milliseconds per frame; the goal is below 4 ms. Also the cost of painting one procedural
+// picture the first time it is drawn at a size (a car cell, a face, a win panel at full screen).
 
 #include "puzzle/LevelScreenStandIn.h"
 #include "puzzle/core/LevelScene.h"
@@ -14,6 +15,7 @@
 #include "desktop/Presenter.h"
 #include "desktop/RasterTarget.h"
 #include "desktop/SdlSession.h"
+#include "desktop/ShapePainter.h"
 #include "desktop/SpriteSheet.h"
 #include "desktop/TextPainter.h"
 
@@ -86,6 +88,18 @@ void BM_DrawBusiestLevelFrame(benchmark::State& state) {
   EventBroker::ResetAllForTests();
 }
 BENCHMARK(BM_DrawBusiestLevelFrame)->Unit(benchmark::kMillisecond);
+
+// Painting one sprite key's picture at a size in pixels (what a first use at that size costs).
+void BM_PaintPicture(benchmark::State& state, const char* key, int width, int height) {
+  const desktop::SpriteRules rules = desktop::SpriteRules::Load();
+  const desktop::SpriteLook look = rules.Look(key);
+  for (auto _ : state) benchmark::DoNotOptimize(desktop::ShapePainter::Paint(look, {width, height}));
+  state.counters["pixels"] = static_cast<double>(width) * height;
+}
+BENCHMARK_CAPTURE(BM_PaintPicture, car_cell, "RedCar_BottomToTop", 120, 120)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintPicture, face, "Character_Mashti", 300, 300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintPicture, win_panel, "EndPanel", 900, 1100)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaintPicture, garage_wall, "GarageItem_WallOld", 1080, 620)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -87,7 +87,15 @@ engine::Vec2 Presenter::ToTarget(const engine::Camera& camera, engine::Vec2 worl
   return box_.ToTarget(engine::Vec2{s.x, s.y});
 }
 
+bool Presenter::Resized(int instanceId, engine::Vec2Int pixels) {
+  drawnSizes_[instanceId] = pixels;
+  const auto before = lastSizes_.find(instanceId);
+  return before != lastSizes_.end() && before->second != pixels;
+}
+
 void Presenter::Draw(engine::Engine& engine) {
+  std::swap(lastSizes_, drawnSizes_);
+  drawnSizes_.clear();
   box_ = CurrentLetterbox();
   screenClip_ = Round(box_.ScreenArea());
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -183,7 +191,9 @@ void Presenter::DrawSprite(const engine::WorldDrawItem& item, const engine::Came
     const int y0 = static_cast<int>(std::lround(std::min(p[0].y, p[1].y)));
     const int y1 = static_cast<int>(std::lround(std::max(p[0].y, p[1].y)));
     if (x1 <= x0 || y1 <= y0) return;
-    const SpriteSheet::Sized picture = sprites_.At(item.spriteName, {x1 - x0, y1 - y0}, flipX, flipY);
+    const engine::Vec2Int pixels{x1 - x0, y1 - y0};
+    const SpriteSheet::Sized picture =
+        sprites_.At(item.spriteName, pixels, flipX, flipY, Resized(item.renderer.instanceId(), pixels));
     if (!picture.texture) return;
     SDL_SetTextureBlendMode(picture.texture, picture.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(picture.texture, c.r, c.g, c.b);
@@ -282,8 +292,25 @@ void Presenter::DrawUiItem(const engine::UiDrawItem& item) {
     return;
   }
   const auto* image = dynamic_cast<const engine::Image*>(graphic);
-  SDL_Texture* texture = image && !image->sprite().empty() ? sprites_.Texture(image->sprite()) : sprites_.White();
+  const bool pictured = image && !image->sprite().empty();
+  // A picture is painted at the size it is drawn (round corners stay round on a long panel and
+  // nothing is scaled); a plain box is the white texture.
+  const SDL_Rect at = Round(rect);
+  SDL_Texture* texture = sprites_.White();
+  bool opaque = false;
+  engine::Vec2Int painted{0, 0};  // the picture's own size (another while its size changes)
+  if (pictured) {
+    if (at.w <= 0 || at.h <= 0) return;
+    const SpriteSheet::Sized picture =
+        sprites_.At(image->sprite(), {at.w, at.h}, false, false, Resized(item.graphic.instanceId(), {at.w, at.h}));
+    texture = picture.texture;
+    opaque = picture.opaque;
+    painted = picture.size;
+  }
   if (!texture) return;
+  SDL_SetTextureBlendMode(texture, opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
   // Corners: top left, top right, bottom right, bottom left, with picture coordinates.
   float left = 0, right = 1, top = 0, bottom = 1;  // the part of the picture shown
   if (image && image->type() == engine::ImageType::Filled) {
@@ -323,6 +350,24 @@ void Presenter::DrawUiItem(const engine::UiDrawItem& item) {
     }
   }
   if (right <= left || bottom <= top) return;
+  if (pictured) {
+    // The shown part of the picture, copied pixel for pixel (scaled while its size changes).
+    auto part = [](float from, float to, int pixels) {
+      return std::pair{static_cast<int>(std::lround(from * static_cast<float>(pixels))),
+                       static_cast<int>(std::lround((to - from) * static_cast<float>(pixels)))};
+    };
+    const auto [fx, fw] = part(left, right, painted.x);
+    const auto [fy, fh] = part(top, bottom, painted.y);
+    const auto [tx, tw] = part(left, right, at.w);
+    const auto [ty, th] = part(top, bottom, at.h);
+    if (fw <= 0 || fh <= 0 || tw <= 0 || th <= 0) return;
+    const SDL_Rect from{fx, fy, fw, fh};
+    const SDL_Rect to{at.x + tx, at.y + ty, tw, th};
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopy(renderer_, texture, &from, &to);
+    return;
+  }
   const float x0 = rect.x + left * rect.width, x1 = rect.x + right * rect.width;
   const float y0 = rect.y + top * rect.height, y1 = rect.y + bottom * rect.height;
   const SDL_Vertex v[4] = {Vertex({x0, y0}, c, left, top), Vertex({x1, y0}, c, right, top),

@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -43,12 +44,17 @@ class Presenter {
   // The clip rectangles (target pixels) an item is drawn through, its masks applied.
   std::vector<SDL_Rect> ClipsFor(const engine::WorldDrawItem& item, const engine::Camera& camera) const;
   engine::Vec2 ToTarget(const engine::Camera& camera, engine::Vec2 world) const;
+  // Notes the size a picture is drawn at this frame; true when it was drawn at another size the
+  // frame before (it is growing, shrinking or pulsing).
+  bool Resized(int instanceId, engine::Vec2Int pixels);
 
   SDL_Renderer* renderer_;
   SpriteSheet& sprites_;
   TextPainter& text_;
   Letterbox box_;
   SDL_Rect screenClip_{};
+  // The size each picture was drawn at, by instance id: this frame's and the frame before's.
+  std::unordered_map<int, engine::Vec2Int> drawnSizes_, lastSizes_;
 };
 
 // The parts of `a` outside `b` (up to four rectangles).

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -53,16 +54,33 @@ SDL_Texture* SpriteSheet::Texture(const std::string& key) {
   return texture;
 }
 
-SpriteSheet::Sized SpriteSheet::At(const std::string& key, engine::Vec2Int pixels, bool flipX, bool flipY) {
+SpriteSheet::Sized SpriteSheet::At(const std::string& key, engine::Vec2Int pixels, bool flipX, bool flipY, bool changing) {
   pixels = {std::clamp(pixels.x, 1, kLargestPicture), std::clamp(pixels.y, 1, kLargestPicture)};
-  auto id = std::make_tuple(key, pixels.x, pixels.y, (flipX ? 1 : 0) | (flipY ? 2 : 0));
+  const int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0);
+  auto id = std::make_tuple(key, pixels.x, pixels.y, flips);
   if (auto it = sized_.find(id); it != sized_.end()) return it->second;
+  // A size in passing: the nearest painted one, while there is one.
+  if (changing) {
+    const Sized* nearest = nullptr;
+    float best = 0;
+    for (auto it = sized_.lower_bound(std::make_tuple(key, 0, 0, 0)); it != sized_.end() && std::get<0>(it->first) == key; ++it) {
+      if (std::get<3>(it->first) != flips || !it->second.texture) continue;
+      const float off = std::abs(std::log(static_cast<float>(std::get<1>(it->first)) / static_cast<float>(pixels.x))) +
+                        std::abs(std::log(static_cast<float>(std::get<2>(it->first)) / static_cast<float>(pixels.y)));
+      if (!nearest || off < best) {
+        nearest = &it->second;
+        best = off;
+      }
+    }
+    if (nearest) return *nearest;
+  }
   if (sized_.size() >= kSizedPictures) {
     for (auto& [k, sized] : sized_)
       if (sized.texture) SDL_DestroyTexture(sized.texture);
     sized_.clear();
   }
   Sized made;
+  made.size = pixels;
   if (SDL_Surface* surface = Paint(LookOf(key), pixels)) {
     if (flipX || flipY) {
       auto* p = static_cast<uint32_t*>(surface->pixels);
@@ -81,6 +99,7 @@ SpriteSheet::Sized SpriteSheet::At(const std::string& key, engine::Vec2Int pixel
           break;
         }
     made.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (made.texture) SDL_SetTextureScaleMode(made.texture, SDL_ScaleModeLinear);  // when drawn at another size
     SDL_FreeSurface(surface);
   }
   sized_[id] = made;

@@ -28,12 +28,15 @@ class SpriteSheet {
   SDL_Texture* Texture(const std::string& key);
 
   // The key's picture painted at the size it is drawn, mirrored as asked: drawn without scaling,
-  // and without blending when it is opaque. Kept per size.
+  // and without blending when it is opaque. Kept per size. A picture whose size is `changing`
+  // from frame to frame (a popup growing open, a pulsing button) is not painted anew each frame:
+  // the nearest size already painted is answered, to be drawn scaled (`size` tells which it is).
   struct Sized {
     SDL_Texture* texture = nullptr;
     bool opaque = false;
+    engine::Vec2Int size{0, 0};
   };
-  Sized At(const std::string& key, engine::Vec2Int pixels, bool flipX, bool flipY);
+  Sized At(const std::string& key, engine::Vec2Int pixels, bool flipX, bool flipY, bool changing = false);
   // A plain white texture, for untextured pictures (an interface image without a sprite).
   SDL_Texture* White();
   // Keys that fell back to the checker so far.
@@ -50,6 +53,7 @@ class SpriteSheet {
   std::map<std::string, SpriteLook> looks_;
   std::map<std::string, SDL_Texture*> textures_;
   std::map<std::tuple<std::string, int, int, int>, Sized> sized_;
+
   std::set<std::string> missing_;
   SDL_Texture* white_ = nullptr;
 };

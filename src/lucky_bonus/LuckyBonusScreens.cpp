@@ -98,7 +98,7 @@ engine::Object& MakeReward(engine::Object& parent, bool chest) {
   engine::Object& shine = Box(e, "Shine", root, {-40, -40, kRewardShown.width + 80, kRewardShown.height + 80}, {1, 0.85f, 0.3f, 0.35f}).gameObject();
   shine.AddComponent<AutoRotate>()._speed = {0, 0, 40};
   Label(e, "Amount", root, {0, -90, kRewardShown.width, 80}, "", FontSize::counter, Palette::onDark);
-  engine::Image& picture = Box(e, "Picture", root, {40, 40, 160, 160}, chest ? Palette::wrenches : Palette::coins);
+  engine::Image& picture = Icon(e, "Picture", root, {40, 40, 160, 160}, chest ? "LuckyBonusChestIcon" : "LuckyBonusCoinIcon");
   picture.SetSprite(chest ? "LuckyBonusChestIcon" : "LuckyBonusCoinIcon");
   root.transform().SetLocalScale({0.2f, 0.2f, 0.2f});
   return root;
@@ -111,14 +111,14 @@ MissionRewardCard& MakeCard(engine::Object& strip, int index) {
                             Palette::panel);
   engine::Object& object = back.gameObject();
   auto& card = object.AddComponent<MissionRewardCard>();
-  card._coinIcon = Box(e, "CoinIcon", object, kCardIcon, Palette::coins).gameObject().handle();
+  card._coinIcon = Icon(e, "CoinIcon", object, kCardIcon, "LuckyBonusCoinIcon").gameObject().handle();
   card._coinIcon->GetComponent<engine::Image>()->SetSprite("LuckyBonusCoinIcon");
-  card._chestIcon = Box(e, "ChestIcon", object, kCardIcon, Palette::wrenches).gameObject().handle();
+  card._chestIcon = Icon(e, "ChestIcon", object, kCardIcon, "LuckyBonusChestIcon").gameObject().handle();
   card._chestIcon->GetComponent<engine::Image>()->SetSprite("LuckyBonusChestIcon");
   card._rewardIconTr = Place(e, "RewardIcon", object, kCardIcon).handle();
   card._rewardText = engine::MakeHandle(&Label(e, "RewardText", object, kCardText, "", FontSize::small));
   card._tikIcon = Box(e, "Tick", object, kCardTick, Palette::primary).gameObject().handle();
-  card._lockIcon = Box(e, "Lock", object, kCardLock, Palette::wrenches).gameObject().handle();
+  card._lockIcon = Icon(e, "Lock", object, kCardLock, "Lock").gameObject().handle();
   auto& pulse = card._tikIcon->AddComponent<ChangeScale>();
   pulse._curveX = ChangeScale::DefaultCurve();
   pulse._curveY = ChangeScale::DefaultCurve();
@@ -164,12 +164,12 @@ void BuildPanel(engine::Object& root) {
 
   Box(e, "TopBand", root, {0, 1640, kScreenWidth, 280}, kBand);
   Label(e, "Title", root, kTitle, "luckybonus-title", FontSize::title, Palette::onDark);
-  Button(e, "CloseButton", root, kClose, Palette::warning, "menu-close", [self] {
+  CloseButton(e, root, kClose, [self] {
     if (Panel_LuckyBonus* p = self.Get()) {
       p->PlaySound_Click();
       p->Close();
     }
-  }, FontSize::heading);
+  });
   panel.luckyBonusTimerText = engine::MakeHandle(&Label(e, "Timer", root, kTimer, "", FontSize::body, Palette::coins));
 
   // The reward strip.

@@ -14,6 +14,9 @@
 #include "menu/unlockables/goldenReserveUnlockable.h"
 #include "online/GameVersionController.h"
 
+#include "level_screen/popups/Popup_LevelData.h"
+#include "puzzle/level/LevelSettings.h"
+
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
 
@@ -113,6 +116,12 @@ TEST_F(PopupsTest, RatingByStars) {
   EXPECT_TRUE(menu()->rateUsPanel->activeSelf());
 
   rating->SetStar(4);
+  // The chosen stars and the ones after them show their pictures.
+  ASSERT_EQ(rating->stars.size(), 5u);
+  EXPECT_FALSE(rating->fullStar.empty());
+  EXPECT_NE(rating->fullStar, rating->emptyStar);
+  for (size_t i = 0; i < rating->stars.size(); ++i)
+    EXPECT_EQ(rating->stars[i]->sprite(), i < 4 ? rating->fullStar : rating->emptyStar) << "star " << i + 1;
   rating->submit();
   rating->submit();
   EXPECT_FALSE(menu()->rateUsPanel->activeSelf());
@@ -120,6 +129,23 @@ TEST_F(PopupsTest, RatingByStars) {
   ASSERT_EQ(engine::Application::startedIntents().size(), 1u);
   EXPECT_EQ(engine::Application::startedIntents()[0].package, RateUs::bazaarPackage);
   EXPECT_TRUE(engine::Storage::Save().GetBool(RateUs::ratedKey).valueOr(false));
+}
+
+// The level popup of the menu shows each objective's own picture (the pictures are registered
+// with the popup, not only by the level scene).
+TEST_F(PopupsTest, TheLevelPopupShowsThePictureOfEachObjective) {
+  auto record = std::make_shared<LevelSettings>();
+  record->levelObjective = Ulvren::LevelData::Objective::Ice;
+  record->secondObjective = Ulvren::LevelData::Objective::Ambulance;
+  record->numberOfSecondObjectives = 2;
+  scenes->levelSettings[0] = record;
+  Popup_LevelData* popup = coordinator->OpenPopup<Popup_LevelData>();
+  ASSERT_NE(popup, nullptr);
+  popup->Setup(0, "", true, false);
+  eng->StepFrames(3);
+  EXPECT_EQ(popup->levelLookUpFirstObjectiveIcon->sprite(), "ObjectiveIcon_Ice");
+  EXPECT_EQ(popup->levelLookUpSecondObjectiveIcon->sprite(), "ObjectiveIcon_Ambulance");
+  EXPECT_FALSE(log->Contains("Couldn't load")) << "a picture of the popup is not registered";
 }
 
 TEST_F(PopupsTest, ALowRatingOnlyThanks) {

@@ -94,7 +94,7 @@ Object& DimmedPanel(engine::Engine& e, Object& parent, const std::string& name, 
 
 Object& CloseAtTopLeft(engine::Engine& e, Object& panel, Rect body, std::function<void()> onClick) {
   const Rect at{kCloseButton.x, body.height - kCloseButton.width - 24, kCloseButton.width, kCloseButton.height};
-  return Button(e, "CloseButton", panel, at, Palette::warning, "menu-close", std::move(onClick), FontSize::heading).gameObject();
+  return CloseButton(e, panel, at, std::move(onClick)).gameObject();
 }
 
 // A counter row: icon at the right, the gain beside it and the balance at the left.

@@ -13,6 +13,7 @@
 #include "level_screen/hooks/AnimationFunctions.h"
 #include "level_screen/hooks/ButtonFunctions.h"
 #include "level_screen/rescue/NoMoreMovesPanel.h"
+#include "level_screen/popups/LevelPopupScreen.h"
 #include "level_screen/rescue/RescueScreens.h"
 #include "puzzle/animation/GameAnimationManager.h"
 #include "puzzle/core/PuzzleTemplates.h"
@@ -106,7 +107,7 @@ constexpr SpriteRow kSprites[] = {
     {"GarageTrail", {48, 48}},       {"ScoreCar_0", {300, 300}},  {"ScoreCar_1", {300, 300}},
 };
 
-std::string ObjectiveIconOf(Ulvren::LevelData::Objective kind) { return "ObjectiveIcon_" + Ulvren::EnumToText(kind); }
+std::string ObjectiveIconOf(Ulvren::LevelData::Objective kind) { return LevelPopupScreen::ObjectiveIcon(kind); }
 
 constexpr int kObjectiveKinds = static_cast<int>(Ulvren::LevelData::Objective::Tree) + 1;
 
@@ -151,8 +152,7 @@ void LevelScreenLayout::Register(engine::Engine& e) {
     if (!assets.HasSprite(key)) assets.RegisterSprite(key, *engine::Sprite::Make(key, size));
   };
   for (const SpriteRow& row : kSprites) sprite(row.key, row.size);
-  for (int kind = 0; kind < kObjectiveKinds; ++kind)
-    sprite(ObjectiveIconOf(static_cast<Ulvren::LevelData::Objective>(kind)), {120, 120});
+  LevelPopupScreen::RegisterObjectiveIcons(assets);
   ChangeIntValue::Register();
   RandomAnimationSelector::Register();
 

@@ -35,6 +35,7 @@ constexpr Rect kAdPlay{370, 70, 470, 160};
 constexpr Rect kSmallPlay{60, 70, 280, 160};
 constexpr Rect kHand{560, 20, 120, 120};
 constexpr int kObjectiveKinds = static_cast<int>(Ulvren::LevelData::Objective::Tree) + 1;
+constexpr engine::Vec2 kObjectiveIconSize{120, 120};
 
 void BuildLevelData(engine::Object& root) {
   engine::Engine& e = root.engine();
@@ -44,10 +45,7 @@ void BuildLevelData(engine::Object& root) {
   popup.LevelPanelBGImage = engine::MakeHandle(panel.GetComponent<engine::Image>());
   popup.TitleBGImage = engine::MakeHandle(&Box(e, "TitleStrip", panel, kTitleStrip, Palette::secondary));
   popup.levelNumberText = engine::MakeHandle(&Label(e, "LevelNumber", panel, kTitle, "", FontSize::title, Palette::onDark));
-  popup.closeButton = Button(e, "CloseButton", panel, {24, kPopupSize.y - 144, 120, 120}, Palette::warning, "menu-close",
-                             Call(self, &Popup_LevelData::Close), FontSize::heading)
-                          .gameObject()
-                          .handle();
+  popup.closeButton = CloseButton(e, panel, {24, kPopupSize.y - 144, 120, 120}, Call(self, &Popup_LevelData::Close)).gameObject().handle();
   const float starsWidth = 3 * kStarSize + 2 * kStarsGap;
   for (int i = 0; i < 3; ++i) {
     const float x = (kPopupSize.x + starsWidth) / 2 - (i + 1) * kStarSize - i * kStarsGap;  // the first at the right
@@ -73,7 +71,7 @@ void BuildLevelData(engine::Object& root) {
   engine::Localization& texts = engine::Localization::Shared();
   for (int kind = 0; kind < kObjectiveKinds; ++kind) {
     const std::string name = Ulvren::EnumToText(static_cast<Ulvren::LevelData::Objective>(kind));
-    popup.objectiveSprites.push_back("ObjectiveIcon_" + name);
+    popup.objectiveSprites.push_back(ObjectiveIcon(static_cast<Ulvren::LevelData::Objective>(kind)));
     std::string text = texts.Get("ribbon-start");
     const std::string noun = texts.Get("objective-" + name);
     if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, noun);
@@ -107,6 +105,16 @@ void BuildLevelData(engine::Object& root) {
 void Register(engine::Assets& assets) {
   const std::string key = ClientCoordinator::ScreenKey<Popup_LevelData>();
   if (!assets.HasTemplate(key)) assets.RegisterTemplate(key, &BuildLevelData);
+  RegisterObjectiveIcons(assets);
+}
+
+std::string ObjectiveIcon(Ulvren::LevelData::Objective kind) { return "ObjectiveIcon_" + Ulvren::EnumToText(kind); }
+
+void RegisterObjectiveIcons(engine::Assets& assets) {
+  for (int kind = 0; kind < kObjectiveKinds; ++kind) {
+    const std::string icon = ObjectiveIcon(static_cast<Ulvren::LevelData::Objective>(kind));
+    if (!assets.HasSprite(icon)) assets.RegisterSprite(icon, *engine::Sprite::Make(icon, kObjectiveIconSize));
+  }
 }
 
 }  // namespace LevelPopupScreen

@@ -122,7 +122,7 @@ Object& BuildSide(engine::Engine& e, Object& body, const std::string& name, Rect
     side.packs[group] = pack.handle();
   }
   Object& price = Place(e, "Price", f, kPriceGroup);
-  Box(e, "Coin", price, kCoinIcon, Palette::coins);
+  Icon(e, "Coin", price, kCoinIcon, "Coin");
   side.priceText = H(Label(e, "PriceText", price, kPriceText, "", FontSize::counter));
   side.lineOnOriginalPrice = Box(e, "Line", price, kPriceLine, Palette::warning).gameObject().handle();
   side.offPriceText = H(Label(e, "OffPriceText", price, kOffPriceText, "", FontSize::counter, Palette::warning));
@@ -147,7 +147,7 @@ void BuildThirdAttempt(Object& root) {
   popup.describeText = H(Label(e, "Describe", panel, kThirdDescribe, "", FontSize::small));
   engine::Button& pay = Button(e, "PayButton", panel, kThirdPay, Palette::primary, "", Call(self, &Popup_3thAttempt::onPayPressButton));
   popup.payButton = H(pay);
-  popup.CoinImage = H(Box(e, "Coin", pay.gameObject(), kThirdCoin, Palette::coins));
+  popup.CoinImage = H(Icon(e, "Coin", pay.gameObject(), kThirdCoin, "Coin"));
   popup.coinRequestetText = H(Label(e, "Price", pay.gameObject(), kThirdPrice, "", FontSize::button, Palette::onDark));
 }
 

@@ -54,6 +54,14 @@ constexpr Rect kWrenchPill{144, kHeaderY, kPillWidth, kPillHeight};
 constexpr Rect kPlusWrenches{48, kHeaderY + 12, kPlusSize, kPlusSize};
 constexpr Rect kPillIcon{122, 15, 90, 90};     // inside a pill, at its right
 constexpr Rect kPillCount{8, 0, 114, kPillHeight};  // left of the icon
+constexpr const char* kCoinPicture = "Coin";
+constexpr const char* kHeartPicture = "Heart";
+constexpr const char* kWrenchPicture = "Wrench";
+constexpr const char* kFullStarPicture = "StarFull";
+constexpr const char* kEmptyStarPicture = "StarEmpty";
+constexpr const char* kShopTabPicture = "TabIcon_Shop";
+constexpr const char* kMapTabPicture = "TabIcon_Map";
+constexpr const char* kGarageTabPicture = "GarageIcon";
 const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
 
 // ---- tabs
@@ -101,7 +109,7 @@ constexpr Rect kUpdateLaterButton{50, 60, 360, 120};
 
 // A placed pivot-at-bottom tab button, so that it grows upwards when selected.
 TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const char* name, float x, const char* label,
-                                std::function<void()> onClick) {
+                                const char* picture, std::function<void()> onClick) {
   engine::Button& button = Button(e, name, bar, {x, kTabButtonY, kTabButtonWidth, TabState::normalButtonHeight}, Palette::secondary, "",
                                   std::move(onClick));
   engine::Object& object = button.gameObject();
@@ -111,7 +119,7 @@ TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const ch
   TabHandler::TabButton parts;
   parts.rect = object.handle();
   parts.button = engine::MakeHandle(&button);
-  parts.icon = Box(e, "Icon", object, kTabIcon, Palette::onDark).gameObject().handle();
+  parts.icon = Icon(e, "Icon", object, kTabIcon, picture).gameObject().handle();
   Label(e, "Label", object, kTabLabel, label, FontSize::small, Palette::onDark);
   engine::Object& lock = Box(e, "Lock", object, {0, 0, kTabButtonWidth, TabState::normalButtonHeight}, {0.3f, 0.3f, 0.33f, 0.85f}).gameObject();
   Label(e, "Label", lock, {0, 0, kTabButtonWidth, TabState::normalButtonHeight}, "menu-locked", FontSize::small, Palette::onDark);
@@ -248,20 +256,22 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
     engine::Text* count;
     engine::Object* icon;
   };
-  const auto pill = [&](const char* name, Rect rect, engine::Color iconColor) {
+  const auto pill = [&](const char* name, Rect rect, const char* picture) {
     engine::Object& object = Box(e, name, header, rect, kPillColor).gameObject();
-    engine::Object& icon = Box(e, "Icon", object, kPillIcon, iconColor).gameObject();
+    engine::Image& iconImage = Box(e, "Icon", object, kPillIcon, engine::Color::white());
+    iconImage.SetSprite(picture);
+    engine::Object& icon = iconImage.gameObject();
     engine::Text& count = Label(e, "Count", object, kPillCount, "", FontSize::counter, Palette::onDark);
     return Pill{&object, &count, &icon};
   };
-  Pill coins = pill("Coins", kCoinPill, Palette::coins);
+  Pill coins = pill("Coins", kCoinPill, kCoinPicture);
   menu.coinText = engine::MakeHandle(coins.count);
   menu.coinImage = coins.icon->handle();
   // More coins are in the shop.
   engine::Object& plusCoins = Button(e, "PlusCoins", header, kPlusCoins, Palette::primary, "menu-plus",
                                      [] { EventBroker::CallOnOpenTab(Ulvren::Tabs::Shop, {}, true); }, FontSize::heading).gameObject();
 
-  Pill hearts = pill("Hearts", kHeartPill, Palette::hearts);
+  Pill hearts = pill("Hearts", kHeartPill, kHeartPicture);
   menu.normalEnergyImage = hearts.icon->handle();
   menu.energyText = engine::MakeHandle(&Label(e, "Energy", *hearts.icon, {0, 0, kPillIcon.width, kPillIcon.height}, "", FontSize::small,
                                                Palette::onDark));
@@ -279,7 +289,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   plus.SetActive(false);
   menu.buttonPlusEnergy = plus.handle();
 
-  Pill wrenches = pill("Wrenches", kWrenchPill, Palette::wrenches);
+  Pill wrenches = pill("Wrenches", kWrenchPill, kWrenchPicture);
   menu.garageCurrencyText = engine::MakeHandle(wrenches.count);
   auto& wrenchInfo = wrenches.object->AddComponent<WrenchFlowUI>();
   engine::Button& wrenchButton = wrenches.object->AddComponent<engine::Button>();
@@ -310,9 +320,9 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
         if (TabHandler* handler = o->GetComponent<TabHandler>()) handler->OnTabClick(number);
     };
   };
-  TabHandler::TabButton shopButton = TabButton(e, bar, "ShopButton", kShopX, "menu-tab-shop", click(1));
-  TabHandler::TabButton mapButton = TabButton(e, bar, "CampaignMapButton", kMapX, "menu-tab-map", click(2));
-  TabHandler::TabButton garageButton = TabButton(e, bar, "GarageButton", kGarageX, "menu-tab-garage", click(3));
+  TabHandler::TabButton shopButton = TabButton(e, bar, "ShopButton", kShopX, "menu-tab-shop", kShopTabPicture, click(1));
+  TabHandler::TabButton mapButton = TabButton(e, bar, "CampaignMapButton", kMapX, "menu-tab-map", kMapTabPicture, click(2));
+  TabHandler::TabButton garageButton = TabButton(e, bar, "GarageButton", kGarageX, "menu-tab-garage", kGarageTabPicture, click(3));
   // The shop's side offer: a button on the map and ribbons on the shop's tab button, shown once
   // a shop tile carries a special item.
   engine::Object& offer = Button(e, "ShopOfferSideButton", side, kSideOffer, Palette::coins, "", click(1)).gameObject();
@@ -365,18 +375,18 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& rate = Fill(e, "RateUsPanel", panels);
   auto& rating = rate.AddComponent<RateUs>();
   engine::Object& ratePanel = PopupFrame(e, rate, kRateSize, "menu-rate-title", Hide(rate.handle()));
-  rating.emptyStar = "StarEmpty";
-  rating.fullStar = "StarFull";
+  rating.emptyStar = kEmptyStarPicture;
+  rating.fullStar = kFullStarPicture;
   const float starsWidth = 5 * kStarSize + 4 * kStarsGap;
   for (int star = 1; star <= 5; ++star) {
     // The first star sits at the right.
     const float x = (kRateSize.x + starsWidth) / 2 - star * kStarSize - (star - 1) * kStarsGap;
     engine::Button& button = Button(e, "Star" + std::to_string(star), ratePanel, {x, kStarsY, kStarSize, kStarSize}, Palette::coins, "",
                                     Call(engine::MakeHandle(&rating), &RateUs::SetStar, star));
-    engine::Image* picture = button.gameObject().GetComponent<engine::Image>();
-    picture->SetColor(engine::Color::white());  // the star sprites carry their own colours
-    picture->SetSprite(rating.emptyStar);
-    rating.stars.push_back(engine::MakeHandle(picture));
+    engine::Image* face = button.gameObject().GetComponent<engine::Image>();
+    face->SetColor(engine::Color::white());
+    face->SetSprite(rating.emptyStar);
+    rating.stars.push_back(engine::MakeHandle(face));
   }
   engine::Object& hint = Label(e, "YouShouldRate", ratePanel, kRateHint, "menu-rate-hint", FontSize::small, Palette::warning).gameObject();
   hint.SetActive(false);

@@ -94,7 +94,7 @@ void BuildWrenchFlow(engine::Object& root) {
   auto& popup = root.AddComponent<Popup_WrenchFlow>();
   auto self = engine::MakeHandle(&popup);
   engine::Object& panel = PopupFrame(e, root, kWrenchSize, "menu-wrench-title", Call(self, &Popup_WrenchFlow::Close));
-  Box(e, "WrenchPicture", panel, kWrenchPicture, Palette::wrenches);
+  Icon(e, "WrenchPicture", panel, kWrenchPicture, "Wrench");
   Label(e, "Body", panel, kWrenchBody, "menu-wrench-body", FontSize::body);
   // Wrenches are won in levels: its play button starts the next one.
   engine::Button& play = Button(e, "PlayButton", panel, kWrenchPlay, Palette::primary, "menu-play", Call(self, &Popup_WrenchFlow::Play));

@@ -59,6 +59,12 @@ engine::Image& Box(engine::Engine& engine, const std::string& name, engine::Obje
   return image;
 }
 
+engine::Image& Icon(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect, const std::string& sprite) {
+  engine::Image& image = Box(engine, name, parent, rect, engine::Color::white());
+  image.SetSprite(sprite);
+  return image;
+}
+
 engine::Text& Label(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
                     const std::string& textKey, float fontSize, engine::Color color, engine::TextAlignment alignment) {
   engine::Text& label = Place(engine, name, parent, rect).AddComponent<engine::Text>();
@@ -76,6 +82,7 @@ engine::Button& Button(engine::Engine& engine, const std::string& name, engine::
                        engine::Color color, const std::string& textKey, std::function<void()> onClick, float fontSize,
                        engine::Color textColor) {
   engine::Image& face = Box(engine, name, parent, rect, color);
+  face.SetSprite(WidgetPicture::buttonFace);
   engine::Button& button = face.gameObject().AddComponent<engine::Button>();
   button.SetTargetGraphic(engine::MakeHandle<engine::Graphic>(&face));
   if (onClick) button.onClick().Connect(std::move(onClick));
@@ -89,13 +96,19 @@ engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine:
   engine::Object& dim = Fill(engine, "Dim", root);
   dim.AddComponent<engine::Image>().SetColor(Palette::dim);
   const engine::Rect panelRect{(kScreenWidth - size.x) / 2, (kScreenHeight - size.y) / 2, size.x, size.y};
-  engine::Object& panel = Box(engine, "Panel", root, panelRect, Palette::panel).gameObject();
+  engine::Image& panelImage = Box(engine, "Panel", root, panelRect, Palette::panel);
+  panelImage.SetSprite(WidgetPicture::popupPanel);
+  engine::Object& panel = panelImage.gameObject();
   Label(engine, "Title", panel, {kCloseSize, size.y - kTitleHeight - kFrameInset, size.x - 2 * kCloseSize, kTitleHeight}, titleKey,
         FontSize::title);
-  if (onClose)
-    Button(engine, "CloseButton", panel, {kFrameInset, size.y - kCloseSize - kFrameInset, kCloseSize, kCloseSize}, Palette::warning,
-           "menu-close", std::move(onClose), FontSize::heading);
+  if (onClose) CloseButton(engine, panel, {kFrameInset, size.y - kCloseSize - kFrameInset, kCloseSize, kCloseSize}, std::move(onClose));
   return panel;
+}
+
+engine::Button& CloseButton(engine::Engine& engine, engine::Object& parent, engine::Rect rect, std::function<void()> onClick) {
+  engine::Button& button = Button(engine, "CloseButton", parent, rect, engine::Color::white(), "", std::move(onClick));
+  button.gameObject().GetComponent<engine::Image>()->SetSprite(WidgetPicture::close);
+  return button;
 }
 
 }  // namespace MenuWidgets

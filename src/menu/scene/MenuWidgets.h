@@ -63,14 +63,25 @@ engine::Object& Place(engine::Engine& engine, const std::string& name, engine::O
 engine::Object& Fill(engine::Engine& engine, const std::string& name, engine::Object& parent);
 // A coloured box.
 engine::Image& Box(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect, engine::Color color);
+// A picture of the sprite sheet (`sprite`, drawn untinted).
+engine::Image& Icon(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect, const std::string& sprite);
 // A label: `textKey` is looked up in the text table ("" for none); numbers in Persian digits.
 engine::Text& Label(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
                     const std::string& textKey, float fontSize, engine::Color color = Palette::text,
                     engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter);
+// The pictures of the widgets: a box with one is drawn as it and tinted by the box's colour.
+namespace WidgetPicture {
+inline constexpr const char* buttonFace = "ButtonFace";  // rounded, lit from above: tinted by the button's colour
+inline constexpr const char* popupPanel = "PopupPanel";  // rounded with a rim: tinted by the panel's colour
+inline constexpr const char* close = "CloseButton";      // the red disc with its cross
+}  // namespace WidgetPicture
+
 // A button: a coloured box with a label, running `onClick` when tapped.
 engine::Button& Button(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
                        engine::Color color, const std::string& textKey, std::function<void()> onClick,
                        float fontSize = FontSize::button, engine::Color textColor = Palette::onDark);
+// The close button of a popup or panel: the close picture, running `onClick` when tapped.
+engine::Button& CloseButton(engine::Engine& engine, engine::Object& parent, engine::Rect rect, std::function<void()> onClick);
 // A popup's frame: a dim over the screen and a panel of `size` in its middle, with a title and a
 // close button at the panel's top left; answers the panel.
 engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine::Vec2 size, const std::string& titleKey,

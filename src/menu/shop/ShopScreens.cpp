@@ -206,7 +206,7 @@ void BuildShop(engine::Object& root) {
   frame.AddComponent<engine::Image>().SetColor(Palette::panel);
   Box(e, "TitleBand", frame, kShopTitleBand, Palette::primary);
   Label(e, "Title", frame, kShopTitleBand, "menu-shop-title", FontSize::title, Palette::onDark);
-  Button(e, "CloseButton", frame, kShopClose, Palette::warning, "menu-close", Call(self, &Panel_Shop::Close), FontSize::heading);
+  CloseButton(e, frame, kShopClose, Call(self, &Panel_Shop::Close));
   shop.coinCounter = engine::MakeHandle(&Label(e, "Coins", frame, kShopCoins, "", FontSize::counter, Palette::onDark));
 
   engine::Object& viewport = Place(e, "Viewport", root, kShopViewport);

@@ -118,7 +118,7 @@ void BuildCoinAd(engine::Object& root) {
   auto self = engine::MakeHandle(&popup);
   engine::Object& panel = PopupFrame(e, root, kCoinAdSize, "timed-coin-ad-title", Call(self, &Popup_CoinAd::Close));
   Label(e, "Body", panel, kCoinAdBody, "timed-coin-ad-body", FontSize::body);
-  popup.coinParent = Box(e, "Coin", panel, kCoinAdCoin, Palette::coins).gameObject().handle();
+  popup.coinParent = Icon(e, "Coin", panel, kCoinAdCoin, "Coin").gameObject().handle();
   popup.coinTemplate = kFlyingCoin;
   popup.watchButton = Button(e, "WatchButton", panel, kCoinAdWatch, Palette::primary, "timed-coin-ad-watch",
                              Call(self, &Popup_CoinAd::OnPressButton)).gameObject().handle();

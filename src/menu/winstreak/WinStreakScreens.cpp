@@ -96,7 +96,7 @@ ThreeStep BuildThreeStep(engine::Engine& e, engine::Object& parent, Rect rect) {
   const float barWidth = rect.width - kRewardWidth - kStepSize / 2;
   const float barY = rect.height / 2 - kSliderHeight / 2;
   steps.slider = SliderIn(e, area, {kRewardWidth, barY, barWidth, kSliderHeight});
-  Box(e, "RewardCoin", area, {0, rect.height / 2 - 30, 60, 60}, Palette::coins);
+  Icon(e, "RewardCoin", area, {0, rect.height / 2 - 30, 60, 60}, "Coin");
   steps.reward = engine::MakeHandle(&Label(e, "Reward", area, {60, 0, kRewardWidth - 60, rect.height}, "", FontSize::counter));
   // Steps 1, 2, 3 at the fractions 1/4, 2/4, 3/4 of the bar's range (minimum 3g, maximum 3g + 4).
   for (int i = 0; i < 3; ++i) {
