@@ -63,7 +63,6 @@ void BuildWinStreak(engine::Object& root) {
   Label(e, "Body", panel, kWinStreakBody, "winstreak-body", FontSize::body);
   popup.levelText = engine::MakeHandle(&Label(e, "Level", panel, kWinStreakLevel, "", FontSize::heading));
   popup.timerText = engine::MakeHandle(&Label(e, "Timer", panel, kWinStreakTimer, "", FontSize::counter));
-  popup.timerText->SetDirection(engine::TextDirection::LeftToRight);
   ThreeStep steps = BuildThreeStep(e, panel, kWinStreakSteps);
   popup.progressSections = steps.sections;
   popup.slider = steps.slider;
@@ -78,7 +77,6 @@ void BuildAreYouSure(engine::Object& root) {
   engine::Object& panel = PopupFrame(e, root, kSureSize, "areyousure-title", Call(self, &Popup_AreYouSure::CloseButton));
   Label(e, "Body", panel, kSureBody, "areyousure-body", FontSize::body);
   popup.timerText = engine::MakeHandle(&Label(e, "Timer", panel, kSureTimer, "", FontSize::counter));
-  popup.timerText->SetDirection(engine::TextDirection::LeftToRight);
   ThreeStep steps = BuildThreeStep(e, panel, kSureSteps);
   popup.progressSections = steps.sections;
   popup.slider = steps.slider;
@@ -153,7 +151,6 @@ void BuildBadge(engine::Engine& e, engine::Object& parent, Rect rect) {
                                                FontSize::small, Palette::onDark));
   ui.timerText = engine::MakeHandle(&Label(e, "Timer", badge, {0, 0, rect.width, rect.height * 0.3f}, "", FontSize::small * 0.7f,
                                            Palette::onDark));
-  ui.timerText->SetDirection(engine::TextDirection::LeftToRight);
   ui.exclamationMark = Box(e, "Mark", badge, {rect.width - kBadgeMarkSize, rect.height - kBadgeMarkSize, kBadgeMarkSize, kBadgeMarkSize},
                            Palette::coins).gameObject().handle();
   button.onClick().Connect(Call(engine::MakeHandle(&ui), &WinStreakUI::OpenPanel));
