@@ -67,6 +67,8 @@ engine::Image& Box(engine::Engine& engine, const std::string& name, engine::Obje
 engine::Text& Label(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
                     const std::string& textKey, float fontSize, engine::Color color = Palette::text,
                     engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter);
+// The label's text broken into lines of at most `lineLetters` letters (TextFormat::WrapWords).
+engine::Text& Wrapped(engine::Text& label, size_t lineLetters);
 // A button: a coloured box with a label, running `onClick` when tapped.
 engine::Button& Button(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
                        engine::Color color, const std::string& textKey, std::function<void()> onClick,

@@ -31,7 +31,8 @@ constexpr Rect kWinStreakSteps{60, 300, 780, 150};
 constexpr Rect kWinStreakPlay{250, 80, 400, 140};
 // ---- Popup_AreYouSure
 constexpr engine::Vec2 kSureSize{900, 1000};
-constexpr Rect kSureBody{60, 680, 780, 140};
+constexpr Rect kSureBody{60, 680, 780, 140};  // two lines
+constexpr size_t kBodyLineLetters = 30;
 constexpr Rect kSureTimer{60, 560, 780, 90};
 constexpr Rect kSureSteps{60, 360, 780, 150};
 constexpr Rect kSureConfirm{470, 80, 360, 140};
@@ -75,7 +76,7 @@ void BuildAreYouSure(engine::Object& root) {
   auto& popup = root.AddComponent<Popup_AreYouSure>();
   auto self = engine::MakeHandle(&popup);
   engine::Object& panel = PopupFrame(e, root, kSureSize, "areyousure-title", Call(self, &Popup_AreYouSure::CloseButton));
-  Label(e, "Body", panel, kSureBody, "areyousure-body", FontSize::body);
+  Wrapped(Label(e, "Body", panel, kSureBody, "areyousure-body", FontSize::body), kBodyLineLetters);
   popup.timerText = engine::MakeHandle(&Label(e, "Timer", panel, kSureTimer, "", FontSize::counter));
   ThreeStep steps = BuildThreeStep(e, panel, kSureSteps);
   popup.progressSections = steps.sections;
