@@ -183,7 +183,8 @@ class Eyes {
       if (!Overlap(touch, whole, 0)) continue;
       // Its size at rest: what a tween or a pulse scales for a moment (a tab growing, a card of
       // the strip that is not the current one) is not its size.
-      const engine::Rect rest = engine::RectTransform::Of(const_cast<engine::Object&>(object)).rect();
+      const auto* placement = object.GetComponent<engine::RectTransform>();
+      const engine::Rect rest = placement != nullptr ? placement->rect() : touch;
       if (std::min(rest.width, rest.height) < kSmallestTouchTarget - 0.5f)
         Fault(screen, fmt::format("the button '{}' is {:.0f} × {:.0f} px, below {:.0f}", PathOf(object), rest.width, rest.height,
                                   kSmallestTouchTarget));

@@ -58,6 +58,7 @@ using startuptest::GameStartTest;
 struct PhoneScreen {
   int width, height;
 };
+void PrintTo(const PhoneScreen& phone, std::ostream* out) { *out << phone.width << " x " << phone.height; }
 
 class ScreenTour : public GameStartTest, public ::testing::WithParamInterface<PhoneScreen> {
  protected:
