@@ -146,9 +146,9 @@ int TextPainter::LineWidth(const std::string& logicalLine, const engine::TextLay
   return DrawLine(Pieces(logicalLine, options, pixelSize), 0, 0, pixelSize, {}, false);
 }
 
-void TextPainter::Draw(const engine::Text& label, const engine::Rect& rect, int pixelSize, engine::Color colour,
-                       const SDL_Rect& clip) {
-  if (label.text().empty() || pixelSize < 1 || colour.a <= 0) return;
+std::vector<TextPainter::PlacedLine> TextPainter::Layout(const engine::Text& label, const engine::Rect& rect, int pixelSize) {
+  std::vector<PlacedLine> placed;
+  if (label.text().empty() || pixelSize < 1) return placed;
   const engine::TextLayoutOptions options{label.direction(), label.persianDigits(), false};
   // Lines in logical order; each is laid out by its runs.
   std::vector<std::string> lines;
@@ -171,23 +171,50 @@ void TextPainter::Draw(const engine::Text& label, const engine::Rect& rect, int 
   float y = rect.y;
   if (row == 1) y = rect.y + (rect.height - total) / 2;
   if (row == 2) y = rect.y + rect.height - total;
+  for (const std::string& line : lines) {
+    PlacedLine one;
+    one.line = line;
+    one.pieces = Pieces(line, options, pixelSize);
+    const auto width = static_cast<float>(DrawLine(one.pieces, 0, 0, pixelSize, {}, false));
+    float x = rect.x;
+    if (column == 1) x = rect.x + (rect.width - width) / 2;
+    if (column == 2) x = rect.x + rect.width - width;
+    one.box = {x, y, width, static_cast<float>(skip)};
+    placed.push_back(std::move(one));
+    y += static_cast<float>(skip);
+  }
+  return placed;
+}
 
+std::optional<engine::Rect> TextPainter::DrawnBounds(const engine::Text& label, const engine::Rect& rect, int pixelSize) {
+  std::optional<engine::Rect> bounds;
+  for (const PlacedLine& line : Layout(label, rect, pixelSize)) {
+    if (line.box.width <= 0) continue;
+    if (!bounds) {
+      bounds = line.box;
+      continue;
+    }
+    const float x0 = std::min(bounds->x, line.box.x), y0 = std::min(bounds->y, line.box.y);
+    const float x1 = std::max(bounds->x + bounds->width, line.box.x + line.box.width);
+    const float y1 = std::max(bounds->y + bounds->height, line.box.y + line.box.height);
+    bounds = engine::Rect{x0, y0, x1 - x0, y1 - y0};
+  }
+  return bounds;
+}
+
+void TextPainter::Draw(const engine::Text& label, const engine::Rect& rect, int pixelSize, engine::Color colour,
+                       const SDL_Rect& clip) {
+  if (label.text().empty() || pixelSize < 1 || colour.a <= 0) return;
   SDL_Rect own{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
                static_cast<int>(std::ceil(rect.width)), static_cast<int>(std::ceil(rect.height))};
   SDL_Rect clipped;
   if (!SDL_IntersectRect(&own, &clip, &clipped)) return;
   SDL_RenderSetClipRect(renderer_, &clipped);
-  for (const std::string& line : lines) {
-    std::vector<Piece> pieces = Pieces(line, options, pixelSize);
-    const float width = static_cast<float>(DrawLine(pieces, 0, 0, pixelSize, colour, false));
-    float x = rect.x;
-    if (column == 1) x = rect.x + (rect.width - width) / 2;
-    if (column == 2) x = rect.x + rect.width - width;
-    if (width > rect.width + 0.5f && overflowLogged_.insert(label.name() + "\n" + line).second)
+  for (const PlacedLine& line : Layout(label, rect, pixelSize)) {
+    if (line.box.width > rect.width + 0.5f && overflowLogged_.insert(label.name() + "\n" + line.line).second)
       engine::Log::Warning("text: the label '{}' does not fit its rectangle ({:.0f} px wide, {:.0f} px drawn)",
-                           label.name(), rect.width, width);
-    DrawLine(pieces, x, y, pixelSize, colour, true);
-    y += static_cast<float>(skip);
+                           label.name(), rect.width, line.box.width);
+    DrawLine(line.pieces, line.box.x, line.box.y, pixelSize, colour, true);
   }
   SDL_RenderSetClipRect(renderer_, &clip);
 }

@@ -14,9 +14,11 @@
 #include <array>
 #include <list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace desktop {
 
@@ -48,6 +50,9 @@ class TextPainter {
   TTF_Font* Font(int which, int pixelSize);
   // Width in pixels of a logical line as it would be drawn.
   int LineWidth(const std::string& logicalLine, const engine::TextLayoutOptions& options, int pixelSize);
+  // Where Draw would put the label's text in `rect` (target pixels), before any clipping: the box
+  // of its drawn lines; nothing for a label that draws no text.
+  std::optional<engine::Rect> DrawnBounds(const engine::Text& label, const engine::Rect& rect, int pixelSize);
 
  private:
   // A shaped piece of a line in one font and direction.
@@ -60,6 +65,13 @@ class TextPainter {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
   };
+  // One line of a label as Draw places it: its pieces and the box it takes (target pixels).
+  struct PlacedLine {
+    std::string line;
+    std::vector<Piece> pieces;
+    engine::Rect box;
+  };
+  std::vector<PlacedLine> Layout(const engine::Text& label, const engine::Rect& rect, int pixelSize);
   std::vector<Piece> Pieces(const std::string& logicalLine, const engine::TextLayoutOptions& options, int pixelSize);
   const Rendered& Render(const Piece& piece, int pixelSize);
   // Draws one line with its left edge at x and its top at y; answers its width.

@@ -231,7 +231,6 @@ void AddToMenu(engine::Engine& e, engine::Object& parent) {
   Label(e, "Label", object, kMenuButtonLabel, "luckybonus-menu-button", FontSize::small, Palette::text);
   auto& opener = object.AddComponent<LuckyBonusUI>();
   opener.timerText = engine::MakeHandle(&Label(e, "Timer", object, kMenuButtonTimer, "", 30, Palette::text));
-  opener.timerText->SetDirection(engine::TextDirection::LeftToRight);
   button.onClick().Connect(Call(engine::MakeHandle(&opener), &LuckyBonusUI::OpenLuckyBonus_Panel));
 
   // A link installed already (a test's stand-in) stays.

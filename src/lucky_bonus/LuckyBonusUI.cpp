@@ -7,6 +7,7 @@
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/services/ServiceLocator.h"
 
+#include "engine/ui/TextFormat.h"
 #include "engine/core/Log.h"
 #include "engine/time/Clock.h"
 
@@ -23,8 +24,7 @@ void LuckyBonusUI::Start() {
 }
 
 std::string LuckyBonusUI::TimerText(int64_t secondsLeft) {
-  if (secondsLeft < 0) secondsLeft = 0;
-  return fmt::format("{:02d}:{:02d}:{:02d}", secondsLeft % 60, (secondsLeft / 60) % 60, (secondsLeft / 3600) % 24);
+  return engine::TextFormat::Countdown(secondsLeft, engine::CountdownParts::HoursMinutesSeconds);
 }
 
 engine::Routine LuckyBonusUI::UpdateTimer(engine::DateTime endTime) {

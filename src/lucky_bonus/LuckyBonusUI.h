@@ -17,7 +17,7 @@ class LuckyBonusUI : public engine::Component {
 
   engine::Handle<engine::Text> timerText;
 
-  // The routine of the countdown: seconds, minutes and hours left, two digits each, seconds first.
+  // The routine of the countdown: hours, minutes and seconds left, two digits each, in reading order.
   engine::Routine UpdateTimer(engine::DateTime endTime);
   // Bound to the button.
   void OpenLuckyBonus_Panel();

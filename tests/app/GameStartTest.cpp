@@ -65,13 +65,15 @@ TEST_F(GameStartTest, TheMenuShowsItsHeaderAndTabsAndTheStartUpScreenGoes) {
   EXPECT_EQ(dump.find("LoadingBar"), std::string::npos) << dump;
 }
 
-// A new player starts in the garage, whose tab bar stays hidden for the onboarding: the garage's
+// A new player starts in the garage, its tab bar in sight with the shop and the map locked: the garage's
 // intro is read through, and its play button starts the first level.
 TEST_F(GameStartTest, AStartedGameReachesALevelFromTheGaragesPlayButton) {
   MenuScene::AddToGame();
   ASSERT_TRUE(StartGame());
   engine->StepFrames(30);
-  EXPECT_EQ(engine->Find("TabBar"), nullptr);
+  // The tab bar is in sight, its shop and map locked.
+  ASSERT_NE(engine->Find("TabBar"), nullptr);
+  EXPECT_TRUE(engine->Find("TabBar")->activeInHierarchy());
   ASSERT_TRUE(engine->RunUntil(
       [&] {
         if (engine::Object* next = engine->Find("NextButton")) next->GetComponent<engine::Button>()->Click();

@@ -216,7 +216,7 @@ class DrawnLevel : public LevelFixture {
             << (front ? front->name() : std::string("the background")) << std::hex << " #" << want << ", drew #" << got;
       }
     EXPECT_GT(probed, 200);
-    EXPECT_GT(onRenderers, probed / 4);
+    EXPECT_GT(onRenderers, probed / 6);  // a wide board fits the width, with bands above and below
   }
 };
 

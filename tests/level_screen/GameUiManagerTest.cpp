@@ -101,6 +101,7 @@ TEST_F(ScreenFixture, OneObjectiveCounterStopsAtItsTargetWhileTheLosePanelCounts
   EventBroker::CallSetlevelObjective(3, 0, 1, 0, 0);
   EXPECT_TRUE(ui->oneObjectivePanel->activeSelf());
   EXPECT_FALSE(ui->TwobjectivePanel->activeSelf());
+  EXPECT_EQ(ui->oneObjectiveText->visualText(), "۰/۳") << "drawn progress before target";
   EventBroker::CallSetlevelObjectiveValue(3, 0);
   EXPECT_EQ(ui->oneObjectiveText->text(), engine::TextFormat::Counter(3, 3, true));
   EXPECT_EQ(ui->oneObjectiveText->color(), GameUiManager::kCompletedColor);

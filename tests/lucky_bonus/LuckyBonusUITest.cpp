@@ -16,10 +16,10 @@ namespace {
 
 using luckytest::LuckyBonusTest;
 
-TEST(LuckyBonusTexts, CountdownsReadSecondsFirstOnTheButtonAndInWordsOnThePanel) {
-  EXPECT_EQ(LuckyBonusUI::TimerText(5 * 3600 + 3 * 60 + 7), "07:03:05");
-  EXPECT_EQ(LuckyBonusUI::TimerText(23 * 3600 + 59 * 60 + 59), "59:59:23");
-  EXPECT_EQ(LuckyBonusUI::TimerText(26 * 3600 + 1), "01:00:02") << "whole days are left out";
+TEST(LuckyBonusTexts, CountdownsReadHoursFirstOnTheButtonAndInWordsOnThePanel) {
+  EXPECT_EQ(LuckyBonusUI::TimerText(5 * 3600 + 3 * 60 + 7), "05:03:07");
+  EXPECT_EQ(LuckyBonusUI::TimerText(23 * 3600 + 59 * 60 + 59), "23:59:59");
+  EXPECT_EQ(LuckyBonusUI::TimerText(26 * 3600 + 1), "02:00:01") << "whole days are left out";
   EXPECT_EQ(Panel_LuckyBonus::TimerText(5, 3, 7), "05ساعت 03دقیقه07ثانیه");
   EXPECT_EQ(Panel_LuckyBonus::TimerText(0, 42, 9), "42دقیقه 09ثانیه");
 }
@@ -49,7 +49,7 @@ TEST_F(MenuButtonTest, FromOpenLevelTwentyTwoTheButtonCountsDownAndOpensThePanel
   EXPECT_EQ(bonus.MissionNumber(), 0);
   Seconds(1.1f);
   const std::string shown = button->GetComponent<LuckyBonusUI>()->timerText->text();
-  EXPECT_EQ(shown.substr(2), ":59:23") << shown;
+  EXPECT_EQ(shown.substr(0, 6), "23:59:") << shown;
   button->GetComponent<LuckyBonusUI>()->OpenLuckyBonus_Panel();
   EXPECT_NE(Current(), nullptr);
   EXPECT_EQ(owners.Count("sound CLICK-2"), 1);

@@ -47,7 +47,7 @@ TEST_F(CoinGiftsTest, TheFreeCoinLockLastsEightHoursFromAnInvariantUtcMoment) {
            Case{"7 h 59 min ago", now.AddMinutes(-479).ToIso8601(), std::string("00:01:00")},
            Case{"exactly 8 h ago", now.AddHours(-8).ToIso8601(), std::string()},
            Case{"8 h and a second ago", now.AddSeconds(-8 * 3600 - 1).ToIso8601(), std::nullopt},
-           Case{"3 h ahead (a clock set back)", now.AddHours(3).ToIso8601(), std::string("00:00:08")},
+           Case{"3 h ahead (a clock set back)", now.AddHours(3).ToIso8601(), std::string("08:00:00")},
        }) {
     SCOPED_TRACE(c.name);
     if (c.saved) save().SetString(FreeCoinIn8Hours::key, *c.saved);
@@ -80,14 +80,14 @@ TEST_F(CoinGiftsTest, TapsBeforeTheTimeAnswersPayTheFreeCoinsOnce) {
   AnswerTime();
   tile->OnPressButton();
   EXPECT_EQ(owners.coins, coins + 20);
-  EXPECT_EQ(tile->timerText->text(), "00:00:08");
+  EXPECT_EQ(tile->timerText->text(), "08:00:00");
 
   // A change of the device's zone (or its daylight-saving hour) does not move the lock.
   clock->Advance(3600);
   clock->SetLocalOffsetMinutes(270);
   ReEnter();
   tile = Live<FreeCoinIn8Hours>();
-  EXPECT_EQ(tile->timerText->text(), "00:00:07");
+  EXPECT_EQ(tile->timerText->text(), "07:00:00");
   clock->Advance(7 * 3600 + 1);
   Seconds(1.1f);
   AnswerTime();
@@ -169,7 +169,7 @@ TEST_F(CoinAdTest, TheWatchedAdLocksThenPaysAtItsEndAndADuplicateEndPaysNothing)
   EXPECT_EQ(owners.coins, coins + 200);
   AnswerTime();
   EXPECT_TRUE(button->locked());
-  EXPECT_EQ(button->timerText->text(), "00:00:02");
+  EXPECT_EQ(button->timerText->text(), "02:00:00");
   Seconds(2.5f);
   EXPECT_EQ(Popups<Popup_CoinAd>(), 0);  // the flight ended and the popup closed
   EXPECT_EQ(owners.coins, coins + 200);

@@ -135,19 +135,21 @@ TEST_F(MainMenuTest, DailyRewardsWaitForOpenLevelFiveAndIgnoreAnAnswerAfterTheMe
   EXPECT_FALSE(engine::Storage::Save().HasKey(MainMenuManager::lastDailyRewardKey));
 }
 
-TEST_F(MainMenuTest, TheHeartCountdownReadsSecondsFirstAndHoursOnlyWhenThereAreAny) {
-  EXPECT_EQ(MainMenuManager::EnergyTimerText(0, 12, 5), "05:12");
-  EXPECT_EQ(MainMenuManager::EnergyTimerText(1, 12, 5), "05:12:01");
-  EXPECT_EQ(MainMenuManager::EnergyTimerText(30, 0, 0), "00:00:30");  // unlimited hearts for more than a day
+TEST_F(MainMenuTest, TheHeartCountdownReadsHoursFirstAndHoursOnlyWhenThereAreAny) {
+  EXPECT_EQ(MainMenuManager::EnergyTimerText(0, 12, 5), "12:05");
+  EXPECT_EQ(MainMenuManager::EnergyTimerText(1, 12, 5), "01:12:05");
+  EXPECT_EQ(MainMenuManager::EnergyTimerText(30, 0, 0), "30:00:00");  // unlimited hearts for more than a day
 
   EnterMenu();
   MainMenuManager& m = *menu();
   EventBroker::CallShowEnergyTimer(0, 12, 5, State::NotFull);
-  EXPECT_EQ(m.energyTimer->text(), "05:12");
+  EXPECT_EQ(m.energyTimer->text(), "12:05");
+  EXPECT_EQ(m.energyTimer->direction(), engine::TextDirection::RightToLeft);
+  EXPECT_EQ(m.energyTimer->visualText(), "12:05") << "drawn minutes before seconds";
   EXPECT_TRUE(m.energyTimer->gameObject().activeSelf());
   EXPECT_FALSE(m.fullTextOBJ->activeSelf());
   EventBroker::CallShowEnergyTimer(2, 0, 1, State::Infinite);
-  EXPECT_EQ(m.energyTimer->text(), "01:00:02");
+  EXPECT_EQ(m.energyTimer->text(), "02:00:01");
   EXPECT_TRUE(m.infiniteEnergyImage->activeSelf());
   EXPECT_FALSE(m.normalEnergyImage->activeSelf());
   EventBroker::CallShowEnergyTimer(0, 0, 0, State::Full);

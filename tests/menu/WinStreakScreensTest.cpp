@@ -48,11 +48,11 @@ class WinStreakScreensTest : public MenuTest {
   }
 };
 
-TEST(WinStreakDisplay, TheCountdownReadsSecondsFirstWithTwoDigitsEach) {
-  EXPECT_EQ(WinStreakDisplay::CountdownText(2 * 86400 + 3 * 3600 + 4 * 60 + 5), "05:04:03:02");
+TEST(WinStreakDisplay, TheCountdownReadsDaysFirstWithTwoDigitsEach) {
+  EXPECT_EQ(WinStreakDisplay::CountdownText(2 * 86400 + 3 * 3600 + 4 * 60 + 5), "02:03:04:05");
   EXPECT_EQ(WinStreakDisplay::CountdownText(0), "00:00:00:00");
   EXPECT_EQ(WinStreakDisplay::CountdownText(-3), "00:00:00:00");
-  EXPECT_EQ(WinStreakDisplay::CountdownText(7 * 86400), "00:00:00:07");
+  EXPECT_EQ(WinStreakDisplay::CountdownText(7 * 86400), "07:00:00:00");
 }
 
 TEST(WinStreakDisplay, TheRewardTextHasNoTrailingZerosAndClampsItsEntry) {
@@ -138,7 +138,7 @@ TEST_F(WinStreakScreensTest, AnEndedWindowIsRenewedOnceAndTheConfirmationKeepsBo
   Popup_AreYouSure* sure = coordinator->OpenPopup<Popup_AreYouSure>();
   ASSERT_NE(sure, nullptr);
   sure->SetUp([&] { ++carriedOn; }, {});
-  EXPECT_EQ(sure->timerText->text(), "03:00:00:00");
+  EXPECT_EQ(sure->timerText->text(), "00:00:00:03");
   clock->Advance(5);
   Seconds(1.1f);
   EXPECT_EQ(streak().GetCurrentStreak(), 0) << "a new window counts from 0";
@@ -161,7 +161,7 @@ TEST_F(WinStreakScreensTest, ACountdownTakesOverAWindowAnotherScreenRenewed) {
   Wins(1);
   Seconds(2.1f);
   EXPECT_EQ(streak().GetCurrentStreak(), 1) << "the window is not renewed a second time";
-  EXPECT_EQ(popup->timerText->text().substr(9), "06") << "the new window's seven days, a moment later";
+  EXPECT_EQ(popup->timerText->text().substr(0, 2), "06") << "the new window's seven days, a moment later";
 }
 
 TEST_F(WinStreakScreensTest, TheBarFillsItsGroupOfSixAndFliesTheMilestonesCoins) {

@@ -30,6 +30,7 @@
 #include "foundation/scene/GameSceneManager.h"
 
 #include "engine/rendering/Camera.h"
+#include "engine/rendering/Screen.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/core/Log.h"
@@ -208,7 +209,12 @@ class LevelFixture : public ::testing::Test {
     engine::Input::Get().InjectTouchUp(finger, ScreenOf(at));
     eng.Step(kFrame);
   }
+  // A tap on a cell, which a finger can only make where the screen shows it.
   void Tap(engine::Vec2Int at, int finger = 0) {
+    const engine::Vec2 screen = ScreenOf(at);
+    if (screen.x < 0 || screen.y < 0 || screen.x > static_cast<float>(engine::Screen::width()) ||
+        screen.y > static_cast<float>(engine::Screen::height()))
+      ADD_FAILURE() << "cell " << at.x << "," << at.y << " lies off the screen, at " << screen.x << "," << screen.y;
     Press(at, finger);
     Release(at, finger);
   }

@@ -230,6 +230,51 @@ TEST_F(LoadLevelTest, TheCameraFitsTheBoardAndCentresOnItsTilesAfterTheSlide) {
   EXPECT_NEAR(camera.transform().position().z, centre.z, 1e-4);
 }
 
+// A board too wide for the rule above is fitted to the screen's width, on 9:16 and on a taller
+// phone: the whole board, both edge columns (where start points sit) included, is in view after
+// the intro's slide; a board the rule already shows keeps it.
+struct ScreenFit {
+  int columns, rows, width, height;
+  float size;  // the rule's size where it stays; 0 when fitted to the width
+};
+
+class CameraFit : public LoadLevelTest, public ::testing::WithParamInterface<ScreenFit> {
+ protected:
+  void TearDown() override {
+    engine::Screen::Reset();
+    LoadLevelTest::TearDown();
+  }
+};
+
+TEST_P(CameraFit, TheWholeBoardIsInViewAndNoSmallerThanItNeeds) {
+  const ScreenFit c = GetParam();
+  engine::Screen::SetDevice(c.width, c.height, 420);
+  Play(MakeLevel(c.columns, c.rows));
+  eng.StepSeconds(1.2);
+  engine::Camera& camera = *level().mainCamera;
+  if (c.size > 0) {
+    EXPECT_FLOAT_EQ(camera.orthographicSize(), c.size);
+  }
+  const float halfCell = camera.WorldToScreenPoint({cell().x / 2, 0, 0}).x - camera.WorldToScreenPoint({0, 0, 0}).x;
+  const float left = ScreenOf({0, 0}).x - halfCell, right = ScreenOf({c.columns - 1, 0}).x + halfCell;
+  const float top = ScreenOf({0, 0}).y + halfCell, bottom = ScreenOf({0, c.rows - 1}).y - halfCell;
+  EXPECT_GE(left, -0.5f);
+  EXPECT_LE(right, static_cast<float>(c.width) + 0.5f);
+  EXPECT_LE(top, static_cast<float>(c.height) + 0.5f);
+  EXPECT_GE(bottom, -0.5f);
+  EXPECT_GT(right - left, 0.85f * static_cast<float>(c.width)) << "the board is shrunk more than it needs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, CameraFit,
+                         ::testing::Values(ScreenFit{7, 9, 1080, 1920, 9.0f}, ScreenFit{5, 8, 1080, 2400, 8.0f},
+                                           ScreenFit{8, 8, 1080, 1920, 0}, ScreenFit{15, 10, 1080, 1920, 0},
+                                           ScreenFit{19, 12, 1080, 1920, 0}, ScreenFit{19, 12, 1080, 2400, 0},
+                                           ScreenFit{7, 9, 1080, 2400, 0}),
+                         [](const ::testing::TestParamInfo<ScreenFit>& info) {
+                           return fmt::format("Board{}x{}On{}x{}", info.param.columns, info.param.rows, info.param.width,
+                                              info.param.height);
+                         });
+
 TEST_F(LoadLevelTest, MaximumScoreOfTheWorkedExample) {
   // 12 cars (360), two middle cones (100), 20 moves, eight snow objectives (50 each), × 1.5.
   auto record = MakeLevel(6, 6);

@@ -40,7 +40,7 @@ std::string TextFormat::Number(std::int64_t value, bool persianDigits, std::stri
 }
 
 std::string TextFormat::Counter(std::int64_t target, std::int64_t done, bool persianDigits) {
-  std::string out = fmt::format("{0}/{1}", target, done);
+  std::string out = fmt::format("{}/{}", done, target);
   return persianDigits ? ToPersianDigits(out) : out;
 }
 
@@ -52,13 +52,14 @@ std::string TextFormat::Countdown(std::int64_t totalSeconds, CountdownParts part
   std::int64_t days = totalSeconds / 86400;
   std::string out;
   switch (parts) {
-    case CountdownParts::MinutesSeconds: out = fmt::format("{:02}:{:02}", seconds, minutes); break;
+    case CountdownParts::MinutesSeconds: out = fmt::format("{:02}:{:02}", minutes, seconds); break;
     case CountdownParts::HoursWhenAny:
-      out = hours != 0 ? fmt::format("{:02}:{:02}:{:02}", seconds, minutes, hours) : fmt::format("{:02}:{:02}", seconds, minutes);
+      out = totalSeconds >= 3600 ? fmt::format("{:02}:{:02}:{:02}", totalSeconds / 3600, minutes, seconds)
+                                 : fmt::format("{:02}:{:02}", minutes, seconds);
       break;
-    case CountdownParts::HoursMinutesSeconds: out = fmt::format("{:02}:{:02}:{:02}", seconds, minutes, hours); break;
+    case CountdownParts::HoursMinutesSeconds: out = fmt::format("{:02}:{:02}:{:02}", hours, minutes, seconds); break;
     case CountdownParts::DaysHoursMinutesSeconds:
-      out = fmt::format("{:02}:{:02}:{:02}:{:02}", seconds, minutes, hours, days);
+      out = fmt::format("{:02}:{:02}:{:02}:{:02}", days, hours, minutes, seconds);
       break;
   }
   return persianDigits ? ToPersianDigits(out) : out;

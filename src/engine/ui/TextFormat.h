@@ -1,10 +1,12 @@
 #pragma once
 // Number and counter texts for the Persian interface.
 //
-// Composite labels are built in the order a right-to-left reader needs: a counter "{0}/{1}" puts
-// the target first, a countdown puts the seconds first. Each countdown part is a component of
-// the remaining time (seconds 0-59, minutes 0-59, hours 0-23, then whole days), written with at
-// least two digits and joined by ":".
+// Composite labels are built in reading order, as a Persian phone shows them: a counter reads
+// progress before target ("1/3"), a countdown hours before minutes before seconds. The text
+// layout is real bidi: digits joined by "/" or ":" stay one left-to-right run inside a
+// right-to-left label, so these strings are never reversed for the label. Each countdown part is
+// a component of the remaining time (seconds 0-59, minutes 0-59, hours 0-23, then whole days),
+// written with at least two digits and joined by ":".
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +16,10 @@
 namespace engine {
 
 enum class CountdownParts {
-  MinutesSeconds,       // "ss:mm"
-  HoursWhenAny,         // "ss:mm", then ":hh" only when the hours component is not 0
-  HoursMinutesSeconds,  // "ss:mm:hh"
-  DaysHoursMinutesSeconds,  // "ss:mm:hh:dd"
+  MinutesSeconds,           // "mm:ss"
+  HoursWhenAny,             // "mm:ss", with "hh:" in front only when there are hours (whole days count as hours)
+  HoursMinutesSeconds,      // "hh:mm:ss"
+  DaysHoursMinutesSeconds,  // "dd:hh:mm:ss"
 };
 
 class TextFormat {
@@ -32,10 +34,10 @@ class TextFormat {
   static std::string Number(std::int64_t value, bool persianDigits = false, std::string_view separator = "");
   static std::string Thousands(std::int64_t value, bool persianDigits = false) { return Number(value, persianDigits, ","); }
 
-  // "{0}/{1}" filled target first: Counter(3, 1) is "3/1" (read "1 of 3" right to left).
+  // Progress before target: Counter(3, 1) is "1/3" ("1 of 3").
   static std::string Counter(std::int64_t target, std::int64_t done, bool persianDigits = false);
 
-  // A countdown of the remaining whole seconds (below 0 reads as 0), seconds first.
+  // A countdown of the remaining whole seconds (below 0 reads as 0), largest part first.
   static std::string Countdown(std::int64_t totalSeconds, CountdownParts parts, bool persianDigits = false);
 
   // Labels do not wrap by themselves: a longer text is broken into lines between words, at most

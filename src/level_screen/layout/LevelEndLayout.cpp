@@ -63,11 +63,14 @@ constexpr Rect kSwitchIcon{50, 70, 100, 100};
 constexpr Rect kSwitchLabel{0, 0, kSwitch, 70};
 constexpr float kPauseTime = 0.25f;
 // Confirmations.
-constexpr engine::Vec2 kConfirmSize{860, 700};
-constexpr Rect kConfirmBody{60, 330, 740, 150};
-constexpr Rect kConfirmPrice{60, 250, 740, 80};
-constexpr Rect kConfirmYes{450, 70, 360, 140};
-constexpr Rect kConfirmNo{50, 70, 360, 140};
+constexpr engine::Vec2 kConfirmSize{960, 700};  // wide enough for the longer question of the two
+constexpr Rect kConfirmBody{110, 330, 740, 150};
+// The restart's price row, read from the right: "the price of a heart:", the price, "coins".
+constexpr Rect kConfirmPriceCaption{470, 250, 380, 80};
+constexpr Rect kConfirmPrice{300, 250, 160, 80};
+constexpr Rect kConfirmPriceUnit{110, 250, 180, 80};
+constexpr Rect kConfirmYes{500, 70, 360, 140};
+constexpr Rect kConfirmNo{100, 70, 360, 140};
 // Motion and coins.
 constexpr float kSlideTime = 0.5f;
 constexpr float kCoinFlight = 0.6f;
@@ -262,7 +265,10 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   // ---- confirmations of the ways out
   Object& restart = Confirmation(e, root, "RestartPanel", "restart-title", "restart-body", "restart-confirm",
                                  On(self, [](GameUiManager& u) { u.RestartLevel(); }), &ui.restartPanel);
+  Label(e, "EnergyPriceCaption", restart, kConfirmPriceCaption, "restart-heart-price", FontSize::body, Palette::text,
+        engine::TextAlignment::MiddleRight);
   ui.energyPriceText = engine::MakeHandle(&Label(e, "EnergyPrice", restart, kConfirmPrice, "", FontSize::body, Palette::hearts));
+  Label(e, "EnergyPriceUnit", restart, kConfirmPriceUnit, "levelend-coins", FontSize::body, Palette::text, engine::TextAlignment::MiddleLeft);
   Confirmation(e, root, "ClosePanel", "close-title", "close-body", "close-confirm", On(self, [](GameUiManager& u) { u.GiveUpAndGoToMenu(); }),
                &ui.closePanel);
 

@@ -21,8 +21,11 @@ using namespace MenuWidgets;
 using engine::Rect;
 
 constexpr engine::Vec2 kPopupSize{900, 1200};
-constexpr Rect kTitleStrip{120, 1040, 660, 130};
-constexpr Rect kTitle{120, 1040, 660, 130};
+// The title strip keeps clear of the close button at the top left, centred on the panel.
+constexpr Rect kClose{24, kPopupSize.y - 144, 120, 120};
+constexpr float kTitleInset = kClose.x + kClose.width + 24;
+constexpr Rect kTitleStrip{kTitleInset, 1040, kPopupSize.x - 2 * kTitleInset, 130};
+constexpr Rect kTitle = kTitleStrip;
 constexpr float kStarSize = 150, kStarsY = 860, kStarsGap = 30;
 constexpr Rect kObjectiveOne{330, 600, 240, 240};
 constexpr Rect kObjectiveFirst{470, 620, 200, 200};
@@ -45,7 +48,7 @@ void BuildLevelData(engine::Object& root) {
   popup.LevelPanelBGImage = engine::MakeHandle(panel.GetComponent<engine::Image>());
   popup.TitleBGImage = engine::MakeHandle(&Box(e, "TitleStrip", panel, kTitleStrip, Palette::secondary));
   popup.levelNumberText = engine::MakeHandle(&Label(e, "LevelNumber", panel, kTitle, "", FontSize::title, Palette::onDark));
-  popup.closeButton = CloseButton(e, panel, {24, kPopupSize.y - 144, 120, 120}, Call(self, &Popup_LevelData::Close)).gameObject().handle();
+  popup.closeButton = CloseButton(e, panel, kClose, Call(self, &Popup_LevelData::Close)).gameObject().handle();
   const float starsWidth = 3 * kStarSize + 2 * kStarsGap;
   for (int i = 0; i < 3; ++i) {
     const float x = (kPopupSize.x + starsWidth) / 2 - (i + 1) * kStarSize - i * kStarsGap;  // the first at the right

@@ -37,7 +37,7 @@ constexpr Rect kRightCard{500, 420, 420, 720};
 constexpr Rect kLeftCard{40, 420, 420, 720};
 // inside a card (420 × 720)
 constexpr Rect kCardFace{10, 10, 400, 700};
-constexpr Rect kCheck{300, 600, 90, 90};
+constexpr Rect kCheck{295, 595, 100, 100};
 constexpr Rect kMovesNumber{20, 470, 360, 130};
 constexpr Rect kMovesLabel{20, 400, 360, 70};
 constexpr Rect kExtraMoveAnimation{20, 470, 360, 130};

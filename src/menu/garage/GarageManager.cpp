@@ -92,8 +92,9 @@ void GarageManager::Start() {
   LoadNumberOfQuests();
   const int level = OpenLevel();
   if (level <= 3 && Save().HasKey(newOnboardingKey)) {
+    // The tab bar stays in sight with the shop and the map locked: the player sees where the
+    // garage's way leads and finds the garage's tab again after the first level.
     EventBroker::CallOnLockTabs(Tabs::Shop | Tabs::CampaignMap);
-    SetShown(tabObject, false);
     HidePlayButton();
     SetShown(wrenchPlusButton, false);
     SetShown(coinPlusButton, false);
@@ -795,7 +796,8 @@ void GarageManager::ApplyTutorialSettings(const std::vector<QuestTutorial>& step
           engine::Object* hand = questPanelButtonHand.Get();
           engine::Object* button = quest != nullptr ? quest->questButton.Get() : nullptr;
           if (hand != nullptr && button != nullptr) {
-            // Over the quest's button.
+            // Over the quest's button, where its layout puts it now.
+            engine::RectTransform::Of(*button).Sync();
             hand->transform().SetPosition(button->transform().position());
             engine::RectTransform& r = engine::RectTransform::Of(*hand);
             r.SetAnchoredPosition(r.anchoredPosition() + engine::Vec2{0, handAboveButton});

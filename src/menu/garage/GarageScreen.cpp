@@ -77,8 +77,8 @@ constexpr float kCounterHeight = 90;
 
 // ---- the dialogue box
 constexpr Rect kDialogueBox{30, 250, 1020, 340};
-constexpr Rect kDialogueText{60, 100, 900, 220};  // inside the box
-constexpr Rect kNextButton{40, 16, 240, 80};
+constexpr Rect kDialogueText{60, 124, 900, 200};  // inside the box
+constexpr Rect kNextButton{40, 14, 240, 100};
 constexpr Rect kSpeakerPicture{760, 690, 280, 380};
 constexpr Rect kListenerPicture{40, 690, 280, 380};
 constexpr Rect kSpeakerPlate{740, 600, 320, 80};
@@ -87,8 +87,8 @@ const engine::Color kPlateColor{0.17f, 0.17f, 0.2f, 0.9f};
 
 // ---- the garage tutorial's text box
 constexpr Rect kTutorialBox{60, 260, 960, 330};
-constexpr Rect kTutorialText{40, 110, 880, 200};  // inside the box
-constexpr Rect kTutorialOk{320, 20, 320, 90};
+constexpr Rect kTutorialText{40, 124, 880, 190};  // inside the box
+constexpr Rect kTutorialOk{320, 14, 320, 100};
 constexpr Rect kTutorialWrench{840, 20, 90, 90};
 constexpr Rect kTutorialHand{660, 20, 100, 100};
 
@@ -459,6 +459,9 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
   listenerPlate.SetActive(false);
   dialogueRoot.SetActive(false);
   garage.dialoguePresenter = presenterHandle;
+  // The chest's preview opens while a dialogue may run (the first visit): it lies above the
+  // dialogue's characters and dim, so it is seen whole and its OK takes the tap.
+  previewRoot.transform().SetAsLastSibling();
 
   presenterObject.SetActive(true);
   chestObject.SetActive(true);

@@ -7,6 +7,7 @@
 #include "online/AnalyticsEventManager.h"
 #include "online/PurchaseRewards.h"
 
+#include "engine/ui/TextFormat.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
@@ -102,7 +103,7 @@ void QuestChestManager::RefreshBars() {
       s->SetMaxValue(static_cast<float>(count));
       s->SetValue(value);
     }
-  const std::string label = fmt::format("{0}/{1}", count, currentProgress_);
+  const std::string label = engine::TextFormat::Counter(count, currentProgress_);
   for (const auto& h : {questProgressText, questProgressTextInQuestPanel, chestProgressBarTextInQuestOanel})
     if (engine::Text* t = h.Get()) t->SetText(label);
   engine::Slider* bar = questProgressBar.Get();

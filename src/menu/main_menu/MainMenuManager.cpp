@@ -16,6 +16,7 @@
 #include "online/OnlinePlatform.h"
 #include "online/ServerConnection.h"
 
+#include "engine/ui/TextFormat.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Application.h"
@@ -219,9 +220,7 @@ void MainMenuManager::DisplayEnergy() {
 }
 
 std::string MainMenuManager::EnergyTimerText(int hours, int minutes, int seconds) {
-  std::string text = fmt::format("{:02}:{:02}", seconds, minutes);
-  if (hours != 0) text += fmt::format(":{:02}", hours);
-  return text;
+  return engine::TextFormat::Countdown(static_cast<std::int64_t>(hours) * 3600 + minutes * 60 + seconds, engine::CountdownParts::HoursWhenAny);
 }
 
 void MainMenuManager::ShowEnergyTimer(int hours, int minutes, int seconds, bus::CurrencyState state) {

@@ -100,8 +100,8 @@ class MainMenuManager : public engine::Component {
   void Click2();
   void Changelanguage() {}
 
-  // The heart countdown: seconds, minutes and, when there are any, hours, two digits each,
-  // seconds first for right-to-left reading ("05:12", "05:12:01").
+  // The heart countdown: hours when there are any, minutes and seconds, two digits each, in
+  // reading order ("12:05", "01:12:05").
   static std::string EnergyTimerText(int hours, int minutes, int seconds);
   // The level the play button asks for: the open level, or the last level once every level is
   // won; nothing when there are no levels.

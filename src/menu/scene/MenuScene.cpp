@@ -89,6 +89,8 @@ constexpr float kTabButtonY = 48, kTabButtonWidth = 300;
 constexpr float kShopX = 732, kMapX = 390, kGarageX = 48;
 constexpr Rect kTabIcon{110, 60, 80, 50};  // inside a tab button
 constexpr Rect kTabLabel{0, 0, kTabButtonWidth, 60};
+// A locked tab covers its icon's row and says so there, above its name.
+constexpr Rect kTabLock{0, kTabLabel.height, kTabButtonWidth, TabState::normalButtonHeight - kTabLabel.height};
 constexpr Rect kHand{490, 250, 100, 100};
 
 // ---- the menu's panels
@@ -121,8 +123,8 @@ TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const ch
   parts.button = engine::MakeHandle(&button);
   parts.icon = Icon(e, "Icon", object, kTabIcon, picture).gameObject().handle();
   Label(e, "Label", object, kTabLabel, label, FontSize::small, Palette::onDark);
-  engine::Object& lock = Box(e, "Lock", object, {0, 0, kTabButtonWidth, TabState::normalButtonHeight}, {0.3f, 0.3f, 0.33f, 0.85f}).gameObject();
-  Label(e, "Label", lock, {0, 0, kTabButtonWidth, TabState::normalButtonHeight}, "menu-locked", FontSize::small, Palette::onDark);
+  engine::Object& lock = Box(e, "Lock", object, kTabLock, {0.3f, 0.3f, 0.33f, 0.85f}).gameObject();
+  Label(e, "Label", lock, {0, 0, kTabLock.width, kTabLock.height}, "menu-locked", FontSize::small, Palette::onDark);
   lock.SetActive(false);
   parts.lock = lock.handle();
   return parts;
@@ -281,7 +283,6 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   menu.infiniteEnergyImage = infinite.handle();
   menu.energyTimer = engine::MakeHandle(hearts.count);
   hearts.count->SetFontSize(FontSize::small);
-  hearts.count->SetDirection(engine::TextDirection::LeftToRight);
   engine::Text& full = Label(e, "Full", *hearts.object, kPillCount, "menu-hearts-full", FontSize::body, Palette::onDark);
   menu.fullTextOBJ = full.gameObject().handle();
   engine::Object& plus = Button(e, "PlusEnergy", header, kPlusEnergy, Palette::primary, "menu-plus",

@@ -2,6 +2,7 @@
 
 #include "engine/rendering/Screen.h"
 #include "engine/ui/Localization.h"
+#include "engine/ui/TextFormat.h"
 
 #include <algorithm>
 #include "engine/ui/RectTransform.h"
@@ -75,6 +76,11 @@ engine::Text& Label(engine::Engine& engine, const std::string& name, engine::Obj
   label.SetDirection(engine::TextDirection::RightToLeft);
   label.SetPersianDigits(true);
   label.SetShapeLetters(true);
+  return label;
+}
+
+engine::Text& Wrapped(engine::Text& label, size_t lineLetters) {
+  label.SetText(engine::TextFormat::WrapWords(label.text(), lineLetters));
   return label;
 }
 

@@ -69,6 +69,8 @@ engine::Image& Icon(engine::Engine& engine, const std::string& name, engine::Obj
 engine::Text& Label(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
                     const std::string& textKey, float fontSize, engine::Color color = Palette::text,
                     engine::TextAlignment alignment = engine::TextAlignment::MiddleCenter);
+// The label's text broken into lines of at most `lineLetters` letters (TextFormat::WrapWords).
+engine::Text& Wrapped(engine::Text& label, size_t lineLetters);
 // The pictures of the widgets: a box with one is drawn as it and tinted by the box's colour.
 namespace WidgetPicture {
 inline constexpr const char* buttonFace = "ButtonFace";  // rounded, lit from above: tinted by the button's colour

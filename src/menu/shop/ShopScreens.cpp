@@ -73,7 +73,8 @@ const engine::Color kBarBack{0.8f, 0.78f, 0.72f, 1};
 // ---- Popup_GoldenReserveUnlock
 constexpr engine::Vec2 kUnlockSize{860, 640};
 constexpr Rect kUnlockPicture{330, 300, 200, 140};
-constexpr Rect kUnlockBody{60, 170, 740, 110};
+constexpr Rect kUnlockBody{60, 165, 740, 130};  // two lines between the picture and the button
+constexpr size_t kUnlockBodyLetters = 30;
 constexpr Rect kUnlockButton{230, 40, 400, 120};
 
 // ---- Popup_SpecialOffer
@@ -336,7 +337,7 @@ engine::Object& BuildGoldenReserveUnlock(engine::Engine& e, engine::Object& pare
   auto self = engine::MakeHandle(&popup);
   engine::Object& panel = PopupFrame(e, root, kUnlockSize, "menu-golden-reserve", Call(self, &Popup_GoldenReserveUnlock::Close));
   Box(e, "Picture", panel, kUnlockPicture, Palette::coins);
-  Label(e, "Body", panel, kUnlockBody, "golden-reserve-unlocked", FontSize::body);
+  Wrapped(Label(e, "Body", panel, kUnlockBody, "golden-reserve-unlocked", FontSize::body), kUnlockBodyLetters);
   Button(e, "Button", panel, kUnlockButton, Palette::primary, "menu-close-text", Call(self, &Popup_GoldenReserveUnlock::Close));
   return root;
 }

@@ -9,8 +9,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Localization.h"
+#include "engine/ui/TextFormat.h"
 
 #include <cmath>
+
+namespace {
+constexpr size_t kRewardLineLetters = 30;  // the rewards' list wraps on the popup's 780 px
+}  // namespace
 
 void Popup_SpecialOffer::OnEnable() {
   GameSceneManager* scenes = GameSceneManager::Instance();
@@ -28,7 +33,7 @@ void Popup_SpecialOffer::OnEnable() {
   };
   for (const Ulvren::BundleReward& reward : deal.rewards) add(reward);
   add(deal.additionalReward);
-  if (engine::Text* text = rewardsText.Get()) text->SetText(rewards);
+  if (engine::Text* text = rewardsText.Get()) text->SetText(engine::TextFormat::WrapWords(rewards, kRewardLineLetters));
 }
 
 void Popup_SpecialOffer::TryPurchase(int index) {

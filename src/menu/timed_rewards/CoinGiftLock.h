@@ -19,8 +19,8 @@ std::optional<engine::DateTime> Load(const std::string& key);
 // after `now` (a clock set back) never locks for longer than one period from `now`.
 std::optional<engine::DateTime> LockedUntil(const std::string& key, const engine::DateTime& now, double periodSeconds);
 
-// The countdown to `until` in whole seconds rounded up: seconds, minutes and hours, two digits
-// each, seconds first.
+// The countdown to `until` in whole seconds rounded up: hours, minutes and seconds, two digits
+// each, in reading order.
 std::string CountdownText(const engine::DateTime& until, const engine::DateTime& now);
 
 }  // namespace CoinGiftLock

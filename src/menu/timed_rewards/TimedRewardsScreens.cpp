@@ -72,6 +72,7 @@ const engine::Color kTileColor = Palette::onDark;
 // ---- the coin-ad button
 const engine::Color kOffColor = Palette::wrenches;
 const engine::Color kRayColor{1, 0.82f, 0.2f, 0.3f};
+constexpr size_t kCoinAdErrorLetters = 10;  // the offline text's line on the 180 px button
 
 // ---- Popup_CoinAd
 constexpr Vec2 kCoinAdSize{860, 800};
@@ -307,7 +308,6 @@ FreeCoinIn8Hours& BuildFreeCoinTile(engine::Engine& e, engine::Object& parent, R
   claim.SetActive(false);
   gift.claimButton = claim.handle();
   engine::Text& timer = Label(e, "TimerText", tile, scaled(kTileTimer), "", FontSize::small);
-  timer.SetDirection(engine::TextDirection::LeftToRight);
   timer.gameObject().SetActive(false);
   gift.timerText = engine::MakeHandle(&timer);
   engine::Object& prices = Label(e, "PricesText", tile, scaled(kTilePrices), "timed-free-coin-next", FontSize::small).gameObject();
@@ -337,10 +337,11 @@ CoinAdUI& BuildCoinAdButton(engine::Engine& e, engine::Object& parent, Rect rect
   button.adButton = Button(e, "AdButton", root, whole, {0, 0, 0, 0}, "", Call(self, &CoinAdUI::OnButtonPress)).gameObject().handle();
   button.ReadyText = engine::MakeHandle(&Label(e, "ReadyText", root, whole, "timed-coin-ad-button", FontSize::small));
   engine::Text& timer = Label(e, "TimerText", root, whole, "", FontSize::small, Palette::onDark);
-  timer.SetDirection(engine::TextDirection::LeftToRight);
   timer.gameObject().SetActive(false);
   button.timerText = engine::MakeHandle(&timer);
-  engine::Object& error = Label(e, "TimerErrorText", root, {0, -50, rect.width, 50}, "timed-free-coin-error", FontSize::small, Palette::warning).gameObject();
+  // Offline the error takes the ready text's place, on two lines.
+  engine::Object& error =
+      Wrapped(Label(e, "TimerErrorText", root, whole, "timed-free-coin-error", FontSize::small, Palette::warning), kCoinAdErrorLetters).gameObject();
   error.SetActive(false);
   button.timerErrorText = error.handle();
   root.SetActive(true);

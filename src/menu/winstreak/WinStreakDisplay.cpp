@@ -7,6 +7,7 @@
 #include "foundation/scene/GameSceneManager.h"
 #include "foundation/services/ServiceLocator.h"
 
+#include "engine/ui/TextFormat.h"
 #include "engine/core/Log.h"
 #include "engine/time/Clock.h"
 
@@ -23,9 +24,7 @@ std::string WinStreakDisplay::RewardText(const std::vector<Ulvren::BundleReward>
 }
 
 std::string WinStreakDisplay::CountdownText(double secondsLeft) {
-  const long long total = std::max(0LL, static_cast<long long>(secondsLeft));
-  const long long seconds = total % 60, minutes = total / 60 % 60, hours = total / 3600 % 24, days = total / 86400;
-  return fmt::format("{:02}:{:02}:{:02}:{:02}", seconds, minutes, hours, days);
+  return engine::TextFormat::Countdown(static_cast<std::int64_t>(secondsLeft), engine::CountdownParts::DaysHoursMinutesSeconds);
 }
 
 void WinStreakDisplay::FillThreeStep(int streak, const engine::Handle<engine::Text>& reward, const engine::Handle<engine::Slider>& slider,

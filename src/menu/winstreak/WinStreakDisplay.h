@@ -3,8 +3,8 @@
 // display of the current group of three wins with its reward, and the rule of a streak at stake
 // when the player leaves or restarts a level.
 //
-// Countdown text: the remaining seconds, minutes, hours and days, each with at least two digits,
-// joined by ":" seconds first (2 days, 3 h, 4 min, 5 s read 05:04:03:02 for right-to-left reading).
+// Countdown text: the remaining days, hours, minutes and seconds, each with at least two digits,
+// joined by ":" in reading order (2 days, 3 h, 4 min, 5 s read 02:03:04:05).
 //
 // Countdown routine: once a second of real time it writes the text. When its end has passed it
 // reads the saved end again first: a window another screen already renewed is taken over as it

@@ -31,7 +31,8 @@ constexpr Rect kWinStreakSteps{60, 300, 780, 150};
 constexpr Rect kWinStreakPlay{250, 80, 400, 140};
 // ---- Popup_AreYouSure
 constexpr engine::Vec2 kSureSize{900, 1000};
-constexpr Rect kSureBody{60, 680, 780, 140};
+constexpr Rect kSureBody{60, 680, 780, 140};  // two lines
+constexpr size_t kBodyLineLetters = 30;
 constexpr Rect kSureTimer{60, 560, 780, 90};
 constexpr Rect kSureSteps{60, 360, 780, 150};
 constexpr Rect kSureConfirm{470, 80, 360, 140};
@@ -63,7 +64,6 @@ void BuildWinStreak(engine::Object& root) {
   Label(e, "Body", panel, kWinStreakBody, "winstreak-body", FontSize::body);
   popup.levelText = engine::MakeHandle(&Label(e, "Level", panel, kWinStreakLevel, "", FontSize::heading));
   popup.timerText = engine::MakeHandle(&Label(e, "Timer", panel, kWinStreakTimer, "", FontSize::counter));
-  popup.timerText->SetDirection(engine::TextDirection::LeftToRight);
   ThreeStep steps = BuildThreeStep(e, panel, kWinStreakSteps);
   popup.progressSections = steps.sections;
   popup.slider = steps.slider;
@@ -76,9 +76,8 @@ void BuildAreYouSure(engine::Object& root) {
   auto& popup = root.AddComponent<Popup_AreYouSure>();
   auto self = engine::MakeHandle(&popup);
   engine::Object& panel = PopupFrame(e, root, kSureSize, "areyousure-title", Call(self, &Popup_AreYouSure::CloseButton));
-  Label(e, "Body", panel, kSureBody, "areyousure-body", FontSize::body);
+  Wrapped(Label(e, "Body", panel, kSureBody, "areyousure-body", FontSize::body), kBodyLineLetters);
   popup.timerText = engine::MakeHandle(&Label(e, "Timer", panel, kSureTimer, "", FontSize::counter));
-  popup.timerText->SetDirection(engine::TextDirection::LeftToRight);
   ThreeStep steps = BuildThreeStep(e, panel, kSureSteps);
   popup.progressSections = steps.sections;
   popup.slider = steps.slider;
@@ -153,7 +152,6 @@ void BuildBadge(engine::Engine& e, engine::Object& parent, Rect rect) {
                                                FontSize::small, Palette::onDark));
   ui.timerText = engine::MakeHandle(&Label(e, "Timer", badge, {0, 0, rect.width, rect.height * 0.3f}, "", FontSize::small * 0.7f,
                                            Palette::onDark));
-  ui.timerText->SetDirection(engine::TextDirection::LeftToRight);
   ui.exclamationMark = Box(e, "Mark", badge, {rect.width - kBadgeMarkSize, rect.height - kBadgeMarkSize, kBadgeMarkSize, kBadgeMarkSize},
                            Palette::coins).gameObject().handle();
   button.onClick().Connect(Call(engine::MakeHandle(&ui), &WinStreakUI::OpenPanel));

@@ -142,7 +142,8 @@ void LoadLevel::Start() {
   const LevelsType& record = *CurrentLevelSetting;
   level->board.CreateGrid(record.numberOfColumns, record.numberOfRows);
   if (engine::Camera* camera = mainCamera.Get())
-    camera->SetOrthographicSize(static_cast<float>(std::max(record.numberOfColumns + 1, record.numberOfRows)));
+    camera->SetOrthographicSize(CameraSize(record.numberOfColumns, record.numberOfRows,
+                                           gridFace ? gridFace->worldSize() : engine::Vec2(1, 1), camera->aspect()));
 
   // Variant.
   if (const auto* boss = dynamic_cast<const BossLevelSettings*>(&record)) {
@@ -160,6 +161,13 @@ void LoadLevel::Start() {
   LoadLevelSettings(*level);
   built_ = true;
   level->GoToState(&level->loadLevelState, nullptr);
+}
+
+float LoadLevel::CameraSize(int columns, int rows, engine::Vec2 cellSize, float aspect) {
+  const auto tall = static_cast<float>(std::max(columns + 1, rows));
+  const float boardHalfWidth = static_cast<float>(columns) * cellSize.x / 2.0f;
+  if (aspect <= 0 || tall * aspect >= boardHalfWidth) return tall;
+  return (boardHalfWidth + cellSize.x / 2.0f) / aspect;
 }
 
 bool LoadLevel::ReadRecord() {

@@ -105,6 +105,11 @@ class LoadLevel : public engine::Component {
 
   // The start sound of an objective kind in the intro.
   static const char* ObjectiveStartSound(Objective objective);
+  // The board camera's orthographic size (half the visible height, world units): the larger of
+  // columns + 1 and rows, where that shows the board's whole width; a wider board is fitted to
+  // the screen's width instead, with half a cell to spare at each side, so its edge start points
+  // are in view and can be tapped.
+  static float CameraSize(int columns, int rows, engine::Vec2 cellSize, float aspect);
 
  protected:
   void Start() override;

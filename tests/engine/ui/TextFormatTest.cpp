@@ -1,9 +1,11 @@
 #include "engine/ui/TextFormat.h"
+#include "engine/ui/TextLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace engine {
 namespace {
@@ -36,27 +38,51 @@ TEST(TextFormat, Numbers) {
   EXPECT_EQ(TextFormat::Thousands(12000), "12,000");
 }
 
-TEST(TextFormat, CountersAndCountdownsAreBuiltForRightToLeft) {
-  EXPECT_EQ(TextFormat::Counter(3, 1), "3/1");  // target first
-  EXPECT_EQ(TextFormat::Counter(10, 4, true), "۱۰/۴");
+// What a right-to-left label draws, left to right as a person sees it: the runs' texts, each
+// right-to-left run's letters reversed (digits joined by ":" or "/" make one left-to-right run).
+std::string Drawn(const std::string& logical) {
+  std::string out;
+  for (const TextRun& run : TextLayout::VisualRuns(logical, {TextDirection::RightToLeft, true, false})) {
+    if (!run.rightToLeft) {
+      out += run.text;
+      continue;
+    }
+    std::u32string letters = TextLayout::DecodeUtf8(run.text);
+    out += TextLayout::EncodeUtf8(std::u32string(letters.rbegin(), letters.rend()));
+  }
+  return out;
+}
+
+// Counters read progress before target and countdowns hours, minutes, seconds, as a Persian phone
+// shows them: checked on what a right-to-left label draws, not only on the string.
+TEST(TextFormat, CountersAndCountdownsAreDrawnInReadingOrder) {
+  EXPECT_EQ(TextFormat::Counter(3, 1), "1/3");
+  EXPECT_EQ(Drawn(TextFormat::Counter(3, 0, true)), "۰/۳");
+  EXPECT_EQ(Drawn(TextFormat::Counter(10, 4, true)), "۴/۱۰");
 
   struct Case {
     std::int64_t seconds;
     CountdownParts parts;
-    const char* text;
+    const char* drawn;
   };
   const std::int64_t h = 3600, d = 86400;
   const Case cases[] = {
-      {12 * 60 + 5, CountdownParts::MinutesSeconds, "05:12"},
-      {12 * 60 + 5, CountdownParts::HoursWhenAny, "05:12"},
-      {h + 12 * 60 + 5, CountdownParts::HoursWhenAny, "05:12:01"},
-      {h + 2 * 60 + 3, CountdownParts::HoursMinutesSeconds, "03:02:01"},
-      {2 * d + 3 * h + 4 * 60 + 5, CountdownParts::DaysHoursMinutesSeconds, "05:04:03:02"},
-      {d + 5, CountdownParts::HoursMinutesSeconds, "05:00:00"},  // whole days left out
-      {-30, CountdownParts::MinutesSeconds, "00:00"},
+      {29 * 60 + 54, CountdownParts::MinutesSeconds, "۲۹:۵۴"},
+      {12 * 60 + 5, CountdownParts::HoursWhenAny, "۱۲:۰۵"},
+      {h + 12 * 60 + 5, CountdownParts::HoursWhenAny, "۰۱:۱۲:۰۵"},
+      {30 * h, CountdownParts::HoursWhenAny, "۳۰:۰۰:۰۰"},  // days count as hours
+      {h + 2 * 60 + 3, CountdownParts::HoursMinutesSeconds, "۰۱:۰۲:۰۳"},
+      {6 * d + 23 * h + 59 * 60 + 59, CountdownParts::DaysHoursMinutesSeconds, "۰۶:۲۳:۵۹:۵۹"},
+      {d + 5, CountdownParts::HoursMinutesSeconds, "۰۰:۰۰:۰۵"},  // whole days left out
+      {-30, CountdownParts::MinutesSeconds, "۰۰:۰۰"},
   };
-  for (const Case& c : cases) EXPECT_EQ(TextFormat::Countdown(c.seconds, c.parts), c.text) << c.seconds;
-  EXPECT_EQ(TextFormat::Countdown(65, CountdownParts::MinutesSeconds, true), "۰۵:۰۱");
+  for (const Case& c : cases) {
+    const std::string text = TextFormat::Countdown(c.seconds, c.parts, true);
+    EXPECT_EQ(Drawn(text), c.drawn) << c.seconds;
+    // Beside a Persian word the number stays whole, at the word's left.
+    EXPECT_EQ(Drawn("زمان " + text), std::string(c.drawn) + " نامز") << c.seconds;
+  }
+  EXPECT_EQ(TextFormat::Countdown(65, CountdownParts::MinutesSeconds), "01:05");
 }
 
 TEST(TextFormat, WrapWordsBreaksBetweenWordsByLetters) {

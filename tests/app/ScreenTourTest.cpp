@@ -1,0 +1,336 @@
+// The screen tour: the whole game in this process, drawn as the window draws it, on a 9:16 phone
+// and on a taller one. A new player goes through the garage's first visit, the level popup,
+// level 1 with its tutorial and its win, and comes back to the map; a returning player opens
+// the menu's tabs, its popups and panels, and level 60 with the level screen's panels. Every
+// picture is written to the build's tests/screen-tour/WxH/ and each is checked (ScreenTour.h).
+
+#include "app/ScreenTour.h"
+
+#include "foundation/navigation/ClientCoordinator.h"
+#include "foundation/navigation/SceneNames.h"
+#include "foundation/startup/StartupFixture.h"
+#include "level_screen/controller/GameUiManager.h"
+#include "level_screen/layout/LevelScreenLayout.h"
+#include "level_screen/popups/Popup_LevelData.h"
+#include "level_screen/rescue/PoliceAdPanel.h"
+#include "level_screen/rescue/Popup_3thAttempt.h"
+#include "lucky_bonus/LuckyBonusUI.h"
+#include "lucky_bonus/Panel_LuckyBonus.h"
+#include "menu/garage/GarageManager.h"
+#include "menu/golden_reserve/Popup_GoldenReserve.h"
+#include "menu/golden_reserve/Popup_GoldenReserveUnlock.h"
+#include "menu/timed_rewards/CoinAdUI.h"
+#include "menu/main_menu/MainMenuManager.h"
+#include "menu/popups/Modal_NoInternet.h"
+#include "menu/popups/Popup_Settings.h"
+#include "menu/popups/Popup_UpdateReward.h"
+#include "menu/popups/Popup_WrenchFlow.h"
+#include "menu/shop/Panel_Shop.h"
+#include "menu/special_offer/Popup_SpecialOffer.h"
+#include "menu/timed_rewards/Popup_CoinAd.h"
+#include "menu/timed_rewards/Popup_DailyRewards.h"
+#include "menu/winstreak/Popup_AreYouSure.h"
+#include "menu/winstreak/Popup_WinStreak.h"
+#include "menu/scene/MenuScene.h"
+#include "menu/tabs/TabHandler.h"
+#include "puzzle/core/LevelScene.h"
+#include "puzzle/states/LevelStateManager.h"
+
+#include "desktop/SdlSession.h"
+
+#include "engine/input/Input.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/Screen.h"
+#include "engine/ui/Button.h"
+
+#include "foundation/data/EnumText.h"
+#include "foundation/data/LevelData.h"
+#include "puzzle/level/LevelEnums.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using startuptest::GameStartTest;
+
+struct PhoneScreen {
+  int width, height;
+};
+void PrintTo(const PhoneScreen& phone, std::ostream* out) { *out << phone.width << " x " << phone.height; }
+
+class ScreenTour : public GameStartTest, public ::testing::WithParamInterface<PhoneScreen> {
+ protected:
+  ScreenTour() : sdl(false) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(sdl.ok()) << sdl.error();
+    MenuScene::AddToGame();
+    LevelScene::AddToGame();
+    LevelScreenLayout::AddToGame();
+  }
+
+  // The phone's screen for each run of the game.
+  bool Start() {
+    if (!StartGame()) return false;
+    engine::Screen::SetDevice(GetParam().width, GetParam().height, 420);
+    engine->StepFrames(30);
+    return true;
+  }
+
+  // The active object of that name with a button that takes the tap.
+  bool Tap(const std::string& name) {
+    for (engine::Button* b : engine->FindObjectsOfType<engine::Button>(false))
+      if (b->gameObject().name() == name && b->IsInteractable()) return b->Click();
+    return false;
+  }
+  bool Shown(const std::string& name) {
+    for (engine::Button* b : engine->FindObjectsOfType<engine::Button>(false))
+      if (b->gameObject().name() == name) return true;
+    return false;
+  }
+  template <class T>
+  T* Live() {
+    for (T* t : engine->FindObjectsOfType<T>(false)) return t;
+    return nullptr;
+  }
+  void Seconds(float s) { engine->StepFrames(static_cast<int>(s * 60)); }
+
+  template <class T>
+  T* Front() {
+    ClientCoordinator* screens = ClientCoordinator::Instance();
+    for (Popup* p : screens != nullptr ? screens->popups() : std::vector<Popup*>{})
+      if (T* t = dynamic_cast<T*>(p)) return t;
+    return nullptr;
+  }
+
+  // A finger on a board cell, through the board camera.
+  void TapCell(engine::Vec2Int cell) {
+    LevelStateManager* level = LevelStateManager::Instance();
+    ASSERT_NE(level, nullptr);
+    const engine::Vec3 world{1.28f * static_cast<float>(cell.x), -1.28f * static_cast<float>(cell.y), 0};
+    const engine::Vec3 at = level->mainCamera->WorldToScreenPoint(world);
+    engine::Input::Get().InjectTouchDown(0, {at.x, at.y});
+    engine->StepFrames(1);
+    engine::Input::Get().InjectTouchUp(0, {at.x, at.y});
+    engine->StepFrames(1);
+  }
+
+  // Shows a hidden panel of the running scene, looks at it and hides it again.
+  void LookAtPanel(const engine::ObjectHandle& panel, const std::string& screen) {
+    engine::Object* o = panel.Get();
+    if (o == nullptr) {
+      ADD_FAILURE() << "no " << screen;
+      return;
+    }
+    o->SetActive(true);
+    Seconds(0.6f);
+    eyes->Look(*engine, screen);
+    o->SetActive(false);
+    engine->StepFrames(2);
+  }
+
+  // Closes every screen the coordinator shows, so that the next one opens at the front.
+  void CloseAllScreens() {
+    for (int round = 0; round < 8; ++round) {
+      ClientCoordinator* screens = ClientCoordinator::Instance();
+      if (screens == nullptr) return;
+      std::vector<Popup*> popups = screens->popups();
+      std::vector<Panel*> panels = screens->panels();
+      std::vector<Modal*> modals = screens->modals();
+      if (popups.empty() && panels.empty() && modals.empty()) return;
+      for (Popup* p : popups) p->Close();
+      for (Panel* p : panels) p->Close();
+      for (Modal* m : modals) m->Close();
+      Seconds(0.8f);
+    }
+  }
+
+  // Opens a screen through the coordinator, looks at it and closes it.
+  template <class Open>
+  void Visit(Open open, const std::string& screen, float settle = 0.8f) {
+    auto* shown = open();
+    if (shown == nullptr) {
+      ADD_FAILURE() << screen << " did not open";
+      return;
+    }
+    Seconds(settle);
+    eyes->Look(*engine, screen);
+    CloseAllScreens();
+  }
+
+  std::string Report() const {
+    std::ostringstream out;
+    for (const auto& [what, screen] : eyes->faults()) out << "  " << screen << ": " << what << "\n";
+    return out.str();
+  }
+
+  desktop::SdlSession sdl;
+  std::optional<screentour::Eyes> eyes;
+};
+
+TEST_P(ScreenTour, EveryScreenReadsAndFits) {
+  const PhoneScreen phone = GetParam();
+  eyes.emplace(engine::Vec2Int{phone.width, phone.height},
+               std::filesystem::path(ZURAZOR_SCREEN_TOUR_DIR) / fmt::format("{}x{}", phone.width, phone.height));
+  ASSERT_TRUE(eyes->ok());
+
+  // ---- a new player: the garage's first visit, up to its play button
+  ASSERT_TRUE(Start());
+  eyes->Look(*engine, "garage first visit");
+  for (int step = 0; step < 60 && !Shown("PlayButton"); ++step) {
+    if (Tap("NextButton") || Tap("OkButton") || Tap("Ok")) {
+      Seconds(0.8f);
+      eyes->Look(*engine, fmt::format("garage story {}", step));
+    } else {
+      Seconds(0.2f);
+    }
+  }
+  ASSERT_TRUE(Tap("PlayButton"));
+  ASSERT_TRUE(engine->RunUntil([&] { return Front<Popup_LevelData>() != nullptr; }, 60));
+  Seconds(0.6f);
+  eyes->Look(*engine, "level popup");
+  ASSERT_TRUE(Front<Popup_LevelData>()->playLevelBigButton->GetComponent<engine::Button>()->Click());
+  ASSERT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));
+
+  // ---- level 1: its tutorial step, the winning tap, the win panel
+  ASSERT_TRUE(engine->RunUntil(
+      [&] {
+        LevelStateManager* level = LevelStateManager::Instance();
+        return level != nullptr && level->currentState == level->WaitStateOfLevelType() && level->activeVFX.empty();
+      },
+      30 * 60));
+  Seconds(0.5f);
+  eyes->Look(*engine, "level 1 tutorial");
+  TapCell({2, 5});
+  GameUiManager* ui = Live<GameUiManager>();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_TRUE(engine->RunUntil([&] { return ui->winPanel.Get() != nullptr && ui->winPanel->activeInHierarchy(); }, 60 * 60));
+  Seconds(6);
+  eyes->Look(*engine, "level 1 win panel");
+
+  // ---- a returning player, past the garage's onboarding, with coins: the menu's tabs and screens
+  Seconds(1);
+  save().DeleteKey(GarageManager::newOnboardingKey);
+  save().SetInt("currencyCoin", 5000);
+  ASSERT_TRUE(Start());
+  eyes->Look(*engine, "menu after the first win");
+  TabHandler* tabs = Live<TabHandler>();
+  ASSERT_NE(tabs, nullptr);
+  for (const auto& [number, name] : std::vector<std::pair<int, std::string>>{{2, "map tab"}, {1, "shop tab"}, {3, "garage tab"}, {2, "map tab again"}}) {
+    tabs->OnTabClick(number);
+    Seconds(3);
+    eyes->Look(*engine, name);
+  }
+  CloseAllScreens();
+  ClientCoordinator* screens = ClientCoordinator::Instance();
+  ASSERT_NE(screens, nullptr);
+  Visit([&] { return screens->OpenPopup<Popup_Settings>(); }, "settings popup");
+  Visit([&] { return screens->OpenPopup<Popup_UpdateReward>(); }, "update reward popup");
+  Visit([&] { return screens->OpenPopup<Popup_WrenchFlow>(); }, "wrench flow popup");
+  Visit([&] { return screens->OpenModal<Modal_NoInternet>(); }, "no-internet modal");
+  Visit([&] { return screens->OpenPopup<Popup_DailyRewards>(); }, "daily rewards");
+  Visit([&] { return screens->OpenPopup<Popup_CoinAd>(); }, "coin-ad popup");
+  Visit([&] { return screens->OpenPopup<Popup_WinStreak>(); }, "win streak popup");
+  Visit([&] { return screens->OpenPopup<Popup_AreYouSure>(); }, "win streak are-you-sure");
+  Visit([&] { return screens->OpenPopup<Popup_GoldenReserve>(); }, "golden reserve popup");
+  Visit([&] { return screens->OpenPopup<Popup_SpecialOffer>(); }, "special offer popup");
+  // The Lucky Bonus as its button opens it: its board dealt and the start button slid in.
+  Visit(
+      [&]() -> Panel_LuckyBonus* {
+        if (!LuckyBonusUI::OpenPanel()) return nullptr;
+        for (Panel* p : screens->panels())
+          if (auto* bonus = dynamic_cast<Panel_LuckyBonus*>(p)) return bonus;
+        return nullptr;
+      },
+      "lucky bonus", 4);
+  if (MainMenuManager* menu = Live<MainMenuManager>()) {
+    LookAtPanel(menu->OutOFEnergyPanel, "out of hearts panel");
+    LookAtPanel(menu->rateUsPanel, "rate-us panel");
+  }
+  for (Popup_GoldenReserveUnlock* unlock : engine->FindObjectsOfType<Popup_GoldenReserveUnlock>(true))
+    LookAtPanel(unlock->gameObject().handle(), "golden reserve unlock popup");
+  // The map's side column as a player from level 5 on sees it offline: the coin-ad button with
+  // its error text in place of its own.
+  tabs->OnTabClick(2);
+  Seconds(1.5f);
+  for (CoinAdUI* coinAd : engine->FindObjectsOfType<CoinAdUI>(true)) {
+    coinAd->gameObject().SetActive(true);
+    if (engine::Text* ready = coinAd->ReadyText.Get()) ready->gameObject().SetActive(false);
+    if (engine::Object* error = coinAd->timerErrorText.Get()) error->SetActive(true);
+    engine->StepFrames(2);
+    eyes->Look(*engine, "map with the coin-ad button offline");
+    coinAd->gameObject().SetActive(false);
+  }
+
+  // ---- level 60 whole, and the level screen's panels over it
+  GameSceneManager* scenes = GameSceneManager::Instance();
+  ASSERT_NE(scenes, nullptr);
+  scenes->SetTargetLevel(59);
+  scenes->LoadGameSceneAt(0);
+  ASSERT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));
+  ASSERT_TRUE(engine->RunUntil(
+      [&] {
+        LevelStateManager* level = LevelStateManager::Instance();
+        return level != nullptr && level->currentState == level->WaitStateOfLevelType() && level->activeVFX.empty();
+      },
+      30 * 60));
+  Seconds(0.5f);
+  eyes->Look(*engine, "level 60");
+  ui = Live<GameUiManager>();
+  ASSERT_NE(ui, nullptr);
+  LookAtPanel(ui->pauseMenuObj, "pause menu");
+  LookAtPanel(ui->restartPanel, "restart confirmation");
+  LookAtPanel(ui->closePanel, "leave confirmation");
+  LookAtPanel(ui->buySpecialCarPanel, "buy special car panel");
+  LookAtPanel(ui->noMoveMovesPanel, "out-of-moves panel");
+  LookAtPanel(ui->losePanel, "lose panel");
+  LookAtPanel(ui->winPanel, "win panel of level 60");
+  if (PoliceAdPanel* police = Live<PoliceAdPanel>()) LookAtPanel(police->policePanel, "police ad panel");
+  if (ClientCoordinator* inLevel = ClientCoordinator::Instance()) {
+    CloseAllScreens();
+    Visit([&] { return inLevel->OpenPopup<Popup_3thAttempt>(); }, "third attempt offer");
+    Visit([&] { return inLevel->OpenPanel<Panel_Shop>(); }, "shop in the level");
+  }
+
+  for (const std::string& key : eyes->knownArtSeen()) std::printf("screen tour: known art finding '%s'\n", key.c_str());
+  std::printf("screen tour: %zu pictures in %s\n", eyes->looked().size(), ZURAZOR_SCREEN_TOUR_DIR);
+  EXPECT_TRUE(eyes->faults().empty()) << eyes->faults().size() << " faults:\n" << Report();
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenTour, ::testing::Values(PhoneScreen{1080, 1920}, PhoneScreen{1080, 2400}),
+                         [](const ::testing::TestParamInfo<PhoneScreen>& info) {
+                           return fmt::format("{}x{}", info.param.width, info.param.height);
+                         });
+
+// Every objective kind has a picture of its own, so that two counters can be told apart.
+TEST(ScreenTourArt, EachObjectiveKindHasAPictureOfItsOwn) {
+  const desktop::SpriteRules rules = desktop::SpriteRules::Load();
+  ASSERT_TRUE(rules.ok());
+  std::vector<std::pair<std::string, desktop::SpriteLook>> looks;
+  using Objective = Ulvren::LevelData::Objective;
+  for (int kind = 0; kind <= static_cast<int>(Objective::Tree); ++kind) {
+    if (static_cast<Objective>(kind) == Objective::None) continue;
+    const std::string key = "ObjectiveIcon_" + Ulvren::EnumToText(static_cast<Objective>(kind));
+    looks.emplace_back(key, rules.Look(key));
+  }
+  int knownPairs = 0;
+  for (size_t a = 0; a < looks.size(); ++a) {
+    const auto& [keyA, lookA] = looks[a];
+    if (lookA.fallback() && !screentour::kKnownArtFindings.count(keyA)) ADD_FAILURE() << keyA << " has no picture";
+    for (size_t b = a + 1; b < looks.size(); ++b) {
+      const auto& [keyB, lookB] = looks[b];
+      const bool same = lookA.rule == lookB.rule && lookA.shape == lookB.shape && lookA.label == lookB.label && lookA.image == lookB.image &&
+                        lookA.fill.size() == lookB.fill.size() &&
+                        std::equal(lookA.fill.begin(), lookA.fill.end(), lookB.fill.begin(),
+                                   [](const engine::Color& x, const engine::Color& y) { return x.r == y.r && x.g == y.g && x.b == y.b; });
+      const bool known = screentour::kKnownArtFindings.count(keyA) || screentour::kKnownArtFindings.count(keyB);
+      if (same && known) ++knownPairs;
+      if (same && !known) ADD_FAILURE() << keyA << " and " << keyB << " share a picture";
+    }
+  }
+  if (knownPairs > 0) std::printf("screen tour: known art finding: %d pairs of objective kinds share a picture\n", knownPairs);
+}
+
+}  // namespace
