@@ -72,8 +72,8 @@ class ScreenTour : public GameStartTest, public ::testing::WithParamInterface<Ph
   }
 
   // The phone's screen for each run of the game.
-  bool Start() {
-    if (!StartGame()) return false;
+  bool Start(const std::function<void(testsupport::ScriptedHttpClient&)>& script = {}) {
+    if (!StartGame(script)) return false;
     engine::Screen::SetDevice(GetParam().width, GetParam().height, 420);
     engine->StepFrames(30);
     return true;
@@ -210,11 +210,16 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   Seconds(6);
   eyes->Look(*engine, "level 1 win panel");
 
-  // ---- a returning player, past the garage's onboarding, with coins: the menu's tabs and screens
+  // ---- a returning player at level 23, past the garage's onboarding, with coins, whose back end
+  // does not tell the time (offline): the menu's tabs and screens
   Seconds(1);
   save().DeleteKey(GarageManager::newOnboardingKey);
   save().SetInt("currencyCoin", 5000);
-  ASSERT_TRUE(Start());
+  nlohmann::json progress = save().GetJson("GAME-PROGRESS").valueOr(nlohmann::json::object());
+  progress["openLevel"] = 22;
+  save().SetJson("GAME-PROGRESS", progress);
+  ASSERT_TRUE(Start([](testsupport::ScriptedHttpClient& http) { http.Fail(engine::HttpMethod::Get, "/v0/api/common/time/"); }));
+  CloseAllScreens();  // what the menu offers on entry (the Lucky Bonus at this level)
   eyes->Look(*engine, "menu after the first win");
   TabHandler* tabs = Live<TabHandler>();
   ASSERT_NE(tabs, nullptr);
@@ -251,18 +256,11 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   }
   for (Popup_GoldenReserveUnlock* unlock : engine->FindObjectsOfType<Popup_GoldenReserveUnlock>(true))
     LookAtPanel(unlock->gameObject().handle(), "golden reserve unlock popup");
-  // The map's side column as a player from level 5 on sees it offline: the coin-ad button with
-  // its error text in place of its own.
+  // The map's side column offline: the coin-ad button with its error text in place of its own.
   tabs->OnTabClick(2);
-  Seconds(1.5f);
-  for (CoinAdUI* coinAd : engine->FindObjectsOfType<CoinAdUI>(true)) {
-    coinAd->gameObject().SetActive(true);
-    if (engine::Text* ready = coinAd->ReadyText.Get()) ready->gameObject().SetActive(false);
-    if (engine::Object* error = coinAd->timerErrorText.Get()) error->SetActive(true);
-    engine->StepFrames(2);
-    eyes->Look(*engine, "map with the coin-ad button offline");
-    coinAd->gameObject().SetActive(false);
-  }
+  Seconds(3);
+  EXPECT_FALSE(engine->FindObjectsOfType<CoinAdUI>(false).empty()) << "the coin-ad button is on the map from level 5";
+  eyes->Look(*engine, "map with the coin-ad button offline");
 
   // ---- level 60 whole, and the level screen's panels over it
   GameSceneManager* scenes = GameSceneManager::Instance();
