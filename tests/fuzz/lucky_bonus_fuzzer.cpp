@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)LevelDetails::FromText(text, "lucky_bonus/Levels.json");
   } else {
     TileLibraryData library;
-    (void)TileLibrary::FromText(library, text, "lucky_bonus/TileLibrary.json");
+    (void)TileLibraryData::FromText(library, text, "lucky_bonus/TileLibrary.json");
   }
   return 0;
 }

@@ -9,6 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)fuzz::Scratch();  // quiet log
   (void)ReadSoundClips(engine::ContentReader::FromText("sounds.json", fuzz::Text(data, size)));
-  (void)ClipSynth::Read(engine::ContentReader::FromText("sounds.json", fuzz::Text(data, size)));
+  (void)desktop::ClipSynth::Read(engine::ContentReader::FromText("sounds.json", fuzz::Text(data, size)));
   return 0;
 }

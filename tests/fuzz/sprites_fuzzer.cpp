@@ -6,6 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)fuzz::Scratch();  // quiet log
-  (void)SpriteRules::Read(engine::ContentReader::FromText("sprites.json", fuzz::Text(data, size)));
+  (void)desktop::SpriteRules::Read(engine::ContentReader::FromText("sprites.json", fuzz::Text(data, size)));
   return 0;
 }
