@@ -3,6 +3,9 @@
 #include "engine/animation/AnimationEventReceiver.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/rendering/SpriteRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -204,6 +207,7 @@ void Animator::Switch(int state, float normalizedStart) {
   const AnimatorState& st = keep->states[static_cast<size_t>(state)];
   time_ = std::max(0.0f, normalizedStart) * static_cast<double>(st.length);
   startInclusive_ = true;
+  ApplyCurves(st);
   auto entering = behaviours_[static_cast<size_t>(state)];
   for (auto& b : entering) {
     Engine::Guard("OnStateEnter of '" + st.name + "'", [&] { b->OnStateEnter(*this); });
@@ -314,6 +318,7 @@ void Animator::Advance(float seconds) {
   if (moved) {
     startInclusive_ = false;
     time_ = to;
+    ApplyCurves(st);
     if (!FireEvents(st, from, to, inclusive, gen)) return;
     const double end = st.length;
     if (!st.loop && from + kReachEpsilon < end && end <= to + kReachEpsilon) {
@@ -342,6 +347,36 @@ void Animator::Advance(float seconds) {
     if (t.from == AnimatorTransition::kAnyState && (t.canTransitionToSelf || t.to != current_) && take(t)) return;
   for (const AnimatorTransition& t : keep->transitions)
     if (t.from == current_ && take(t)) return;
+}
+
+void Animator::ApplyCurves(const AnimatorState& st) const {
+  if (st.curves.empty()) return;
+  const double clip = st.loop ? std::fmod(time_, static_cast<double>(st.length)) : std::min(time_, static_cast<double>(st.length));
+  const float at = static_cast<float>(clip);
+  for (const ClipCurve& c : st.curves) {
+    Transform* target = c.path.empty() ? &transform() : transform().Find(c.path);
+    if (target == nullptr) continue;
+    Object& object = target->gameObject();
+    const float v = c.curve.Evaluate(at);
+    Vec3 scale = target->localScale();
+    switch (c.property) {
+      case ClipProperty::Alpha: {
+        const float alpha = std::clamp(v, 0.0f, 1.0f);  // a smooth curve may overshoot its keys
+        if (auto* group = object.GetComponent<CanvasGroup>()) group->SetAlpha(alpha);
+        else if (auto* graphic = object.GetComponent<Graphic>()) graphic->SetAlpha(alpha);
+        else if (auto* sprite = object.GetComponent<SpriteRenderer>()) sprite->SetAlpha(alpha);
+        break;
+      }
+      case ClipProperty::Scale: target->SetLocalScale({v, v, scale.z}); break;
+      case ClipProperty::ScaleX: target->SetLocalScale({v, scale.y, scale.z}); break;
+      case ClipProperty::ScaleY: target->SetLocalScale({scale.x, v, scale.z}); break;
+      case ClipProperty::Rotation: {
+        Vec3 e = target->localEulerAngles();
+        target->SetLocalEulerAngles({e.x, e.y, v});
+        break;
+      }
+    }
+  }
 }
 
 std::string Animator::Describe() const {

@@ -11,6 +11,9 @@
 //        "events": [ {"time": 0.5, "function": "AddToMoves", "int": 1},
 //                    {"time": 0.8, "function": "RemoveFromVFX", "string": "AddToMoves"} ],
 //        "behaviours": [ {"type": "ChangeIntValue", "intValue": "NumberOfMoves"} ]},
+//       {"name": "Fade", "length": 1.2,
+//        "curves": [ {"property": "alpha", "keys": [[0, 1], [1.2, 0]]},
+//                    {"property": "scale", "path": "Icon", "keys": [[0, 1], [0.6, 1.2], [1.2, 1]], "smooth": true} ]},
 //       {"name": "Empty"}                           // no "length": a state without a clip
 //     ],
 //     "transitions": [
@@ -25,6 +28,13 @@
 // state), or both; "canTransitionToSelf" (AnyState transitions, true unless given) and "offset"
 // (normalised start time in the target) are optional. Transitions switch at once (no blending).
 // A clip event calls the named operation with its optional string, int and float arguments.
+// A clip curve sets one property of the animator's object, or of the child at "path" (names
+// below the object, "a/b"), on every step of its state: keys are [seconds, value] pairs inside the
+// clip, straight lines between them unless "smooth". Properties: "alpha" (the object's canvas
+// group, else its interface graphic, else its sprite renderer; held to 0..1), "scale" (x and y of the local
+// scale), "scaleX", "scaleY" and "rotation" (degrees about the view axis).
+
+#include "engine/time/AnimationCurve.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -74,6 +84,14 @@ struct AnimatorTransition {
   float offset = 0;  // normalised start time in the target state
 };
 
+enum class ClipProperty { Alpha, Scale, ScaleX, ScaleY, Rotation };
+
+struct ClipCurve {
+  ClipProperty property = ClipProperty::Alpha;
+  std::string path;  // a child below the animator's object; empty for the object itself
+  AnimationCurve curve;
+};
+
 struct AnimatorBehaviourSpec {
   std::string type;
   std::shared_ptr<const nlohmann::json> fields;  // the whole behaviour object
@@ -86,6 +104,7 @@ struct AnimatorState {
   bool loop = false;
   float speed = 1;
   std::vector<AnimationEvent> events;  // by time
+  std::vector<ClipCurve> curves;
   std::vector<AnimatorBehaviourSpec> behaviours;
 };
 
