@@ -357,6 +357,13 @@ void Animator::ApplyCurves(const AnimatorState& st) const {
     Transform* target = c.path.empty() ? &transform() : transform().Find(c.path);
     if (target == nullptr) continue;
     Object& object = target->gameObject();
+    if (c.property == ClipProperty::Active) {
+      const std::vector<Keyframe>& keys = c.curve.keys();
+      auto key = std::upper_bound(keys.begin(), keys.end(), at, [](float t, const Keyframe& k) { return t < k.time; });
+      const bool shown = (key == keys.begin() ? keys.front() : *std::prev(key)).value >= 0.5f;
+      if (object.activeSelf() != shown) object.SetActive(shown);
+      continue;
+    }
     const float v = c.curve.Evaluate(at);
     Vec3 scale = target->localScale();
     switch (c.property) {
@@ -370,6 +377,7 @@ void Animator::ApplyCurves(const AnimatorState& st) const {
       case ClipProperty::Scale: target->SetLocalScale({v, v, scale.z}); break;
       case ClipProperty::ScaleX: target->SetLocalScale({v, scale.y, scale.z}); break;
       case ClipProperty::ScaleY: target->SetLocalScale({scale.x, v, scale.z}); break;
+      case ClipProperty::Active: break;
       case ClipProperty::Rotation: {
         Vec3 e = target->localEulerAngles();
         target->SetLocalEulerAngles({e.x, e.y, v});

@@ -91,7 +91,8 @@ ClipProperty Property(const std::string& p, const std::string& state) {
                                                               {"scale", ClipProperty::Scale},
                                                               {"scaleX", ClipProperty::ScaleX},
                                                               {"scaleY", ClipProperty::ScaleY},
-                                                              {"rotation", ClipProperty::Rotation}};
+                                                              {"rotation", ClipProperty::Rotation},
+                                                              {"active", ClipProperty::Active}};
   auto it = properties.find(p);
   if (it == properties.end()) Fail("a curve of state \"" + state + "\" has the unknown property \"" + p + "\"");
   return it->second;

@@ -32,7 +32,8 @@
 // below the object, "a/b"), on every step of its state: keys are [seconds, value] pairs inside the
 // clip, straight lines between them unless "smooth". Properties: "alpha" (the object's canvas
 // group, else its interface graphic, else its sprite renderer; held to 0..1), "scale" (x and y of the local
-// scale), "scaleX", "scaleY" and "rotation" (degrees about the view axis).
+// scale), "scaleX", "scaleY", "rotation" (degrees about the view axis) and "active" (shown from
+// a key of 0.5 or more until the next key, without blending).
 
 #include "engine/time/AnimationCurve.h"
 
@@ -84,7 +85,7 @@ struct AnimatorTransition {
   float offset = 0;  // normalised start time in the target state
 };
 
-enum class ClipProperty { Alpha, Scale, ScaleX, ScaleY, Rotation };
+enum class ClipProperty { Alpha, Scale, ScaleX, ScaleY, Rotation, Active };
 
 struct ClipCurve {
   ClipProperty property = ClipProperty::Alpha;

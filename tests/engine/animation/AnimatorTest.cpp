@@ -281,6 +281,7 @@ TEST(AnimatorCurvesTest, CurvesSetTheirPropertiesAlongTheClipOnTheObjectAndItsCh
       {"name": "Clear", "length": 1,
        "curves": [{"property": "alpha", "keys": [[0, 1], [1, 0]]},
                   {"property": "alpha", "path": "Puff", "keys": [[0, 1], [0.5, 0]]},
+                  {"property": "active", "path": "Puff", "keys": [[0, 1], [0.75, 0]]},
                   {"property": "rotation", "path": "Missing", "keys": [[0, 0], [1, 90]]}]}
     ],
     "transitions": [{"from": "Idle", "to": "Clear", "conditions": [{"parameter": "Start", "mode": "if"}]}]
@@ -300,7 +301,11 @@ TEST(AnimatorCurvesTest, CurvesSetTheirPropertiesAlongTheClipOnTheObjectAndItsCh
   steps(1);
   EXPECT_NEAR(group.alpha(), 0.75f, 1e-4);
   EXPECT_NEAR(sprite.color().a, 0.5f, 1e-4);
-  steps(3);
+  steps(1);
+  EXPECT_TRUE(puff.activeSelf());  // "active" holds its key until the next one
+  steps(1);
+  EXPECT_FALSE(puff.activeSelf());
+  steps(1);
   EXPECT_FLOAT_EQ(group.alpha(), 0.0f);
   EXPECT_FLOAT_EQ(sprite.color().a, 0.0f);
   steps(4);  // past the end the last value holds
