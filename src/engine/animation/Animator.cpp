@@ -3,9 +3,6 @@
 #include "engine/animation/AnimationEventReceiver.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/rendering/SpriteRenderer.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Graphic.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -352,39 +349,7 @@ void Animator::Advance(float seconds) {
 void Animator::ApplyCurves(const AnimatorState& st) const {
   if (st.curves.empty()) return;
   const double clip = st.loop ? std::fmod(time_, static_cast<double>(st.length)) : std::min(time_, static_cast<double>(st.length));
-  const float at = static_cast<float>(clip);
-  for (const ClipCurve& c : st.curves) {
-    Transform* target = c.path.empty() ? &transform() : transform().Find(c.path);
-    if (target == nullptr) continue;
-    Object& object = target->gameObject();
-    if (c.property == ClipProperty::Active) {
-      const std::vector<Keyframe>& keys = c.curve.keys();
-      auto key = std::upper_bound(keys.begin(), keys.end(), at, [](float t, const Keyframe& k) { return t < k.time; });
-      const bool shown = (key == keys.begin() ? keys.front() : *std::prev(key)).value >= 0.5f;
-      if (object.activeSelf() != shown) object.SetActive(shown);
-      continue;
-    }
-    const float v = c.curve.Evaluate(at);
-    Vec3 scale = target->localScale();
-    switch (c.property) {
-      case ClipProperty::Alpha: {
-        const float alpha = std::clamp(v, 0.0f, 1.0f);  // a smooth curve may overshoot its keys
-        if (auto* group = object.GetComponent<CanvasGroup>()) group->SetAlpha(alpha);
-        else if (auto* graphic = object.GetComponent<Graphic>()) graphic->SetAlpha(alpha);
-        else if (auto* sprite = object.GetComponent<SpriteRenderer>()) sprite->SetAlpha(alpha);
-        break;
-      }
-      case ClipProperty::Scale: target->SetLocalScale({v, v, scale.z}); break;
-      case ClipProperty::ScaleX: target->SetLocalScale({v, scale.y, scale.z}); break;
-      case ClipProperty::ScaleY: target->SetLocalScale({scale.x, v, scale.z}); break;
-      case ClipProperty::Active: break;
-      case ClipProperty::Rotation: {
-        Vec3 e = target->localEulerAngles();
-        target->SetLocalEulerAngles({e.x, e.y, v});
-        break;
-      }
-    }
-  }
+  for (const ClipCurve& c : st.curves) c.Apply(transform(), static_cast<float>(clip));
 }
 
 std::string Animator::Describe() const {

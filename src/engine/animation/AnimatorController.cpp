@@ -86,40 +86,6 @@ AnimatorConditionMode ConditionMode(const std::string& m, AnimatorParameterType 
   return mode;
 }
 
-ClipProperty Property(const std::string& p, const std::string& state) {
-  static const std::map<std::string, ClipProperty> properties{{"alpha", ClipProperty::Alpha},
-                                                              {"scale", ClipProperty::Scale},
-                                                              {"scaleX", ClipProperty::ScaleX},
-                                                              {"scaleY", ClipProperty::ScaleY},
-                                                              {"rotation", ClipProperty::Rotation},
-                                                              {"active", ClipProperty::Active}};
-  auto it = properties.find(p);
-  if (it == properties.end()) Fail("a curve of state \"" + state + "\" has the unknown property \"" + p + "\"");
-  return it->second;
-}
-
-ClipCurve Curve(const json& c, const AnimatorState& st) {
-  if (!c.is_object()) Fail("a curve of state \"" + st.name + "\" must be an object");
-  if (!st.hasClip) Fail("state \"" + st.name + "\" has curves but no clip length");
-  ClipCurve curve;
-  const std::string property = Str(c, "property");
-  curve.property = Property(property, st.name);
-  curve.path = Str(c, "path");
-  std::vector<Keyframe> keys;
-  for (const json& k : Array(c, "keys")) {
-    if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
-      Fail("a key of curve \"" + property + "\" of state \"" + st.name + "\" must be [seconds, value]");
-    const float t = k[0].get<float>(), v = k[1].get<float>();
-    if (!std::isfinite(t) || !std::isfinite(v)) Fail("a key of curve \"" + property + "\" of state \"" + st.name + "\" must be finite");
-    if (t < 0 || t > st.length) Fail("a key of curve \"" + property + "\" lies outside the clip of state \"" + st.name + "\"");
-    keys.emplace_back(t, v);
-  }
-  if (keys.empty()) Fail("curve \"" + property + "\" of state \"" + st.name + "\" has no keys");
-  const bool smooth = Bool(c, "smooth", false);
-  curve.curve = AnimationCurve(std::move(keys), smooth ? CurveInterpolation::Smooth : CurveInterpolation::Linear);
-  return curve;
-}
-
 std::map<std::string, std::shared_ptr<const AnimatorController>>& Cache() {
   static std::map<std::string, std::shared_ptr<const AnimatorController>> cache;
   return cache;
@@ -197,7 +163,14 @@ AnimatorControllerResult AnimatorController::FromJson(const json& j, const std::
         st.events.push_back(std::move(ev));
       }
       std::stable_sort(st.events.begin(), st.events.end(), [](auto& a, auto& b) { return a.time < b.time; });
-      for (const json& curve : Array(s, "curves")) st.curves.push_back(Curve(curve, st));
+      for (const json& curve : Array(s, "curves")) {
+        if (!st.hasClip) Fail("state \"" + st.name + "\" has curves but no clip length");
+        try {
+          st.curves.push_back(ClipCurve::Read(curve, st.length, "state " + st.name));
+        } catch (const std::runtime_error& e) {
+          Fail(e.what());
+        }
+      }
       for (const json& b : Array(s, "behaviours")) {
         if (!b.is_object()) Fail("a behaviour of state \"" + st.name + "\" must be an object");
         AnimatorBehaviourSpec behaviour{Str(b, "type"), std::make_shared<const json>(b)};

@@ -28,14 +28,10 @@
 // state), or both; "canTransitionToSelf" (AnyState transitions, true unless given) and "offset"
 // (normalised start time in the target) are optional. Transitions switch at once (no blending).
 // A clip event calls the named operation with its optional string, int and float arguments.
-// A clip curve sets one property of the animator's object, or of the child at "path" (names
-// below the object, "a/b"), on every step of its state: keys are [seconds, value] pairs inside the
-// clip, straight lines between them unless "smooth". Properties: "alpha" (the object's canvas
-// group, else its interface graphic, else its sprite renderer; held to 0..1), "scale" (x and y of the local
-// scale), "scaleX", "scaleY", "rotation" (degrees about the view axis) and "active" (shown from
-// a key of 0.5 or more until the next key, without blending).
+// A clip curve (engine/animation/ClipCurve.h) sets one property of the animator's object or a
+// child of it on every step of its state.
 
-#include "engine/time/AnimationCurve.h"
+#include "engine/animation/ClipCurve.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -83,14 +79,6 @@ struct AnimatorTransition {
   float exitTime = 1;  // normalised time of the source state
   bool canTransitionToSelf = true;
   float offset = 0;  // normalised start time in the target state
-};
-
-enum class ClipProperty { Alpha, Scale, ScaleX, ScaleY, Rotation, Active };
-
-struct ClipCurve {
-  ClipProperty property = ClipProperty::Alpha;
-  std::string path;  // a child below the animator's object; empty for the object itself
-  AnimationCurve curve;
 };
 
 struct AnimatorBehaviourSpec {
