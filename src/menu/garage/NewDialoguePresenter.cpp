@@ -193,40 +193,26 @@ void NewDialoguePresenter::Enter(size_t index) {
     return;
   }
   const CharacterInfo* info = InfoOf(slot.character);
-  const auto showPlate = [plate, name, info] {
-    if (plate != nullptr) plate->SetActive(true);
-    if (name != nullptr) {
-      name->gameObject().SetActive(true);
-      name->SetText(info != nullptr ? info->name : "");
+  // Kept by handle: an animated character shows its plate when it has been made.
+  const engine::ObjectHandle plateHandle = plate != nullptr ? plate->handle() : engine::ObjectHandle();
+  const engine::Handle<engine::Text> nameHandle = slot.nameText;
+  const std::string shownName = info != nullptr ? info->name : "";
+  const auto showPlate = [plateHandle, nameHandle, shownName] {
+    if (engine::Object* p = plateHandle.Get()) p->SetActive(true);
+    if (engine::Text* n = nameHandle.Get()) {
+      n->gameObject().SetActive(true);
+      n->SetText(shownName);
     }
   };
   engine::Object* anchor = slot.rectTransform.Get();
   if (info != nullptr && !info->animatedCharacter.empty() && anchor != nullptr && engine().assets().HasTemplate(info->animatedCharacter)) {
     const int generation = generation_;
-    engine().assets().InstantiateAsync(info->animatedCharacter, anchor, [this, index, generation, showPlate](const engine::AssetHandle<engine::Object>& h) {
+    const engine::Handle<NewDialoguePresenter> self = engine::MakeHandle(this);
+    engine().assets().InstantiateAsync(info->animatedCharacter, anchor, [self, index, generation, showPlate](const engine::AssetHandle<engine::Object>& h) {
+      NewDialoguePresenter* box = self.Get();
       engine::Object* character = h.instance().Get();
-      if (generation != generation_ || index >= slots_.size() || character == nullptr) return;
-      TalkingCharacterData& entered = slots_[index];
-      entered.skeletonView = engine::MakeHandle(character->GetComponent<engine::SkeletonAnimation>());
-      engine::SkeletonAnimation* view = entered.skeletonView.Get();
-      showPlate();
-      if (view == nullptr) {  // not a skeletal character after all: the still picture stands in
-        engine().assets().ReleaseInstance(character);
-        SetCharacterImageSettings(entered);
-        entered.characterChanged = false;
-        Entered(index);
-        return;
-      }
-      engine::TrackEntryRef enter = view->SetAnimation(0, "Enter", false);
-      SetCharacterAnimationSettings(entered);
-      entered.characterChanged = false;
-      if (!enter) {
-        Entered(index);
-        return;
-      }
-      enter->complete.Connect([this, index, generation](engine::TrackEntry&) {
-        if (generation == generation_) Entered(index);
-      });
+      if (box == nullptr || character == nullptr) return;
+      box->CharacterMade(index, generation, *character, showPlate);
     });
     return;
   }
@@ -235,6 +221,36 @@ void NewDialoguePresenter::Enter(size_t index) {
   SetCharacterImageSettings(slot);
   slot.characterChanged = false;
   Entered(index);
+}
+
+void NewDialoguePresenter::CharacterMade(size_t index, int generation, engine::Object& character, const std::function<void()>& showPlate) {
+  if (generation != generation_ || index >= slots_.size()) {
+    engine().assets().ReleaseInstance(&character);  // the dialogue moved on while it loaded
+    return;
+  }
+  TalkingCharacterData& entered = slots_[index];
+  entered.skeletonView = engine::MakeHandle(character.GetComponent<engine::SkeletonAnimation>());
+  engine::SkeletonAnimation* view = entered.skeletonView.Get();
+  showPlate();
+  if (view == nullptr) {  // not a skeletal character after all: the still picture stands in
+    engine().assets().ReleaseInstance(&character);
+    SetCharacterImageSettings(entered);
+    entered.characterChanged = false;
+    Entered(index);
+    return;
+  }
+  engine::TrackEntryRef enter = view->SetAnimation(0, "Enter", false);
+  SetCharacterAnimationSettings(entered);
+  entered.characterChanged = false;
+  if (!enter) {
+    Entered(index);
+    return;
+  }
+  const engine::Handle<NewDialoguePresenter> self = engine::MakeHandle(this);
+  enter->complete.Connect([self, index, generation](engine::TrackEntry&) {
+    NewDialoguePresenter* box = self.Get();
+    if (box != nullptr && generation == box->generation_) box->Entered(index);
+  });
 }
 
 void NewDialoguePresenter::Entered(size_t) {

@@ -94,6 +94,7 @@ class NewDialoguePresenter : public engine::Component {
   void ReleaseCharacters(size_t slot, std::function<void()> then);
   void ReleaseChildren(engine::Object* anchor, const char* colour, bool reportLeftOvers);
   void Enter(size_t slot);
+  void CharacterMade(size_t slot, int generation, engine::Object& character, const std::function<void()>& showPlate);
   void Entered(size_t slot);
   void SetCharacterAnimationSettings(TalkingCharacterData& slot);
   void SetCharacterImageSettings(TalkingCharacterData& slot);
