@@ -7,6 +7,7 @@
 #include "engine/rendering/SpriteMask.h"
 #include "engine/rendering/TrailRenderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LiftedWorld.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -114,12 +115,30 @@ void Presenter::Draw(engine::Engine& engine) {
     const auto* canvas = canvasObject ? canvasObject->GetComponent<engine::Canvas>() : nullptr;
     return canvas && canvas->renderMode() == engine::RenderMode::ScreenSpaceCamera;
   };
+  // The world's lifted renderers (a tutorial's lit cells) come just after the marked widget (its
+  // dark panel) when one is drawn.
+  const auto marked = [](const engine::UiDrawItem& item) {
+    const engine::Graphic* graphic = item.graphic.Get();
+    return graphic != nullptr && graphic->gameObject().GetComponent<engine::LiftedWorldAbove>() != nullptr;
+  };
+  const bool lifting = std::any_of(interface.begin(), interface.end(), [&](const auto& item) { return !byCamera(item) && marked(item); });
+  const std::vector<engine::WorldDrawItem> world = camera ? engine::BuildWorldDrawList(engine, *camera) : std::vector<engine::WorldDrawItem>{};
+  const auto drawWorld = [&](bool lifted) {
+    for (const engine::WorldDrawItem& item : world)
+      if (!lifting || engine::LiftedWorldAbove::IsLifted(item.sortingLayer) == lifted) DrawWorldItem(item, *camera);
+  };
   for (const engine::UiDrawItem& item : interface)
     if (byCamera(item)) DrawUiItem(item);
-  if (camera)
-    for (const engine::WorldDrawItem& item : engine::BuildWorldDrawList(engine, *camera)) DrawWorldItem(item, *camera);
-  for (const engine::UiDrawItem& item : interface)
-    if (!byCamera(item)) DrawUiItem(item);
+  drawWorld(false);
+  bool liftedDrawn = false;
+  for (const engine::UiDrawItem& item : interface) {
+    if (byCamera(item)) continue;
+    DrawUiItem(item);
+    if (lifting && !liftedDrawn && marked(item)) {
+      drawWorld(true);
+      liftedDrawn = true;
+    }
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

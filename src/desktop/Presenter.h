@@ -1,7 +1,8 @@
 #pragma once
 // Draws one frame of the engine on an SDL renderer (a window's or an in-memory surface's): the
 // whole picture cleared in the camera's background, then the world's draw list through the main
-// camera, then the interface's draw list. The phone's screen is letterboxed into the target.
+// camera, then the interface's draw list, with the world's lifted renderers (a tutorial's lit
+// cells) just after the interface widget that marks their place (engine/ui/LiftedWorld.h). The phone's screen is letterboxed into the target.
 // It only reads the engine.
 
 #include "desktop/Letterbox.h"

@@ -24,6 +24,7 @@
 #include "engine/rendering/WorldDrawList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LiftedWorld.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -254,6 +255,60 @@ TEST(CanvasOrder, CameraCanvasesBehindTheWorldOverlayCanvasesInFront) {
   EXPECT_LE(ChannelDistance(PixelAt(drawn.get(), 135, 240), 0xFFFF0000u), 2) << "the car, over the background";
   EXPECT_LE(ChannelDistance(PixelAt(drawn.get(), 135, 60), 0xFF0000FFu), 2) << "the background around it";
   EXPECT_LE(ChannelDistance(PixelAt(drawn.get(), 20, 460), 0xFF00FF00u), 2) << "the interface over both";
+}
+
+// A tutorial's dark panel dims the board, but the cells its step lights up (moved to a
+// "Tutorial…" layer) are drawn just above it, undimmed; the widgets after it (the hand) stay on top.
+TEST(CanvasOrder, LitCellsAreDrawnUndimmedJustAboveTheMarkedDarkPanel) {
+  engine::Engine eng;
+  engine::Object& cameraObject = eng.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.AddComponent<engine::Camera>().SetOrthographicSize(5);
+  cameraObject.transform().SetPosition({0, 0, -10});
+  const auto cell = [&](const char* name, float x, const std::string& layer) {
+    engine::Object& o = eng.CreateObject(name);
+    o.transform().SetPosition({x, 0, 0});
+    auto& sprite = o.AddComponent<engine::SpriteRenderer>();
+    sprite.SetSprite(engine::Sprite::Make("Square", {100, 100}));
+    sprite.SetColor({1, 0, 0, 1});
+    sprite.SetSortingLayerName(layer);
+  };
+  cell("dimmed", -2, "Default");
+  cell("lit", 2, engine::LiftedWorldAbove::LayerOf("Default"));
+  engine::Object& root = eng.CreateObject("Interface");
+  root.AddComponent<engine::Canvas>().SetRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+  const auto widget = [&](const char* name, engine::Color colour, Vec2 at, Vec2 size) -> engine::Object& {
+    engine::Object& panel = eng.CreateObject(name, &root);
+    engine::RectTransform& rect = engine::RectTransform::Of(panel);
+    rect.SetAnchors({0, 0}, {0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetAnchoredPosition(at);
+    rect.SetSizeDelta(size);
+    panel.AddComponent<engine::Image>().SetColor(colour);
+    return panel;
+  };
+  engine::Object& dim = widget("Dim", {0, 0, 0, 0.5f}, {0, 0}, {1080, 1920});
+  widget("Hand", {0, 0, 1, 1}, {900, 930}, {60, 60});  // over the lit cell's middle
+  eng.Step(1 / 60.0f);
+
+  Picture picture({270, 480}, SpriteRules::Read(engine::ContentReader::FromText(
+                                  "order.json", R"({"palette": {}, "rules": [{"match": "*", "shape": "square"}]})")));
+  const auto draw = [&] {
+    picture.presenter.Draw(eng);
+    return picture.target.Capture();
+  };
+  desktop::SurfacePtr unmarked = draw();
+  ASSERT_TRUE(unmarked);
+  EXPECT_GT(ChannelDistance(PixelAt(unmarked.get(), 212, 258), 0xFFFF0000u), 60) << "without a mark every cell is dimmed";
+  dim.AddComponent<engine::LiftedWorldAbove>();
+  desktop::SurfacePtr drawn = draw();
+  ASSERT_TRUE(drawn);
+  EXPECT_LE(ChannelDistance(PixelAt(drawn.get(), 212, 258), 0xFFFF0000u), 2) << "the lit cell, undimmed";
+  EXPECT_GT(ChannelDistance(PixelAt(drawn.get(), 30, 258), 0xFFFF0000u), 60) << "the other cell, dimmed";
+  EXPECT_LE(ChannelDistance(PixelAt(drawn.get(), 232, 240), 0xFF0000FFu), 2) << "the hand over the lit cell";
+  dim.SetActive(false);
+  desktop::SurfacePtr after = draw();
+  EXPECT_LE(ChannelDistance(PixelAt(after.get(), 30, 258), 0xFFFF0000u), 2) << "the panel gone, both cells plain";
 }
 
 TEST_F(DrawnLevel, ProbesOfTheLastShippedBoardAfterItsIntroMatchTheHitRule) {

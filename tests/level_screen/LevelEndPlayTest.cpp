@@ -7,8 +7,11 @@
 #include "foundation/currency/CoinManager.h"
 #include "foundation/currency/EnergyManager.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextFormat.h"
+
+#include <numeric>
 
 namespace {
 
@@ -51,7 +54,7 @@ TEST(LevelEndPlay, TheFirstLevelWonEndsOnTheWinPanelWithItsStarsAndCoinsCounted)
   player.Seconds(10);  // the slide, the count-ups, the coin flights and the stars
   const int stars = EventBroker::CallGetScoreStars();
   ASSERT_GE(stars, 1);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(ui.winImageStar[static_cast<size_t>(i)]->sprite(), i < stars ? "StarFull" : "StarEmpty") << i;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ui.ShownWinMark(static_cast<size_t>(i)), i < stars ? "StarFull" : "StarEmpty") << i;
   EXPECT_EQ(ui.winScore->text(), engine::TextFormat::Number(player.Score(), true));
   EXPECT_EQ(ui.levelNumberTextInWinPanel->text(), "مرحله ۱");
   // A first completion: the score's coins and every star's coins, at the shipped modifier.
@@ -62,6 +65,50 @@ TEST(LevelEndPlay, TheFirstLevelWonEndsOnTheWinPanelWithItsStarsAndCoinsCounted)
   EXPECT_GT(coinsAfter, coinsBefore);
   EXPECT_EQ(ui.scoreCoinCounterText->text(), engine::TextFormat::Number(coinsAfter, true)) << "the counter ends at the balance";
   EXPECT_EQ(EventBroker::CallReturnOpenLevel(), 1) << "level 2 is open";
+}
+
+// The first boss won: its panels take the boss look, its marks are skulls that rock while empty,
+// the clip fills them one after another, and each newly reached one pays its coins.
+TEST(LevelEndPlay, ABossWonEndsOnTheBossWinPanelWithItsSkullsFilledByTheClip) {
+  LevelEndPlayer player;
+  const CampaignWin& boss = WinOf(14);
+  ASSERT_TRUE(player.Begin(14, boss.seed)) << player.failure;
+  GameUiManager& ui = player.ui();
+  EXPECT_EQ(ui.winBackgroundImage->sprite(), "BossPanel");
+  EXPECT_EQ(ui.loseBackgroundImage->sprite(), "BossPanel");
+  EXPECT_EQ(ui.winImageLevel->sprite(), "LevelBadgeBoss");
+  EXPECT_EQ(ui.loseImageInternalPanel1->sprite(), "BossPanelInner1");
+  EXPECT_EQ(ui.loseImageInternalPanel2->sprite(), "BossPanelInner2");
+  ASSERT_EQ(player.PlayAll(boss.taps), Result::Won);
+  ASSERT_TRUE(player.Until([&] { return LevelEndPlayer::Shown(ui.winPanel); }, 60));
+  engine::Animator& clips = *ui.winStarAnimator.Get();
+  player.Seconds(0.1);
+  EXPECT_EQ(clips.currentStateName(), "BossEmpty");
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(ui.ShownWinMark(i), "SkullEmpty") << i;
+  const int stars = EventBroker::CallGetScoreStars();
+  ASSERT_GE(stars, 1);
+  // The marks fill in order while the clip of `stars` plays.
+  std::vector<int> filledAt;
+  ASSERT_TRUE(player.Until(
+      [&] {
+        int filled = 0;
+        for (size_t i = 0; i < 3; ++i) filled += ui.ShownWinMark(i) == "SkullFull" ? 1 : 0;
+        if (filled > static_cast<int>(filledAt.size())) filledAt.push_back(filled);
+        return clips.currentStateName() != "BossEmpty" && clips.normalizedTime() >= 1.0f;
+      },
+      10));
+  EXPECT_EQ(clips.currentStateName(), "Stars" + std::to_string(stars));
+  std::vector<int> inOrder(static_cast<size_t>(stars));
+  std::iota(inOrder.begin(), inOrder.end(), 1);
+  EXPECT_EQ(filledAt, inOrder) << "one mark at a time";
+  player.Seconds(6);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ui.ShownWinMark(static_cast<size_t>(i)), i < stars ? "SkullFull" : "SkullEmpty") << i;
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(ui.winImageStar[static_cast<size_t>(i)]->transform().localEulerAngles().z, 0.0f) << "upright once filled";
+  // A first completion's wrenches count on the panel after the stars' coins.
+  if (player.state().garageCurrencyGain > 0) {
+    EXPECT_EQ(clips.currentStateName(), "Counted");
+    EXPECT_EQ(ui.currentGarageCurrencyCounterText->text(), engine::TextFormat::Number(EventBroker::CallGetGarageCurrencyRequest(), true));
+  }
 }
 
 TEST(LevelEndPlay, ALostLevelEndsOnTheLosePanelOnceTheRescueIsDeclined) {

@@ -182,9 +182,9 @@ TEST_F(LevelEndTest, AFirstCompletionPaysScoreAndStarCoinsAndCountsTheCoinsUp) {
   EXPECT_EQ(owners.wallet.paid, (std::vector<int>{40, 500}));
   EXPECT_EQ(ui->winScore->text(), "۶۱۰");
   EXPECT_EQ(ui->scoreCoinCounterText->text(), engine::TextFormat::Number(1540, true));
-  EXPECT_EQ(ui->winImageStar[0]->sprite(), "StarFull");
-  EXPECT_EQ(ui->winImageStar[1]->sprite(), "StarFull");
-  EXPECT_EQ(ui->winImageStar[2]->sprite(), "StarEmpty");
+  EXPECT_EQ(ui->ShownWinMark(0), "StarFull");
+  EXPECT_EQ(ui->ShownWinMark(1), "StarFull");
+  EXPECT_EQ(ui->ShownWinMark(2), "StarEmpty");
   EXPECT_EQ(owners.Count("sound Point-Counter"), 1);
   EXPECT_EQ(owners.Count("sound coin-appear-points"), 1) << "the score coins fly";
   EXPECT_EQ(owners.Count("sound coin-appear-stars"), 8) << "four coins from each new star";

@@ -152,6 +152,12 @@ class CoinAdTest : public CoinGiftsTest {
 TEST_F(CoinAdTest, TheWatchedAdLocksThenPaysAtItsEndAndADuplicateEndPaysNothing) {
   ASSERT_NE(button, nullptr);
   ASSERT_FALSE(button->locked());
+  // Ready, the button's clip plays: its sun rays turn.
+  ASSERT_NE(button->animator.Get(), nullptr);
+  EXPECT_TRUE(button->animator->enabled());
+  const float rays = button->SunRayEffectImage->transform().localEulerAngles().z;
+  Seconds(0.5f);
+  EXPECT_NE(button->SunRayEffectImage->transform().localEulerAngles().z, rays);
   Popup_CoinAd* popup = Open();
   ASSERT_NE(popup, nullptr);
   popup->coinReward = 20;
@@ -169,6 +175,7 @@ TEST_F(CoinAdTest, TheWatchedAdLocksThenPaysAtItsEndAndADuplicateEndPaysNothing)
   EXPECT_EQ(owners.coins, coins + 200);
   AnswerTime();
   EXPECT_TRUE(button->locked());
+  EXPECT_FALSE(button->animator->enabled()) << "a locked button does not play";
   EXPECT_EQ(button->timerText->text(), "02:00:00");
   Seconds(2.5f);
   EXPECT_EQ(Popups<Popup_CoinAd>(), 0);  // the flight ended and the popup closed

@@ -6,6 +6,9 @@
 #include "menu/timed_rewards/Popup_DailyRewards.h"
 #include "menu/popups/Popup_UpdateReward.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/ui/CanvasGroup.h"
+
 namespace {
 
 using timedtest::TimedRewardsTest;
@@ -116,6 +119,37 @@ TEST_F(DailyRewardsTest, TheEighthConsecutiveDayStartsTheWeekAgainAndPaysTheFirs
   EXPECT_EQ(Claim(*popup), 10 + 1000);  // dailyRewards[0] and the first bundle
   EXPECT_EQ(Streak(), 1);
   EXPECT_EQ(Days(), 8);
+}
+
+// The claim dissolves the day's label at once and its box once the box has shaken open; the
+// bundle's box of day 8 has its dissolve switched on as it is hidden behind its tick.
+TEST_F(DailyRewardsTest, TheClaimedBoxesAndTheirLabelsDissolve) {
+  save().SetInt(Popup_DailyRewards::dailySteakCounterKey, 7);
+  save().SetInt(Popup_DailyRewards::daysCounterKey, 7);
+  save().SetString(MainMenuManager::lastDailyRewardKey, engine::DateTime::Utc(2026, 4, 9).ToIso8601());
+  Popup_DailyRewards* popup = OnDay(10);
+  ASSERT_NE(popup, nullptr);
+  const auto alpha = [](engine::Object* o) { return o->GetComponent<engine::CanvasGroup>()->alpha(); };
+  const auto state = [](engine::Object* o) { return o->GetComponent<engine::Animator>()->currentStateName(); };
+  engine::Object* label = &popup->daysText[0]->gameObject();
+  engine::Object* box = popup->boxes[0].Get();
+  engine::Object* bundleBox = popup->boxes[7].Get();
+  EXPECT_EQ(state(box), "Whole");
+  EXPECT_FLOAT_EQ(alpha(label), 1.0f);
+  popup->PreesClaimRewardButton();
+  Seconds(0.3f);
+  EXPECT_EQ(state(label), "Dissolving");
+  EXPECT_LT(alpha(label), 1.0f);
+  EXPECT_EQ(state(box), "Whole") << "the box shakes first";
+  Seconds(1.0f);  // the shake and squash take 1.05 s
+  EXPECT_EQ(state(box), "Dissolving");
+  EXPECT_TRUE(box->activeSelf());
+  EXPECT_FALSE(bundleBox->activeSelf());
+  EXPECT_TRUE(bundleBox->GetComponent<engine::Animator>()->GetBool("Dissolve")) << "switched on as it is hidden";
+  EXPECT_TRUE(popup->ticks[7]->activeSelf());
+  Seconds(0.7f);
+  EXPECT_FLOAT_EQ(alpha(box), 0.0f);
+  EXPECT_FLOAT_EQ(alpha(label), 0.0f);
 }
 
 TEST_F(DailyRewardsTest, TheFifteenthDayShowsTheFirstBoxOpenAndPaysTheSecondBundle) {

@@ -159,9 +159,10 @@ class LevelFixture : public ::testing::Test {
   // Makes `record` the current level and the level scene's objects; nothing has started yet.
   void Prepare(std::shared_ptr<LevelsType> record, int index = 0) {
     if (scenes->levelSettings.size() <= static_cast<size_t>(index)) scenes->levelSettings.resize(index + 1);
+    const bool boss = dynamic_cast<const BossLevelSettings*>(record.get()) != nullptr;
+    scenes->currentLevelData = Ulvren::LevelData{fmt::format("{}", index + 1), index, boss, false};
     scenes->levelSettings[static_cast<size_t>(index)] = std::move(record);
     scenes->currentLevel = index;
-    scenes->currentLevelData = Ulvren::LevelData{fmt::format("{}", index + 1), index, false, false};
     busLog.Listen();
     screen = engine::MakeHandle(&eng.CreateObject("Game UI").AddComponent<LevelScreenStandIn>());
     parts = LevelScene::Build(eng);

@@ -204,6 +204,7 @@ void Animator::Switch(int state, float normalizedStart) {
   const AnimatorState& st = keep->states[static_cast<size_t>(state)];
   time_ = std::max(0.0f, normalizedStart) * static_cast<double>(st.length);
   startInclusive_ = true;
+  ApplyCurves(st);
   auto entering = behaviours_[static_cast<size_t>(state)];
   for (auto& b : entering) {
     Engine::Guard("OnStateEnter of '" + st.name + "'", [&] { b->OnStateEnter(*this); });
@@ -314,6 +315,7 @@ void Animator::Advance(float seconds) {
   if (moved) {
     startInclusive_ = false;
     time_ = to;
+    ApplyCurves(st);
     if (!FireEvents(st, from, to, inclusive, gen)) return;
     const double end = st.length;
     if (!st.loop && from + kReachEpsilon < end && end <= to + kReachEpsilon) {
@@ -342,6 +344,12 @@ void Animator::Advance(float seconds) {
     if (t.from == AnimatorTransition::kAnyState && (t.canTransitionToSelf || t.to != current_) && take(t)) return;
   for (const AnimatorTransition& t : keep->transitions)
     if (t.from == current_ && take(t)) return;
+}
+
+void Animator::ApplyCurves(const AnimatorState& st) const {
+  if (st.curves.empty()) return;
+  const double clip = st.loop ? std::fmod(time_, static_cast<double>(st.length)) : std::min(time_, static_cast<double>(st.length));
+  for (const ClipCurve& c : st.curves) c.Apply(transform(), static_cast<float>(clip));
 }
 
 std::string Animator::Describe() const {

@@ -17,6 +17,9 @@
 // immediate: the old state's behaviours get OnStateExit, the new state starts at its offset and
 // its behaviours get OnStateEnter; its time moves from the next step on.
 //
+// Clip curves are applied after the clip time moves in a step, before its events, and at the
+// start time when a state is entered.
+//
 // Enabling the animator (its object shown again) puts the default state and default parameter
 // values back, unless keepStateOnDisable is set.
 
@@ -121,6 +124,7 @@ class Animator : public Component {
   bool ExitTimeMet(const AnimatorTransition& t, double fromNorm, double toNorm, bool inclusive) const;
   bool ConditionsMet(const AnimatorTransition& t) const;
   bool Alive(int generation) const;
+  void ApplyCurves(const AnimatorState& st) const;
 
   std::shared_ptr<const AnimatorController> controller_;
   std::vector<Value> values_;

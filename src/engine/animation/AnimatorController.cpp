@@ -163,6 +163,14 @@ AnimatorControllerResult AnimatorController::FromJson(const json& j, const std::
         st.events.push_back(std::move(ev));
       }
       std::stable_sort(st.events.begin(), st.events.end(), [](auto& a, auto& b) { return a.time < b.time; });
+      for (const json& curve : Array(s, "curves")) {
+        if (!st.hasClip) Fail("state \"" + st.name + "\" has curves but no clip length");
+        try {
+          st.curves.push_back(ClipCurve::Read(curve, st.length, "state " + st.name));
+        } catch (const std::runtime_error& e) {
+          Fail(e.what());
+        }
+      }
       for (const json& b : Array(s, "behaviours")) {
         if (!b.is_object()) Fail("a behaviour of state \"" + st.name + "\" must be an object");
         AnimatorBehaviourSpec behaviour{Str(b, "type"), std::make_shared<const json>(b)};

@@ -11,6 +11,9 @@
 //        "events": [ {"time": 0.5, "function": "AddToMoves", "int": 1},
 //                    {"time": 0.8, "function": "RemoveFromVFX", "string": "AddToMoves"} ],
 //        "behaviours": [ {"type": "ChangeIntValue", "intValue": "NumberOfMoves"} ]},
+//       {"name": "Fade", "length": 1.2,
+//        "curves": [ {"property": "alpha", "keys": [[0, 1], [1.2, 0]]},
+//                    {"property": "scale", "path": "Icon", "keys": [[0, 1], [0.6, 1.2], [1.2, 1]], "smooth": true} ]},
 //       {"name": "Empty"}                           // no "length": a state without a clip
 //     ],
 //     "transitions": [
@@ -25,6 +28,10 @@
 // state), or both; "canTransitionToSelf" (AnyState transitions, true unless given) and "offset"
 // (normalised start time in the target) are optional. Transitions switch at once (no blending).
 // A clip event calls the named operation with its optional string, int and float arguments.
+// A clip curve (engine/animation/ClipCurve.h) sets one property of the animator's object or a
+// child of it on every step of its state.
+
+#include "engine/animation/ClipCurve.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -86,6 +93,7 @@ struct AnimatorState {
   bool loop = false;
   float speed = 1;
   std::vector<AnimationEvent> events;  // by time
+  std::vector<ClipCurve> curves;
   std::vector<AnimatorBehaviourSpec> behaviours;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneDump.h"
+#include "engine/ui/Graphic.h"
 
 #include <fmt/format.h>
 
@@ -54,6 +55,19 @@ void SkeletonAnimation::Start() {
 
 void SkeletonAnimation::LateUpdate() {
   state_.Update(unscaled_ ? engine().time().unscaledDeltaTime : engine().time().deltaTime);
+  Pose();
+}
+
+void SkeletonAnimation::Pose() {
+  const auto& data = state_.data();
+  if (!data || !data->posed()) return;
+  Graphic* graphic = gameObject().GetComponent<Graphic>();
+  if (graphic == nullptr) return;
+  graphic->SetTint(color_);
+  if (TrackEntryRef entry = state_.GetCurrent(0)) {
+    const float at = entry->animationTime();
+    for (const ClipCurve& c : entry->animation().curves) c.Apply(transform(), at);
+  }
 }
 
 std::string SkeletonAnimation::Describe() const {

@@ -3,6 +3,10 @@
 // tracks (SkeletonAnimationState), a tint for the whole character, mirroring, and the sorting and
 // mask settings of its mesh (it is its own renderer). The tracks advance in LateUpdate by the
 // frame's scaled time (unscaled when useUnscaledTime) times timeScale.
+//
+// On an interface object (one with a graphic, a story character in a dialogue box) the character
+// is drawn as that graphic: when its skeleton poses the figure, each LateUpdate the animation on
+// track 0 poses the object (SkeletonData's curves) and the tint becomes the graphic's tint.
 
 #include "engine/rendering/Renderer.h"
 #include "engine/animation/SkeletonAnimationState.h"
@@ -71,6 +75,8 @@ class SkeletonAnimation : public Renderer {
   void LateUpdate() override;
 
  private:
+  void Pose();
+
   SkeletonAnimationState state_;
   std::string initialSkin_;
   std::string skin_ = "default";

@@ -28,6 +28,7 @@ class TrackEntry {
  public:
   int trackIndex() const { return track_; }
   const std::string& animationName() const { return animation_.name; }
+  const SkeletonAnimationData& animation() const { return animation_; }
   // Seconds of one pass of the animation.
   float duration() const { return animation_.duration; }
   bool loop() const { return loop_; }

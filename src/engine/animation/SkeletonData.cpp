@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -40,8 +41,13 @@ SkeletonData& SkeletonData::AddSkin(std::string skin) {
   return *this;
 }
 
-SkeletonData& SkeletonData::AddAnimation(std::string animation, float duration, std::vector<SkeletonEvent> events) {
-  SkeletonAnimationData a{std::move(animation), std::max(0.0f, duration), std::move(events)};
+bool SkeletonData::posed() const {
+  return std::any_of(animations.begin(), animations.end(), [](const SkeletonAnimationData& a) { return !a.curves.empty(); });
+}
+
+SkeletonData& SkeletonData::AddAnimation(std::string animation, float duration, std::vector<SkeletonEvent> events,
+                                         std::vector<ClipCurve> curves) {
+  SkeletonAnimationData a{std::move(animation), std::max(0.0f, duration), std::move(events), std::move(curves)};
   for (auto& e : a.events) e.time = std::clamp(e.time, 0.0f, a.duration);
   std::stable_sort(a.events.begin(), a.events.end(), [](auto& x, auto& y) { return x.time < y.time; });
   for (auto& existing : animations)
@@ -97,7 +103,16 @@ SkeletonDataResult SkeletonData::FromJson(const json& j, const std::string& name
             events.push_back(std::move(ev));
           }
         }
-        data->AddAnimation(an, duration, std::move(events));
+        std::vector<ClipCurve> curves;
+        if (a.contains("curves")) {
+          if (!a["curves"].is_array()) return fail("the curves of \"" + an + "\" must be a list");
+          try {
+            for (auto& c : a["curves"]) curves.push_back(ClipCurve::Read(c, duration, "animation " + an));
+          } catch (const std::runtime_error& e) {
+            return fail(e.what());
+          }
+        }
+        data->AddAnimation(an, duration, std::move(events), std::move(curves));
       }
     }
   } catch (const json::exception& e) {

@@ -6,11 +6,17 @@
 //     "skins": ["default", "5", "10"],
 //     "animations": [
 //       {"name": "+5", "duration": 1.2,
-//        "events": [ {"time": 0.6, "name": "number_change", "int": 0, "float": 0, "string": ""} ]}
+//        "events": [ {"time": 0.6, "name": "number_change", "int": 0, "float": 0, "string": ""} ]},
+//       {"name": "Enter", "duration": 0.6,
+//        "curves": [ {"property": "alpha", "keys": [[0, 0], [0.3, 1]]} ]}
 //     ]
 //   }
 //
-// Every skeleton has the skin "default", listed or not.
+// Every skeleton has the skin "default", listed or not. An animation's curves (ClipCurve) pose
+// the character's whole figure (its mesh is not modelled): a character on an interface object is
+// drawn as that object's picture, posed by the animation on its track 0.
+
+#include "engine/animation/ClipCurve.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -33,6 +39,7 @@ struct SkeletonAnimationData {
   std::string name;
   float duration = 0;
   std::vector<SkeletonEvent> events;  // by time, within 0..duration
+  std::vector<ClipCurve> curves;      // the figure's pose along the animation
 };
 
 class SkeletonData;
@@ -57,7 +64,10 @@ class SkeletonData {
   // Building in code (a name already there is replaced; negative durations count as 0; events
   // are sorted and kept within the duration).
   SkeletonData& AddSkin(std::string skin);
-  SkeletonData& AddAnimation(std::string animation, float duration, std::vector<SkeletonEvent> events = {});
+  SkeletonData& AddAnimation(std::string animation, float duration, std::vector<SkeletonEvent> events = {},
+                             std::vector<ClipCurve> curves = {});
+  // Some animation poses the figure.
+  bool posed() const;
 
   static SkeletonDataResult Parse(std::string_view jsonText, const std::string& name);
   static SkeletonDataResult FromJson(const nlohmann::json& json, const std::string& name);

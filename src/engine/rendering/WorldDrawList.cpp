@@ -5,6 +5,7 @@
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/ParticleSystem.h"
 #include "engine/rendering/SortingLayers.h"
+#include "engine/ui/Graphic.h"
 #include "engine/rendering/SpriteMask.h"
 #include "engine/rendering/SpriteRenderer.h"
 #include "engine/rendering/TrailRenderer.h"
@@ -71,6 +72,7 @@ bool Describe(Renderer& r, WorldDrawItem& item) {
     return true;
   }
   if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(&r)) {
+    if (skeleton->gameObject().GetComponent<Graphic>() != nullptr) return false;  // drawn as its interface picture
     item.kind = WorldDrawKind::Skeleton;
     item.spriteName = skeleton->skinName();
     item.color = skeleton->color();

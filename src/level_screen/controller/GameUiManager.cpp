@@ -233,11 +233,7 @@ void GameUiManager::Start() {
     Show(loseCloseButton, false);
     Show(loseCloseButtonLevelOne, false);
   }
-  const bool boss = scenes != nullptr && scenes->currentLevelData && scenes->currentLevelData->bossLevel;
-  currentFullStar = boss ? skullFullSprite : starFullSprite;
-  const std::string empty = boss ? skullEmptySprite : starEmptySprite;
-  for (auto* star : {&ImageStar1, &ImageStar2, &ImageStar3}) ShowSprite(star->Get(), empty);
-  for (const auto& star : winImageStar) ShowSprite(star.Get(), empty);
+  CheckBossUi(scenes != nullptr && scenes->currentLevelData && scenes->currentLevelData->bossLevel);
   AudioIconCheck();
   if (const GameData* data = Data())
     SetText(energyPriceText, engine::TextFormat::Number(static_cast<std::int64_t>(data->energyPrice) * data->coinModifier, true));
@@ -246,6 +242,42 @@ void GameUiManager::Start() {
   // The level's own rewarded ads, ready before the player can ask for them.
   if (AdManager* ads = AdManager::Instance())
     for (const char* placement : kLevelAds) ads->PrepareAd(placement);
+}
+
+void GameUiManager::CheckBossUi(bool boss) {
+  currentFullStar = boss ? skullFullSprite : starFullSprite;
+  const std::string empty = boss ? skullEmptySprite : starEmptySprite;
+  for (auto* star : {&ImageStar1, &ImageStar2, &ImageStar3}) ShowSprite(star->Get(), empty);
+  for (const auto& star : winImageStar) {
+    ShowSprite(star.Get(), empty);
+    // The mark the win panel's clip fills in front of the empty one.
+    if (engine::Image* mark = star.Get())
+      if (engine::Transform* full = mark->transform().Find("Full"))
+        ShowSprite(full->gameObject().GetComponent<engine::Image>(), currentFullStar);
+  }
+  if (!boss) return;
+  const auto look = [](const engine::Handle<engine::Image>& image, const std::string& sprite) {
+    if (engine::Image* i = image.Get(); i != nullptr && !sprite.empty()) i->SetSprite(sprite);
+  };
+  look(winBackgroundImage, bossBg);
+  look(loseBackgroundImage, bossBg);
+  look(winImageLevel, bossImageLevel);
+  look(loseImageLevel, bossImageLevel);
+  look(loseImageInternalPanel1, loseBossInternalPanel1);
+  look(loseImageInternalPanel2, loseBossInternalPanel2);
+}
+
+std::string GameUiManager::ShownWinMark(size_t i) const {
+  const engine::Image* mark = i < winImageStar.size() ? winImageStar[i].Get() : nullptr;
+  if (mark == nullptr) return {};
+  const engine::Transform* full = mark->transform().Find("Full");
+  if (full != nullptr && full->gameObject().activeSelf())
+    if (const auto* image = full->gameObject().GetComponent<engine::Image>()) return image->sprite();
+  return mark->sprite();
+}
+
+void GameUiManager::SetWinAnimator(const std::string& trigger) {
+  if (engine::Animator* animator = winStarAnimator.Get()) animator->SetTrigger(trigger);
 }
 
 std::string GameUiManager::Describe() const {
@@ -1253,9 +1285,13 @@ void GameUiManager::ShowWinOrLose(bool won, Ulvren::LevelDoneAction doneAction) 
 
 void GameUiManager::SetStar(int stars, bool bossLevel) {
   const std::string empty = bossLevel ? skullEmptySprite : starEmptySprite;
+  engine::Animator* animator = winStarAnimator.Get();
+  if (bossLevel) SetWinAnimator("IsBossLevel");
+  if (animator != nullptr) animator->SetInteger("Index", stars);
   if (compilation == 0) {
     LevelStateManager* level = LevelStateManager::Instance();
     const int wrenches = level != nullptr ? level->garageCurrencyGain : 0;
+    if (animator != nullptr) animator->SetInteger("CurrencyCount", wrenches);
     SetText(gainedGarageCurrencyCount, engine::TextFormat::Number(wrenches, true));
     if (wrenches > 0) {
       SetText(currentGarageCurrencyCounterText, engine::TextFormat::Number(EventBroker::CallGetGarageCurrencyRequest(), true));
@@ -1265,6 +1301,7 @@ void GameUiManager::SetStar(int stars, bool bossLevel) {
     GoldenReserveManager* reserve = ServiceLocator::IsInited() ? ServiceLocator::TryFind<GoldenReserveManager>() : nullptr;
     const GameData* data = Data();
     if (reserveGain > 0 && EventBroker::CallReturnOpenLevel() > 16 && reserve != nullptr && !reserve->IsFull() && data != nullptr) {
+      if (animator != nullptr) animator->SetInteger("PiggyCoinCount", reserveGain);
       SetText(gainedGoldReserverCoinCount, engine::TextFormat::Number(static_cast<std::int64_t>(reserveGain) * data->coinModifier, true));
       Show(currentGoldReserverCoinCounterPanel, true);
       SetText(currentGoldReserverCoinCounterText,
@@ -1274,7 +1311,6 @@ void GameUiManager::SetStar(int stars, bool bossLevel) {
   SetText(scoreCoinCounterText, engine::TextFormat::Number(EventBroker::CallGetModifiedCoinRequest(), true));
   Show(scoreCoinCounterPanel, true);
   for (const auto& star : winImageStar) ShowSprite(star.Get(), empty);
-  (void)stars;  // the star animation reads the stars when it starts
 }
 
 engine::Routine GameUiManager::ScoreTextCountUp() {
@@ -1289,15 +1325,13 @@ engine::Routine GameUiManager::ScoreTextCountUp() {
   }
   SetText(winScore, engine::TextFormat::Number(scoreValue, true));
   co_await engine::NextFrame();
-  const int stars = GetScoreStars();
   if (scoreCoinsPaid_) {
-    StartRoutine([this, stars] {
-      return CoinFlight(CoinRewardParentforPoint, "coin-appear-points", false, 0.3f, false,
-                        [this, stars] { StartRoutine([this, stars] { return StarAnimation(stars); }); });
+    StartRoutine([this] {
+      return CoinFlight(CoinRewardParentforPoint, "coin-appear-points", false, 0.3f, false, [this] { SetWinAnimator("StarFull"); });
     });
     AddCoinForScore();
   } else {
-    StartRoutine([this, stars] { return StarAnimation(stars); });
+    SetWinAnimator("StarFull");
   }
   co_await engine::WaitForSeconds(0.1);
   CoinTextCountUp(EventBroker::CallGetModifiedCoinRequest());
@@ -1323,27 +1357,12 @@ engine::Routine GameUiManager::CoinCountUp(int target, int serial) {
   }
 }
 
-// The stars fill one after another; each raises its number for the coins of a newly reached star.
-engine::Routine GameUiManager::StarAnimation(int stars) {
-  for (int n = 1; n <= stars && n <= static_cast<int>(winImageStar.size()); ++n) {
-    co_await engine::WaitForSeconds(starInterval);
-    engine::Image* mark = winImageStar[static_cast<size_t>(n - 1)].Get();
-    if (mark == nullptr) continue;
-    ShowSprite(mark, currentFullStar);
-    EventBroker::CallOnScoreCOuntUp(mark->gameObject().handle(), n);
-  }
-  co_await engine::WaitForSeconds(starInterval);
-  EventBroker::CallSetGarageCurrency(0);
-  EventBroker::CallSetCoinToCoinReserver(0);
-  EventBroker::CallOnOpenWinStreakBarInWinPanel();
-}
-
 void GameUiManager::ForScoreCoinEvent(const bus::SceneObject& star, int starNumber) {
   if (compilation >= starNumber) return;
   StartRoutine([this, star, starNumber] {
     return CoinFlight(star, "coin-appear-stars", true, 0.2f, true, [this, starNumber] {
       CoinTextCountUp(EventBroker::CallGetModifiedCoinRequest());
-      Invoke("wrenchDelay", movingTime + 0.5f, [] { engine::Log::Info("level: the win panel's wrench may play"); });
+      Invoke("wrenchDelay", movingTime + 0.5f, [this] { SetWinAnimator("CanIPlayWrench"); });
       if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
         analytics->SendDesignEvent("star-reward ", fmt::format("star-number-{}", starNumber),
                                    std::to_string(EventBroker::CallReturnOpenLevel()), "", "");

@@ -147,7 +147,14 @@ class GameUiManager : public engine::Component {
   std::string flyingCoin;  // template of a flying coin
   engine::ObjectHandle coinIcon, CoinRewardParentforPoint;
   float movingTime = 0.6f;
-  float starInterval = 0.4f;  // seconds between the win panel's stars filling
+  // The win panel's clips (content/animators/WinPanel.json): the stars fill by "StarFull" up to
+  // "Index", the wrench and golden-reserve counters count by "CanIPlayWrench" when their gains
+  // ("CurrencyCount", "PiggyCoinCount") are above 0; "IsBossLevel" gives a boss its skulls' look.
+  engine::Handle<engine::Animator> winStarAnimator;
+  // The boss look of the end panels: sprites and the images that take them.
+  std::string bossBg, bossImageLevel, loseBossInternalPanel1, loseBossInternalPanel2;
+  engine::Handle<engine::Image> winBackgroundImage, loseBackgroundImage, winImageLevel, loseImageLevel, loseImageInternalPanel1,
+      loseImageInternalPanel2;
   engine::ObjectHandle winstreakPanel;
   engine::Handle<WinStreakProgressBarManager> winStreakBar;
   // Recorded when the win panel opens.
@@ -240,6 +247,8 @@ class GameUiManager : public engine::Component {
   void AddCoinForScore();
   void AddCoinForStar();
   // True while the win's score coins were paid (a first completion).
+  // The mark the win panel shows for star i: the filled one once its clip showed it.
+  std::string ShownWinMark(size_t i) const;
   bool scoreCoinsPaid() const { return scoreCoinsPaid_; }
 
   // ---- pause menu and the ways out of the level
@@ -340,7 +349,8 @@ class GameUiManager : public engine::Component {
   engine::Routine ScoreTextCountUp();
   void CoinTextCountUp(int target);
   engine::Routine CoinCountUp(int target, int serial);
-  engine::Routine StarAnimation(int stars);
+  void CheckBossUi(bool boss);
+  void SetWinAnimator(const std::string& trigger);
   // Four coins from `from` to the coin counter; `perCoinSound` before each coin, else one sound.
   engine::Routine CoinFlight(engine::ObjectHandle from, const char* sound, bool perCoinSound, float pause, bool hideFirst,
                              std::function<void()> then);

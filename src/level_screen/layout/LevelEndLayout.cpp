@@ -1,6 +1,8 @@
 #include "level_screen/layout/LevelEndLayout.h"
 
+#include "level_screen/animation/AnimationStarCoin.h"
 #include "level_screen/controller/GameUiManager.h"
+#include "level_screen/hooks/AnimationFunctions.h"
 #include "level_screen/popups/LevelPopupScreen.h"
 #include "menu/scene/MenuWidgets.h"
 #include "menu/scene/QuitPanel.h"
@@ -9,10 +11,13 @@
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/scene/GameSceneManager.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/rendering/Sprite.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+
+#include <tuple>
 
 using engine::Object;
 using engine::Rect;
@@ -28,6 +33,7 @@ constexpr Rect kOutOfMovesButton{230, 70, 400, 140};
 // Win panel and its rows, inside the panel.
 constexpr Rect kWinBody{90, 260, 900, 1400};
 constexpr Rect kWinTitle{140, 1240, 620, 130};
+constexpr Rect kWinLevelImage{770, 1245, 120, 120};
 constexpr float kWinStarSize = 180, kWinStarsY = 1010, kWinStarsGap = 40;
 constexpr Rect kScoreLabel{500, 880, 300, 100};
 constexpr Rect kScoreValue{100, 880, 380, 100};
@@ -44,6 +50,9 @@ constexpr Rect kGarageButton{40, 70, 260, 150};
 // Lose panel.
 constexpr Rect kLoseBody{90, 460, 900, 1000};
 constexpr Rect kLoseTitle{140, 840, 620, 130};
+constexpr Rect kLoseLevelImage{770, 845, 120, 120};
+constexpr Rect kLoseInner1{230, 540, 440, 220};  // behind the objectives
+constexpr Rect kLoseInner2{50, 240, 800, 190};   // behind the retry and offer buttons
 constexpr Rect kLoseObjectives{260, 560, 380, 180};
 constexpr Rect kLoseObjectiveIcon{230, 30, 120, 120};
 constexpr Rect kLoseObjectiveText{20, 30, 200, 120};
@@ -76,6 +85,13 @@ constexpr float kSlideTime = 0.5f;
 constexpr float kCoinFlight = 0.6f;
 constexpr engine::Vec2 kCoinSize{70, 70};
 constexpr float kSlideDistance = 1920;  // the panels slide up from below the screen
+// The end panels' look, and a boss level's.
+constexpr const char* kLevelImage = "LevelBadge";
+constexpr const char* kLoseInner = "EndPanelInner";
+constexpr const char* kBossBackground = "BossPanel";
+constexpr const char* kBossLevelImage = "LevelBadgeBoss";
+constexpr const char* kBossLoseInner1 = "BossPanelInner1";
+constexpr const char* kBossLoseInner2 = "BossPanelInner2";
 
 template <class F>
 std::function<void()> On(engine::Handle<GameUiManager> ui, F action) {
@@ -172,6 +188,14 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   ui.tweenPanelLocation = {middle.x, middle.y, 0};
   ui.defPanelLocation = {middle.x, middle.y - kSlideDistance, 0};
   ui.levelNumberTextInWinPanel = engine::MakeHandle(&Label(e, "Title", win, kWinTitle, "", FontSize::title));
+  ui.winBackgroundImage = engine::MakeHandle(win.GetComponent<engine::Image>());
+  engine::Image& winLevelImage = Box(e, "LevelImage", win, kWinLevelImage, engine::Color::white());
+  winLevelImage.SetSprite(kLevelImage);
+  ui.winImageLevel = engine::MakeHandle(&winLevelImage);
+  ui.bossBg = kBossBackground;
+  ui.bossImageLevel = kBossLevelImage;
+  ui.loseBossInternalPanel1 = kBossLoseInner1;
+  ui.loseBossInternalPanel2 = kBossLoseInner2;
   ui.winCloseButton = CloseAtTopLeft(e, win, kWinBody, On(self, [](GameUiManager& u) { u.GotoMenu(); })).handle();
   const float starsWidth = 3 * kWinStarSize + 2 * kWinStarsGap;
   for (int i = 0; i < 3; ++i) {
@@ -179,6 +203,12 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
     engine::Image& star = Box(e, "WinStar" + std::to_string(i + 1), win, {x, kWinStarsY, kWinStarSize, kWinStarSize}, engine::Color::white());
     star.SetSprite("StarEmpty");
     ui.winImageStar.push_back(engine::MakeHandle(&star));
+    // The filled mark, shown by the panel's clip; showing it asks for the star's coins.
+    engine::Image& full = Box(e, "Full", star.gameObject(), {0, 0, kWinStarSize, kWinStarSize}, engine::Color::white());
+    full.SetSprite("StarFull");
+    full.SetRaycastTarget(false);
+    full.gameObject().AddComponent<AnimationStarCoin>().numberOfStar = i + 1;
+    full.gameObject().SetActive(false);
   }
   Object& scoreLabel = Label(e, "ScoreLabel", win, kScoreLabel, "levelend-score", FontSize::heading).gameObject();
   ui.CoinRewardParentforPoint = scoreLabel.handle();
@@ -196,6 +226,10 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   ui.winStreakBar = WinStreakScreens::BuildBar(e, win, kWinStreakBar);
   ui.winstreakPanel = ui.winStreakBar->gameObject().handle();
   ui.winStreakBar->gameObject().SetActive(false);
+  win.AddComponent<AnimationFunctions>();
+  engine::Animator& winClips = win.AddComponent<engine::Animator>();
+  winClips.SetController(std::string("WinPanel"));
+  ui.winStarAnimator = engine::MakeHandle(&winClips);
   Button(e, "NextButton", win, kNextButton, Palette::primary, "levelend-next", On(self, [](GameUiManager& u) { u.GotoNextLevel(); }));
   ui.goToMapButton =
       Button(e, "MapButton", win, kMapButton, Palette::secondary, "levelend-map", On(self, [](GameUiManager& u) { u.GotoMenu(); })).gameObject().handle();
@@ -210,6 +244,16 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   ui.losePanel = loseRoot->handle();
   ui.losePanelBG = lose.handle();
   ui.levelNumberTextInLosePanel = engine::MakeHandle(&Label(e, "Title", lose, kLoseTitle, "", FontSize::title));
+  ui.loseBackgroundImage = engine::MakeHandle(lose.GetComponent<engine::Image>());
+  engine::Image& loseLevelImage = Box(e, "LevelImage", lose, kLoseLevelImage, engine::Color::white());
+  loseLevelImage.SetSprite(kLevelImage);
+  ui.loseImageLevel = engine::MakeHandle(&loseLevelImage);
+  for (auto [name, rect, field] : {std::tuple{"Inner1", kLoseInner1, &ui.loseImageInternalPanel1}, std::tuple{"Inner2", kLoseInner2, &ui.loseImageInternalPanel2}}) {
+    engine::Image& inner = Box(e, name, lose, rect, engine::Color::white());
+    inner.SetSprite(kLoseInner);
+    inner.SetRaycastTarget(false);
+    *field = engine::MakeHandle(&inner);
+  }
   ui.loseCloseButton = CloseAtTopLeft(e, lose, kLoseBody, On(self, [](GameUiManager& u) { u.OnExitAndCloseTheGame(); })).handle();
   Object& loseOne = Place(e, "OneObjective", lose, kLoseObjectives);
   ui.loseObjectiveIcon = engine::MakeHandle(&Box(e, "Icon", loseOne, kLoseObjectiveIcon, engine::Color::white()));

@@ -13,6 +13,7 @@
 #include "engine/rendering/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LiftedWorld.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
@@ -207,6 +208,7 @@ void LevelTutorialLayout::Build(engine::Engine& e, Object& root, GameUiManager& 
   // ---- the dark panel and the containers drawn above it
   Object& dim = Stretch(e, root, "TutorialOverlay");
   Picture(dim, "Dim", L::kDim).SetRaycastTarget(false);
+  dim.AddComponent<engine::LiftedWorldAbove>();  // the lit board cells are drawn just above it
   dim.SetActive(false);
   ui.tutorialOverlay = dim.handle();
   ui.objectivePanelTutorialParent = Stretch(e, root, "ObjectivePanelTutorialParent").handle();

@@ -7,7 +7,11 @@
 #include "foundation/events/EventBroker.h"
 #include "foundation/navigation/AddPanelToScrollBlockers.h"
 
+#include "level_screen/hooks/AnimationFunctions.h"
+
+#include "engine/animation/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -130,11 +134,18 @@ CampaignMapBuilder::Parts CampaignMapBuilder::Build(engine::Engine& e, engine::O
     engine::Object& keyPlace = Place(e, "KeyPlace", body, {size / 2, size / 2, 0, 0});
     button.keyPlaceTransform = keyPlace.handle();
     button.keyPlace = (i / CampaignMapManager::zoneLength) % 2 == 0 ? CampaignMapButton::KeyPlace::UpLeft : CampaignMapButton::KeyPlace::UpRight;
+    // The key: a halo behind the picture, both played by the key's clips ("Glow" lights it).
     button.keyTemplate = [&e](engine::Object& parent) -> engine::Object* {
-      engine::Image& key = Box(e, "Key", parent, {-kKeySize / 2, -kKeySize / 2, kKeySize, kKeySize}, engine::Color{1, 1, 1, 1});
-      key.SetSprite("MapKey");
-      key.SetRaycastTarget(false);
-      return &key.gameObject();
+      engine::Object& key = Place(e, "Key", parent, {-kKeySize / 2, -kKeySize / 2, kKeySize, kKeySize});
+      const float halo = kKeySize * 1.8f;
+      engine::Image& glow = Box(e, "Glow", key, {(kKeySize - halo) / 2, (kKeySize - halo) / 2, halo, halo}, engine::Color{1, 1, 1, 0});
+      glow.SetSprite("GarageGlow");
+      glow.SetRaycastTarget(false);
+      engine::Image& picture = Box(e, "Picture", key, {0, 0, kKeySize, kKeySize}, engine::Color{1, 1, 1, 1});
+      picture.SetSprite("MapKey");
+      picture.SetRaycastTarget(false);
+      key.AddComponent<engine::Animator>().SetController(std::string("ZoneKey"));
+      return &key;
     };
     engine::Handle<CampaignMapButton> buttonHandle = engine::MakeHandle(&button);
     pressable.onClick().Connect([menuHandle, buttonHandle] {
@@ -164,6 +175,12 @@ CampaignMapBuilder::Parts CampaignMapBuilder::Build(engine::Engine& e, engine::O
   engine::Object& massive = cloud("MassiveCloud", kFirstButtonY, kZoneHeight, kCloudColor, &manager.massiveCloudText);
   manager.getKeyToUnlockPaneCoinCount = engine::MakeHandle(&Label(e, "Coins", massive, kCloudCoins, "", FontSize::heading, Palette::text));
   engine::Object& clearing = cloud("CloudAnimation", kFirstButtonY, kZoneHeight, kCloudColor, &manager.animatedCloudText);
+  // The clearing cloud fades by its clip, whose end starts the pan to the new zone.
+  clearing.AddComponent<engine::CanvasGroup>();
+  clearing.AddComponent<AnimationFunctions>();
+  engine::Animator& clearingClip = clearing.AddComponent<engine::Animator>();
+  clearingClip.SetController(std::string("ZoneCloud"));
+  manager.cloudAnimator = engine::MakeHandle(&clearingClip);
   clearing.SetActive(false);
   manager.massiveCloud = massive.handle();
   manager.comingSoonCloud = comingSoon.handle();

@@ -201,12 +201,15 @@ void CampaignMapManager::ButtonClaim() {
   EventBroker::CallStopSound("menu");
   EventBroker::CallCheckCampaignButtons();
   EventBroker::CallDisplayCoin();
-  // The clearing cloud plays its clip; its end starts the pan.
-  engine::Handle<CampaignMapManager> self = engine::MakeHandle(this);
-  Invoke("CloudCleared", cloudClearSeconds, [self] {
-    if (CampaignMapManager* me = self.Get()) SetActive(me->cloudAnimation, false);
+  // The clearing cloud plays its clip; the clip's event starts the pan.
+  engine::Animator* clip = cloudAnimator.Get();
+  if (clip == nullptr || !clip->isActiveAndEnabled()) {
+    engine::Log::Warning("map: the clearing cloud is not playing; the pan starts at once");
+    SetActive(cloudAnimation, false);
     EventBroker::CallStartCameraScroll();
-  });
+    return;
+  }
+  clip->SetTrigger("Start");
 }
 
 void CampaignMapManager::StartCameraScroll() {

@@ -7,7 +7,7 @@
 // The zone unlock, in order: back in the menu after the boss was won, the zone check finds it
 // beaten; the key shows on the boss button and flies to the zone chest, the boss to beat moves on
 // by 15 and the clouds move; the player claims the chest (its coins, a sound, the new zone's
-// buttons, the clearing cloud); when the cloud has cleared the view pans up to the next boss for
+// buttons, the clearing cloud's clip); the clip's event pans the view up to the next boss for
 // 6 s while dragging is blocked, and 2.5 s into the pan the new key glows there.
 //
 // A beaten zone's chest is kept until it is claimed: the zone is saved as pending
@@ -20,6 +20,7 @@
 
 #include "menu/campaign_map/CMScroll.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
@@ -51,8 +52,8 @@ class CampaignMapManager : public engine::Component {
   engine::ObjectHandle massiveCloud, comingSoonCloud, cloudAnimation;
   float massiveCloudOffset = 0;  // map units from a boss button up to the cloud placed on it
   engine::AnimationCurve curveScroll = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
-  // The clearing cloud's clip: how long it plays before it starts the pan.
-  float cloudClearSeconds = 1.2f;
+  // The clearing cloud's animator: its "Start" clip fades the cloud and starts the pan.
+  engine::Handle<engine::Animator> cloudAnimator;
   engine::Handle<engine::Text> zoneNameText, massiveCloudText, animatedCloudText, getKeyToUnlockPaneCoinCount,
       chestUnlockPanelCoinCount;
 

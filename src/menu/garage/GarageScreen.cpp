@@ -18,6 +18,7 @@
 #include "foundation/navigation/ClientCoordinator.h"
 
 #include "engine/animation/AnimationEventReceiver.h"
+#include "engine/animation/SkeletonAnimation.h"
 #include "engine/rendering/Camera.h"
 #include "engine/scene/Assets.h"
 #include "engine/time/Tweens.h"
@@ -256,6 +257,16 @@ void GarageScreen::RegisterTemplates(engine::Assets& assets) {
   for (const CharacterInfo& c : story.characters.caracterInfo) {
     sprite(c.characterImage);
     sprite(c.customerImage);
+    // The animated form: the still picture posed by the character's skeleton.
+    if (!c.animatedCharacter.empty() && !assets.HasTemplate(c.animatedCharacter))
+      assets.RegisterTemplate(c.animatedCharacter, [c](engine::Object& o) {
+        engine::RectTransform::Of(o).StretchToParent();
+        engine::Image& picture = o.AddComponent<engine::Image>();
+        picture.SetSprite(c.characterImage);
+        picture.SetRaycastTarget(false);
+        engine::SkeletonAnimation& skeleton = o.AddComponent<engine::SkeletonAnimation>();
+        skeleton.SetSkeletonData(c.animatedCharacter);
+      });
   }
   for (const char* icon : kRewardIcons) sprite(icon);
   for (const GarageStageLook& stage : story.stages) {

@@ -4,7 +4,9 @@
 
 #include "foundation/events/EventBroker.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Assets.h"
 #include "engine/ui/TextFormat.h"
 #include "engine/time/Routine.h"
 
@@ -123,22 +125,66 @@ void NewDialoguePresenter::SlotsForLine(const Dialogue& line) {
 void NewDialoguePresenter::SetDialogueBoxSettings() {
   if (engine::Button* next = dialogueSkipBtn.Get()) next->SetInteractable(false);
   if (engine::Text* t = dialogueText.Get()) t->SetText("");
-  for (auto& slot : slots_) {
+  entering_ = 0;
+  for (const auto& slot : slots_) entering_ += slot.characterChanged && slot.character != GameCharacters::None ? 1 : 0;
+  const bool entering = entering_ > 0;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    TalkingCharacterData& slot = slots_[i];
     if (slot.characterChanged) {
       EventBroker::CallPlaySound(slot.character != GameCharacters::None ? "ENTER-THE-CHARACTER" : "EXIT-THE-CHARACTER");
-      // A still picture leaves at once and the new character enters in its place.
-      if (engine::Image* image = slot.image.Get()) image->gameObject().SetActive(false);
-      Enter(slot);
+      const int generation = generation_;
+      ReleaseCharacters(i, [this, i, generation] {
+        if (generation == generation_ && i < slots_.size()) Enter(i);
+      });
+    } else if (slot.skeletonView.Get() != nullptr) {
+      SetCharacterAnimationSettings(slot);
     } else {
       SetCharacterImageSettings(slot);
     }
   }
-  // Still pictures enter at once: the line shows once both slots are set.
-  if (engine::Button* next = dialogueSkipBtn.Get()) next->SetInteractable(true);
-  displayDialogue();
+  // With no one entering the line shows now; else each entering character shows it.
+  if (!entering) {
+    if (engine::Button* next = dialogueSkipBtn.Get()) next->SetInteractable(true);
+    displayDialogue();
+  }
 }
 
-void NewDialoguePresenter::Enter(TalkingCharacterData& slot) {
+void NewDialoguePresenter::ReleaseChildren(engine::Object* anchor, const char* colour, bool reportLeftOvers) {
+  if (anchor == nullptr) return;
+  std::vector<engine::Object*> children;
+  for (int c = 0; c < anchor->transform().childCount(); ++c) children.push_back(&anchor->transform().GetChild(c).gameObject());
+  for (engine::Object* child : children) {
+    if (engine().assets().ReleaseInstance(child)) continue;
+    engine::Log::Warning("<color={}>Couldnt release character</color>", colour);
+    if (reportLeftOvers) engine::Log::Warning("<color={}>Character was still there</color>", colour);
+    engine().Destroy(child);
+  }
+}
+
+void NewDialoguePresenter::ReleaseCharacters(size_t index, std::function<void()> then) {
+  TalkingCharacterData& slot = slots_[index];
+  engine::SkeletonAnimation* view = slot.skeletonView.Get();
+  if (view == nullptr) {
+    if (engine::Image* image = slot.image.Get()) image->gameObject().SetActive(false);
+    then();
+    return;
+  }
+  EventBroker::CallPlaySound("EXIT-THE-CHARACTER");
+  view->SetAnimation(0, "Exit", false);
+  const float d = view->AnimationDuration("Exit");
+  slot.skeletonView.Reset();
+  engine::ObjectHandle anchor = slot.rectTransform;
+  const int generation = generation_;
+  StartRoutine([this, anchor, d, generation, then = std::move(then)]() -> engine::Routine {
+    co_await engine::WaitForSeconds(d);
+    if (generation != generation_) co_return;
+    ReleaseChildren(anchor.Get(), "blue", true);
+    then();
+  });
+}
+
+void NewDialoguePresenter::Enter(size_t index) {
+  TalkingCharacterData& slot = slots_[index];
   engine::Text* name = slot.nameText.Get();
   engine::Object* plate = name != nullptr && name->transform().parent() != nullptr ? &name->transform().parent()->gameObject() : nullptr;
   if (slot.character == GameCharacters::None) {
@@ -147,14 +193,87 @@ void NewDialoguePresenter::Enter(TalkingCharacterData& slot) {
     return;
   }
   const CharacterInfo* info = InfoOf(slot.character);
-  if (engine::Image* image = slot.image.Get(); image != nullptr && info != nullptr) image->SetSprite(info->characterImage);
-  if (plate != nullptr) plate->SetActive(true);
-  if (name != nullptr) {
-    name->gameObject().SetActive(true);
-    name->SetText(info != nullptr ? info->name : "");
+  // Kept by handle: an animated character shows its plate when it has been made.
+  const engine::ObjectHandle plateHandle = plate != nullptr ? plate->handle() : engine::ObjectHandle();
+  const engine::Handle<engine::Text> nameHandle = slot.nameText;
+  const std::string shownName = info != nullptr ? info->name : "";
+  const auto showPlate = [plateHandle, nameHandle, shownName] {
+    if (engine::Object* p = plateHandle.Get()) p->SetActive(true);
+    if (engine::Text* n = nameHandle.Get()) {
+      n->gameObject().SetActive(true);
+      n->SetText(shownName);
+    }
+  };
+  engine::Object* anchor = slot.rectTransform.Get();
+  if (info != nullptr && !info->animatedCharacter.empty() && anchor != nullptr && engine().assets().HasTemplate(info->animatedCharacter)) {
+    const int generation = generation_;
+    const engine::Handle<NewDialoguePresenter> self = engine::MakeHandle(this);
+    engine().assets().InstantiateAsync(info->animatedCharacter, anchor, [self, index, generation, showPlate](const engine::AssetHandle<engine::Object>& h) {
+      NewDialoguePresenter* box = self.Get();
+      engine::Object* character = h.instance().Get();
+      if (box == nullptr || character == nullptr) return;
+      box->CharacterMade(index, generation, *character, showPlate);
+    });
+    return;
   }
+  if (engine::Image* image = slot.image.Get(); image != nullptr && info != nullptr) image->SetSprite(info->characterImage);
+  showPlate();
   SetCharacterImageSettings(slot);
   slot.characterChanged = false;
+  Entered(index);
+}
+
+void NewDialoguePresenter::CharacterMade(size_t index, int generation, engine::Object& character, const std::function<void()>& showPlate) {
+  if (generation != generation_ || index >= slots_.size()) {
+    engine().assets().ReleaseInstance(&character);  // the dialogue moved on while it loaded
+    return;
+  }
+  TalkingCharacterData& entered = slots_[index];
+  entered.skeletonView = engine::MakeHandle(character.GetComponent<engine::SkeletonAnimation>());
+  engine::SkeletonAnimation* view = entered.skeletonView.Get();
+  showPlate();
+  if (view == nullptr) {  // not a skeletal character after all: the still picture stands in
+    engine().assets().ReleaseInstance(&character);
+    SetCharacterImageSettings(entered);
+    entered.characterChanged = false;
+    Entered(index);
+    return;
+  }
+  engine::TrackEntryRef enter = view->SetAnimation(0, "Enter", false);
+  SetCharacterAnimationSettings(entered);
+  entered.characterChanged = false;
+  if (!enter) {
+    Entered(index);
+    return;
+  }
+  const engine::Handle<NewDialoguePresenter> self = engine::MakeHandle(this);
+  enter->complete.Connect([self, index, generation](engine::TrackEntry&) {
+    NewDialoguePresenter* box = self.Get();
+    if (box != nullptr && generation == box->generation_) box->Entered(index);
+  });
+}
+
+void NewDialoguePresenter::Entered(size_t) {
+  // The line shows once, when the last character entering for it has entered.
+  if (--entering_ > 0) return;
+  if (engine::Button* next = dialogueSkipBtn.Get()) next->SetInteractable(true);
+  displayDialogue();
+}
+
+void NewDialoguePresenter::SetCharacterAnimationSettings(TalkingCharacterData& slot) {
+  engine::SkeletonAnimation* view = slot.skeletonView.Get();
+  if (view == nullptr) return;
+  if (engine::Image* image = slot.image.Get()) image->gameObject().SetActive(false);
+  if (slot.characterChanged) EventBroker::CallPlaySound("ENTER-THE-CHARACTER");
+  if (!slot.isTalking) {
+    view->SetColor(listenerTint);
+    return;
+  }
+  view->SetColor(engine::Color::white());
+  const std::string expression = Ulvren::EnumToText(slot.emotion);
+  view->SetSkin(expression);
+  if (slot.characterChanged) view->AddAnimation(0, expression, true, 1.0f);
+  else view->SetAnimation(0, expression, true);
 }
 
 void NewDialoguePresenter::SetCharacterImageSettings(TalkingCharacterData& slot) {
@@ -177,6 +296,8 @@ void NewDialoguePresenter::displayDialogue() {
 
 void NewDialoguePresenter::GoToNextDialogue() {
   if (!active_ || dialogues_.empty()) return;
+  // Held while characters enter: the line has not shown yet.
+  if (const engine::Button* next = dialogueSkipBtn.Get(); next != nullptr && !next->interactable()) return;
   ++dialogueIndex_;
   if (dialogueIndex_ < static_cast<int>(dialogues_.size())) {
     SlotsForLine(dialogues_[static_cast<size_t>(dialogueIndex_)]);
@@ -195,9 +316,13 @@ void NewDialoguePresenter::StopLineSound() {
 }
 
 void NewDialoguePresenter::resetDialogueSettings() {
-  StopLineSound();
-  for (auto& slot : slots_)
+  ++generation_;  // characters still entering or leaving stop there
+  for (auto& slot : slots_) {
+    ReleaseChildren(slot.rectTransform.Get(), "red", false);
+    slot.skeletonView.Reset();
     if (engine::Image* image = slot.image.Get()) image->gameObject().SetActive(false);
+  }
+  StopLineSound();
   slots_.clear();
   SetShown(dialogueCanvas, false);
 }
@@ -222,11 +347,13 @@ void NewDialoguePresenter::End() {
 
 void NewDialoguePresenter::ForceHideDialogueBox(bool callOnCompleteAction) {
   ++generation_;
-  StopLineSound();
   for (auto& slot : slots_) {
+    ReleaseChildren(slot.rectTransform.Get(), "red", true);
+    slot.skeletonView.Reset();
     if (engine::Image* image = slot.image.Get()) image->gameObject().SetActive(false);
     if (engine::Text* name = slot.nameText.Get()) name->gameObject().SetActive(false);
   }
+  StopLineSound();
   slots_.clear();
   SetShown(dialogueCanvas, false);
   queue_.clear();

@@ -9,14 +9,17 @@
 // Every dialogue waits 1 s before it shows. A dialogue asked for while another is waiting or on
 // screen is queued and shown after it, so the end action of each one runs.
 //
-// Characters are the still pictures of the character table (a character whose animated form is
-// set is drawn with its still picture too); they enter at once, so a line shows (and its voice
-// plays) once its two slots are set.
+// A character whose animated form is set (CharacterInfo::animatedCharacter, a template of a
+// skeletal character, content/skeletons/) is instantiated under its slot's anchor and plays
+// "Enter"; the line shows (and its voice plays) when every character entering for it has entered. It then loops the animation
+// of its expression, wearing the skin of that name, tinted dark while it listens, and plays
+// "Exit" before it is released. A character without one is its still picture, which enters at once.
 
 #include "menu/garage/GarageRecords.h"
 
 #include "foundation/events/EventBrokerTypes.h"
 
+#include "engine/animation/SkeletonAnimation.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
@@ -24,6 +27,7 @@
 #include "engine/ui/Text.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,7 @@ class NewDialoguePresenter : public engine::Component {
   struct TalkingCharacterData {
     GameCharacters character = GameCharacters::None;
     Emotion emotion = Emotion::Normal;
+    engine::Handle<engine::SkeletonAnimation> skeletonView;
     engine::ObjectHandle rectTransform;
     engine::Handle<engine::Image> image;
     engine::Handle<engine::Text> nameText;
@@ -80,12 +85,18 @@ class NewDialoguePresenter : public engine::Component {
   std::vector<TalkingCharacterData> slots_;
   int dialogueIndex_ = 0;
   int generation_ = 0;  // a forced hide ends the waits of what it hid
+  int entering_ = 0;    // characters still entering for the line shown
 
   void Begin(Pending next);
   void SetUpSlots(const Dialogue& first);
   void SlotsForLine(const Dialogue& line);
   void SetDialogueBoxSettings();
-  void Enter(TalkingCharacterData& slot);
+  void ReleaseCharacters(size_t slot, std::function<void()> then);
+  void ReleaseChildren(engine::Object* anchor, const char* colour, bool reportLeftOvers);
+  void Enter(size_t slot);
+  void CharacterMade(size_t slot, int generation, engine::Object& character, const std::function<void()>& showPlate);
+  void Entered(size_t slot);
+  void SetCharacterAnimationSettings(TalkingCharacterData& slot);
   void SetCharacterImageSettings(TalkingCharacterData& slot);
   void displayDialogue();
   void resetDialogueSettings();

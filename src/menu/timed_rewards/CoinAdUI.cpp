@@ -35,6 +35,7 @@ void CoinAdUI::OnTime(const engine::DateTime& now) {
     if (engine::Text* t = timerText.Get()) t->gameObject().SetActive(true);
     if (engine::Text* t = ReadyText.Get()) t->gameObject().SetActive(false);
     for (const engine::ObjectHandle* o : {&onImage, &adButton, &SunRayEffectImage, &StarsMapButtons}) Show(*o, false);
+    if (engine::Animator* clip = animator.Get()) clip->SetEnabled(false);
     StartCountdown(*unlock);
     return;
   }
@@ -50,6 +51,7 @@ void CoinAdUI::Ready(bool error) {
   if (engine::Text* t = timerText.Get()) t->gameObject().SetActive(false);
   if (engine::Text* t = ReadyText.Get()) t->gameObject().SetActive(!error);
   for (const engine::ObjectHandle* o : {&onImage, &adButton, &SunRayEffectImage, &StarsMapButtons}) Show(*o, true);
+  if (engine::Animator* clip = animator.Get()) clip->SetEnabled(true);
   Show(timerErrorText, error);
 }
 

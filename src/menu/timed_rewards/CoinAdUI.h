@@ -6,6 +6,7 @@
 
 #include "menu/timed_rewards/TimedCoinGift.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Object.h"
 
 class CoinAdUI : public TimedCoinGift {
@@ -17,6 +18,8 @@ class CoinAdUI : public TimedCoinGift {
   engine::Handle<engine::Text> ReadyText;
   engine::ObjectHandle timerErrorText, adButton, OffImage, onImage, SunRayEffectImage, StarsMapButtons;
   engine::ObjectHandle coinTarget;
+  // The button's clip (content/animators/CoinAdButton.json), playing while the button is ready.
+  engine::Handle<engine::Animator> animator;
 
   CoinAdUI() { timerCounterrKey = key; }
 

@@ -8,6 +8,7 @@
 #include "online/NotificationManager.h"
 #include "online/PurchaseRewards.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
 #include "engine/time/Tweens.h"
@@ -193,6 +194,12 @@ void Popup_DailyRewards::RewardList(const Ulvren::BundleReward& reward) {
 
 // ---------------------------------------------------------------- the boxes
 
+void Popup_DailyRewards::SetDissolve(engine::Object* object, bool on) {
+  if (object == nullptr) return;
+  if (engine::Animator* clip = object->GetComponent<engine::Animator>(); clip != nullptr && clip->HasParameter("Dissolve"))
+    clip->SetBool("Dissolve", on);
+}
+
 void Popup_DailyRewards::OpenBox(int element, std::function<void()> then) {
   engine::Object* box = At(boxes, element);
   if (box == nullptr) {
@@ -213,11 +220,12 @@ void Popup_DailyRewards::OpenBox(int element, std::function<void()> then) {
 
 void Popup_DailyRewards::AnimationForDailyRewad(int k) {
   engine::Log::Info("daily rewards: opening the box of streak day {}", k + 1);
+  if (engine::Text* label = At(daysText, k)) SetDissolve(&label->gameObject(), true);
   engine::Handle<Popup_DailyRewards> self = engine::MakeHandle(this);
   OpenBox(k, [self, k] {
     Popup_DailyRewards* popup = self.Get();
     if (popup == nullptr) return;
-    if (engine::Object* box = At(popup->boxes, k)) box->SetActive(false);
+    SetDissolve(At(popup->boxes, k), true);
     engine::Object* image = At(popup->rewardsImage, k);
     const auto closeLater = [self] {
       if (Popup_DailyRewards* p = self.Get())
@@ -236,8 +244,25 @@ void Popup_DailyRewards::AnimationForDailyRewad(int k) {
 void Popup_DailyRewards::AnimationForDayRewad(int k) {
   engine::Log::Info("daily rewards: opening the box of bundle {}", k - kFirstBundleElement + 1);
   engine::Handle<Popup_DailyRewards> self = engine::MakeHandle(this);
-  OpenBox(k, [self, k] {
-    if (Popup_DailyRewards* popup = self.Get()) popup->Mark(k);
+  const auto openBox = [self, k] {
+    Popup_DailyRewards* popup = self.Get();
+    if (popup == nullptr) return;
+    popup->OpenBox(k, [self, k] {
+      Popup_DailyRewards* opened = self.Get();
+      if (opened == nullptr) return;
+      SetDissolve(At(opened->boxes, k), true);
+      opened->Mark(k);
+    });
+  };
+  engine::Text* label = At(daysText, k);
+  if (label == nullptr) {
+    openBox();
+    return;
+  }
+  engine::Handle<engine::Text> labelHandle = engine::MakeHandle(label);
+  engine::Tweens::Scale(label->gameObject(), 1.0f, 0.1f).OnComplete([labelHandle, openBox] {
+    if (engine::Text* l = labelHandle.Get()) SetDissolve(&l->gameObject(), true);
+    openBox();
   });
 }
 

@@ -58,6 +58,9 @@ class Popup_DailyRewards : public Popup {
   int daysCounter = 0;
   engine::Handle<engine::Button> claimButton;
   engine::Handle<engine::Slider> daysSlider;
+  // The boxes' and labels' dissolve: the clip of content/animators, switched by its "Dissolve".
+  static constexpr const char* dissolveClip = "Dissolve";
+  static void SetDissolve(engine::Object* object, bool on);
   std::vector<engine::ObjectHandle> ticks, boxes, rewardsImage;
   std::vector<engine::Handle<engine::Text>> daysText;
   AnalyticsEventManager::ResourceType resourceType = AnalyticsEventManager::ResourceType::coin;

@@ -12,8 +12,10 @@
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/scene/GameSceneManager.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Assets.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -154,9 +156,15 @@ void BuildDailyRewards(engine::Object& root) {
       image.transform().SetLocalScale({0, 0, 1});
       popup.rewardsImage[static_cast<size_t>(element)] = image.handle();
     }
-    popup.boxes[static_cast<size_t>(element)] = Box(e, "Box", slot, {boxX, kDayBox.y, kDayBoxSize, kDayBoxSize}, kBoxColor).gameObject().handle();
+    engine::Object& box = Box(e, "Box", slot, {boxX, kDayBox.y, kDayBoxSize, kDayBoxSize}, kBoxColor).gameObject();
+    popup.boxes[static_cast<size_t>(element)] = box.handle();
     engine::Text& label = Label(e, "Day", slot, {0, kDayLabel.y, cell.width, kDayLabel.height}, "", FontSize::small);
     label.SetText(DayLabel(day));
+    // The boxes and labels dissolve by their clip when the claim switches it on.
+    for (engine::Object* dissolving : {&box, &label.gameObject()}) {
+      dissolving->AddComponent<engine::CanvasGroup>();
+      dissolving->AddComponent<engine::Animator>().SetController(std::string(Popup_DailyRewards::dissolveClip));
+    }
     popup.daysText[static_cast<size_t>(element)] = engine::MakeHandle(&label);
     engine::Object& tick = Box(e, "Tick", slot, {(cell.width - kDayTick.width) / 2, kDayTick.y, kDayTick.width, kDayTick.height}, kTickColor).gameObject();
     tick.SetActive(false);
@@ -335,6 +343,10 @@ CoinAdUI& BuildCoinAdButton(engine::Engine& e, engine::Object& parent, Rect rect
   button.onImage = on.handle();
   button.StarsMapButtons = Box(e, "Stars", root, {rect.width - 36, rect.height - 36, 30, 30}, Palette::onDark).gameObject().handle();
   button.adButton = Button(e, "AdButton", root, whole, {0, 0, 0, 0}, "", Call(self, &CoinAdUI::OnButtonPress)).gameObject().handle();
+  engine::Animator& clip = root.AddComponent<engine::Animator>();
+  clip.SetController(std::string("CoinAdButton"));
+  clip.SetEnabled(false);  // until the button is known to be ready
+  button.animator = engine::MakeHandle(&clip);
   button.ReadyText = engine::MakeHandle(&Label(e, "ReadyText", root, whole, "timed-coin-ad-button", FontSize::small));
   engine::Text& timer = Label(e, "TimerText", root, whole, "", FontSize::small, Palette::onDark);
   timer.gameObject().SetActive(false);

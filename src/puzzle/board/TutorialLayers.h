@@ -1,8 +1,9 @@
 #pragma once
 // The tutorial highlight of a board object: its renderer moves to the sorting layer named
-// "Tutorial" followed by the layer it is on, above the tutorial's dark panel, and back again.
+// "Tutorial" followed by the layer it is on, drawn above the tutorial's dark panel, and back again.
 
 #include "engine/rendering/Renderer.h"
+#include "engine/ui/LiftedWorld.h"
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace TutorialLayers {
 inline void ToTutorial(engine::Renderer* renderer, std::string& defaultLayer, std::string& tutorialLayer) {
   if (renderer == nullptr) return;
   defaultLayer = renderer->sortingLayerName();
-  tutorialLayer = "Tutorial" + defaultLayer;
+  tutorialLayer = engine::LiftedWorldAbove::LayerOf(defaultLayer);
   renderer->SetSortingLayerName(tutorialLayer);
 }
 

@@ -44,6 +44,7 @@
 #include "engine/rendering/SpriteMask.h"
 #include "engine/rendering/SpriteRenderer.h"
 #include "engine/rendering/TrailRenderer.h"
+#include "engine/ui/LiftedWorld.h"
 
 #include <fmt/format.h>
 
@@ -480,7 +481,7 @@ void Register(engine::Assets& assets) {
   // A board object lit up by a tutorial step moves to "Tutorial" + its layer: those layers draw in
   // front of the board in the board's own order, so a lit start point stays above its lit tile.
   for (const std::string& layer : kBoardLayers)
-    if (!engine::SortingLayers::IsRegistered("Tutorial" + layer)) engine::SortingLayers::Add("Tutorial" + layer);
+    if (const std::string lit = engine::LiftedWorldAbove::LayerOf(layer); !engine::SortingLayers::IsRegistered(lit)) engine::SortingLayers::Add(lit);
 
   AddSprite(assets, kGridFace);
   // The backgrounds of the campaign's zones: two for a level, three for the boss.

@@ -2,10 +2,14 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/rendering/SpriteRenderer.h"
+#include "engine/scene/Content.h"
+#include "engine/ui/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -259,6 +263,55 @@ TEST_F(AnimatorFixture, StateBehavioursNamedInTheControllerRunOnEnterUpdateAndEx
   EXPECT_EQ(b->exits, 1);
 }
 
+// A clearing cloud: its alpha falls over the clip, a child's scale pulses in a loop, and the end
+// of the fade holds its last value.
+TEST(AnimatorCurvesTest, CurvesSetTheirPropertiesAlongTheClipOnTheObjectAndItsChildren) {
+  Engine eng;
+  Object& cloud = eng.CreateObject("Cloud");
+  auto& group = cloud.AddComponent<CanvasGroup>();
+  Object& puff = eng.CreateObject("Puff");
+  puff.transform().SetParent(&cloud.transform(), false);
+  auto& sprite = puff.AddComponent<SpriteRenderer>();
+  auto& animator = cloud.AddComponent<Animator>();
+  animator.SetController(Controller(R"({
+    "parameters": [{"name": "Start", "type": "trigger"}],
+    "states": [
+      {"name": "Idle", "length": 1, "loop": true,
+       "curves": [{"property": "scale", "path": "Puff", "keys": [[0, 1], [0.5, 2], [1, 1]]}]},
+      {"name": "Clear", "length": 1,
+       "curves": [{"property": "alpha", "keys": [[0, 1], [1, 0]]},
+                  {"property": "alpha", "path": "Puff", "keys": [[0, 1], [0.5, 0]]},
+                  {"property": "active", "path": "Puff", "keys": [[0, 1], [0.75, 0]]},
+                  {"property": "rotation", "path": "Missing", "keys": [[0, 0], [1, 90]]}]}
+    ],
+    "transitions": [{"from": "Idle", "to": "Clear", "conditions": [{"parameter": "Start", "mode": "if"}]}]
+  })"));
+  const auto steps = [&](int n) {
+    for (int i = 0; i < n; ++i) eng.Step(0.25f);
+  };
+  steps(1);  // Idle entered when the controller was set: 0.25 s in
+  EXPECT_NEAR(puff.transform().localScale().x, 1.5f, 1e-4);
+  steps(4);  // looped: 0.25 s into the second pass
+  EXPECT_NEAR(puff.transform().localScale().y, 1.5f, 1e-4);
+  EXPECT_FLOAT_EQ(puff.transform().localScale().z, 1.0f);
+
+  animator.SetTrigger("Start");
+  steps(1);  // switches to Clear, which applies its first keys at once
+  EXPECT_FLOAT_EQ(group.alpha(), 1.0f);
+  steps(1);
+  EXPECT_NEAR(group.alpha(), 0.75f, 1e-4);
+  EXPECT_NEAR(sprite.color().a, 0.5f, 1e-4);
+  steps(1);
+  EXPECT_TRUE(puff.activeSelf());  // "active" holds its key until the next one
+  steps(1);
+  EXPECT_FALSE(puff.activeSelf());
+  steps(1);
+  EXPECT_FLOAT_EQ(group.alpha(), 0.0f);
+  EXPECT_FLOAT_EQ(sprite.color().a, 0.0f);
+  steps(4);  // past the end the last value holds
+  EXPECT_FLOAT_EQ(group.alpha(), 0.0f);
+}
+
 TEST(AnimatorControllerTest, FaultyControllersAreRefusedWithAReason) {
   struct Case {
     const char* json;
@@ -276,12 +329,29 @@ TEST(AnimatorControllerTest, FaultyControllersAreRefusedWithAReason) {
       {R"({"states": [{"name": "A"}], "defaultState": "B"})", "default state \"B\""},
       {R"({"parameters": [{"name": "P", "type": "colour"}], "states": [{"name": "A"}]})", "unknown parameter type"},
       {R"({"states": [{"name": "A", "length": "long"}]})", "must be a number"},
+      {R"({"states": [{"name": "A", "curves": [{"property": "alpha", "keys": [[0, 1]]}]}]})", "curves but no clip length"},
+      {R"({"states": [{"name": "A", "length": 1, "curves": [{"property": "colour", "keys": [[0, 1]]}]}]})",
+       "unknown property \"colour\""},
+      {R"({"states": [{"name": "A", "length": 1, "curves": [{"property": "alpha", "keys": [[0, 1], [1.5, 0]]}]}]})",
+       "outside the clip"},
+      {R"({"states": [{"name": "A", "length": 1, "curves": [{"property": "scale", "keys": [[0]]}]}]})", "[seconds, value]"},
+      {R"({"states": [{"name": "A", "length": 1, "curves": [{"property": "scale", "keys": []}]}]})", "has no keys"},
   };
   for (const Case& c : cases) {
     auto r = AnimatorController::Parse(c.json, "bad");
     EXPECT_FALSE(r.ok()) << c.json;
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
   }
+}
+
+TEST(AnimatorControllerTest, EveryControllerOfTheContentFolderLoads) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Content::Folder() / "animators")) {
+    if (entry.path().extension() != ".json") continue;
+    ++count;
+    EXPECT_TRUE(AnimatorController::Load(entry.path().stem().string()).ok()) << entry.path();
+  }
+  EXPECT_GT(count, 0);
 }
 
 TEST(AnimatorControllerTest, LoadingTakesOnlyPlainNames) {

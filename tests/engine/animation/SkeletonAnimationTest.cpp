@@ -1,8 +1,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/animation/SkeletonAnimation.h"
+#include "engine/rendering/Camera.h"
+#include "engine/rendering/WorldDrawList.h"
+#include "engine/scene/Content.h"
+#include "engine/ui/Image.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -135,4 +142,43 @@ TEST(SkeletonDataTest, FaultyDataIsRefused) {
                            R"({"animations": [{"name": "a", "duration": -1}]})", R"({"skins": [3]})"}) {
     EXPECT_FALSE(SkeletonData::Parse(json, "bad").ok()) << json;
   }
+}
+
+TEST(SkeletonDataTest, EverySkeletonOfTheContentFolderLoads) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(engine::Content::Folder() / "skeletons")) {
+    if (entry.path().extension() != ".json") continue;
+    ++count;
+    const auto loaded = engine::SkeletonData::Load(entry.path().stem().string());
+    EXPECT_TRUE(loaded.ok()) << entry.path() << ": " << loaded.error;
+  }
+  EXPECT_GT(count, 0);
+}
+
+// A character on an interface object is drawn as its picture: its animation poses the picture
+// and its tint becomes the picture's tint.
+TEST(SkeletonDataTest, AnInterfaceCharacterPosesItsPicture) {
+  engine::Engine eng;
+  engine::Object& o = eng.CreateObject("Character");
+  engine::Image& picture = o.AddComponent<engine::Image>();
+  engine::SkeletonAnimation& skeleton = o.AddComponent<engine::SkeletonAnimation>();
+  auto data = std::make_shared<engine::SkeletonData>("Figure");
+  nlohmann::json fade = nlohmann::json::parse(R"({"property": "alpha", "keys": [[0, 0], [1, 1]]})");
+  nlohmann::json grow = nlohmann::json::parse(R"({"property": "scale", "keys": [[0, 0.5], [1, 1]]})");
+  data->AddAnimation("Enter", 1.0f, {}, {engine::ClipCurve::Read(fade, 1, "Enter"), engine::ClipCurve::Read(grow, 1, "Enter")});
+  skeleton.SetSkeletonData(data);
+  skeleton.SetAnimation(0, "Enter", false);
+  skeleton.SetColor({0.3f, 0.3f, 0.3f, 1});
+  eng.Step(0.25f);
+  eng.Step(0.25f);
+  EXPECT_NEAR(picture.color().a, 0.5f, 0.02f);
+  EXPECT_NEAR(o.transform().localScale().x, 0.75f, 0.02f);
+  EXPECT_EQ(picture.tint(), (engine::Color{0.3f, 0.3f, 0.3f, 1}));
+  // The world does not draw it a second time.
+  engine::Object& cameraObject = eng.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.SetOrthographicSize(5);
+  cameraObject.transform().SetPosition({0, 0, -10});
+  EXPECT_TRUE(engine::BuildWorldDrawList(eng, camera).empty());
 }

@@ -9,7 +9,9 @@
 #include "menu/campaign_map/CampaignMapManager.h"
 #include "menu/campaign_map/CampaignMapScroll.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/input/Input.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/scene/SceneDump.h"
 #include "engine/ui/RectTransform.h"
 
@@ -263,6 +265,68 @@ TEST_F(CampaignMapTest, ClaimingTheChestPaysOnceThenTheCloudClearsAndTheViewPans
   // A claim with no zone waiting pays nothing.
   manager()->ButtonClaim();
   EXPECT_EQ(owners.coins, coins + 250);
+}
+
+// The zone unlock frame by frame, from the menu entered after the boss's win: the key flies to
+// the chest, the claim starts the cloud's clip, whose alpha falls; the camera stays until the
+// clip's event raises the pan, then moves; 2.5 s into the pan the new key is made and glows.
+TEST_F(CampaignMapTest, TheZoneUnlockPlaysItsClipsInOrderFrameByFrame) {
+  Won(14);
+  EnterMenu();
+  OpenMap();
+  EventBroker::CallCheckUnlockZone(14);
+  Seconds(1.2f);
+  ASSERT_TRUE(menu()->panelChest->activeSelf());
+  long scrollFrame = -1;
+  struct PanWatch {
+    long* frame;
+    engine::Engine* eng;
+    void Raised() { *frame = eng->time().frameCount; }
+  } watch{&scrollFrame, &*eng};
+  EventBroker::StartCameraScroll.Subscribe(&watch, &PanWatch::Raised);
+  engine::Object* cloud = manager()->cloudAnimation.Get();
+  engine::Object* camera = manager()->cMVCamTransform.Get();
+  ASSERT_NE(cloud, nullptr);
+  ASSERT_NE(camera, nullptr);
+  auto* group = cloud->GetComponent<engine::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
+  const float cameraStart = camera->transform().position().y;
+
+  manager()->ButtonClaim();
+  const long claimFrame = eng->time().frameCount;
+  std::vector<float> alphas;
+  long cameraMoved = -1, keyMade = -1;
+  std::string keyState;
+  while (eng->time().frameCount < claimFrame + 60 * 10) {
+    eng->Step(1.0f / 60);
+    const long frame = eng->time().frameCount;
+    if (cloud->activeSelf()) alphas.push_back(group->alpha());
+    if (cameraMoved < 0 && std::abs(camera->transform().position().y - cameraStart) > 1e-3f) cameraMoved = frame;
+    if (keyMade < 0 && button(29)->keyObjectAfterCreated.Get() != nullptr) {
+      keyMade = frame;
+      eng->Step(1.0f / 60);
+      keyState = button(29)->keyObjectAfterCreated->GetComponent<engine::Animator>()->currentStateName();
+    }
+  }
+  EventBroker::StartCameraScroll.Unsubscribe(&watch, &PanWatch::Raised);
+
+  // The cloud fades over its clip (about 1.2 s) and is hidden at its end.
+  ASSERT_GE(alphas.size(), 60u);
+  for (size_t i = 1; i < alphas.size(); ++i) EXPECT_LE(alphas[i], alphas[i - 1] + 1e-5f) << "frame " << i;
+  EXPECT_LT(alphas.back(), 0.1f);
+  EXPECT_FALSE(cloud->activeSelf());
+  // The clip's event raised the pan once the fade was over; the camera moved only after it.
+  ASSERT_GT(scrollFrame, 0);
+  EXPECT_NEAR(static_cast<double>(scrollFrame - claimFrame) / 60.0, 1.2, 0.05);
+  ASSERT_GT(cameraMoved, 0);
+  EXPECT_GT(cameraMoved, scrollFrame);
+  EXPECT_LE(cameraMoved, scrollFrame + 2);
+  // 2.5 s into the pan the new key is made and glows.
+  ASSERT_GT(keyMade, 0);
+  EXPECT_NEAR(static_cast<double>(keyMade - scrollFrame) / 60.0, 2.5, 0.05);
+  EXPECT_EQ(keyState, "Glow");
+  EXPECT_FALSE(manager()->panning());
 }
 
 TEST_F(CampaignMapTest, TheLastUnlockableBossOpensTheUnfinishedEndAndThePanGoesToTheComingSoonCloud) {

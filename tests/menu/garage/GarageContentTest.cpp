@@ -3,8 +3,10 @@
 
 #include "menu/garage/GarageContent.h"
 
+#include "foundation/audio/SoundTable.h"
 #include "foundation/data/GameSaveKeys.h"
 
+#include "engine/animation/SkeletonData.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Content.h"
 
@@ -13,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <unistd.h>
 
@@ -41,6 +44,34 @@ TEST(GarageContent, TheShippedStoryReadsWithoutMistakes) {
   // The ids are save keys: the game's table holds them, so no catalogue entry writes over them.
   for (const GarageStageLook& stage : story.stages) EXPECT_TRUE(Ulvren::IsGameSaveKey(stage.data.stageID)) << stage.data.stageID;
   for (const GarageItemLook& item : story.items) EXPECT_TRUE(Ulvren::IsGameSaveKey(item.iD)) << item.iD;
+}
+
+// Every line of the story is voiced, by a sound of the game's table; every member of the cast has
+// its skeletal character.
+TEST(GarageContent, EveryLineHasAVoiceOfTheSoundTableAndEveryCharacterItsSkeleton) {
+  std::vector<std::string> errors;
+  const GarageStoryContent story = GarageContent::Load(errors);
+  std::set<std::string> sounds;
+  for (const SoundTableRow& row : SoundTableRows()) sounds.insert(std::string(row.name));
+  int lines = 0;
+  const auto check = [&](const std::vector<Dialogue>& dialogues) {
+    for (const Dialogue& d : dialogues) {
+      ++lines;
+      EXPECT_TRUE(sounds.count(d.dialogueSoundName)) << "\"" << d.dialogueSoundName << "\" of the line \"" << d.dialogue << "\"";
+    }
+  };
+  for (const GarageStageLook& stage : story.stages) {
+    const std::shared_ptr<Stage>& s = stage.data.stageDialogue;
+    if (!s) continue;
+    check(s->introDialogue);
+    check(s->outroDialogue);
+    for (const QuestDialogue& q : s->questDialogues) check(q.dialogues);
+  }
+  EXPECT_GE(lines, 59);
+  for (int c = 1; c <= 8; ++c) {
+    const CharacterInfo& info = story.characters.caracterInfo.at(static_cast<size_t>(c));
+    EXPECT_TRUE(engine::SkeletonData::Load(info.animatedCharacter).ok()) << info.name;
+  }
 }
 
 // Wrenches come from won levels and the onboarding gifts; the quests must cost at least all of

@@ -69,6 +69,11 @@ class GarageTest : public menutest::MenuTest {
     return nullptr;
   }
 
+  // The story's characters drawn as their still pictures, without their animated forms.
+  void StillPictures() {
+    for (CharacterInfo& c : garage()->CharacterInfo.caracterInfo) c.animatedCharacter.clear();
+  }
+
   // The menu and its garage tab, opened as the tab bar does.
   void OpenGarage() {
     EnterMenu();
@@ -79,7 +84,12 @@ class GarageTest : public menutest::MenuTest {
   std::vector<std::string> ReadDialogue() {
     std::vector<std::string> lines;
     Seconds(1.1f);
-    for (int guard = 0; guard < 200 && dialogue()->busy(); ++guard) {
+    for (int guard = 0; guard < 2000 && dialogue()->busy(); ++guard) {
+      // Characters entering hold the next button until the line shows.
+      if (engine::Button* next = dialogue()->dialogueSkipBtn.Get(); next != nullptr && !next->interactable()) {
+        eng->StepFrames(2);
+        continue;
+      }
       if (engine::Text* t = dialogue()->dialogueText.Get(); t != nullptr && !t->text().empty()) lines.push_back(t->text());
       dialogue()->GoToNextDialogue();
       eng->StepFrames(2);
