@@ -287,10 +287,11 @@ const std::vector<int16_t>* ClipBank::Samples(const std::string& clip, float pit
 
 void ClipBank::KeepOnly(const std::set<std::string>& playing) {
   std::lock_guard lock(mutex_);
-  for (auto& [name, entry] : entries_) {
-    if (!entry.isLong || !entry.handedOut || playing.count(name)) continue;
+  for (auto& [key, entry] : entries_) {
+    if (!entry.isLong || !entry.handedOut || playing.count(key)) continue;
     entry.samples.reset();
     entry.handedOut = false;
+    const std::string& name = key;  // a lambda may not take a structured binding (clang 14)
     std::erase_if(pitched_, [&](const auto& p) { return p.first.first == name; });
   }
 }

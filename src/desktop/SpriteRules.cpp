@@ -206,7 +206,8 @@ SpriteRules SpriteRules::Read(const engine::ContentReader& reader) {
 }
 
 void SpriteRules::ReadDrawings(const engine::JsonField& drawings) {
-  for (const auto& [name, field] : drawings.Members()) {
+  for (const auto& [key, field] : drawings.Members()) {
+    const std::string& name = key;  // a lambda may not take a structured binding (clang 14)
     if (!field.ExpectObject()) continue;
     if (std::any_of(kShapes.begin(), kShapes.end(), [&](const ShapeName& s) { return name == s.name; }))
       field.Error("a drawing cannot take the name of the painter's own shape \"" + name + "\"");
