@@ -58,7 +58,7 @@ TEST_F(GameStartTest, TheMenuShowsItsHeaderAndTabsAndTheStartUpScreenGoes) {
   for (const char* part : {"MainMenuManager: coins=100 hearts=5 wrenches=0", "TabHandler: tabs=CampaignMap,Garage,Shop active=Garage",
                            "Header (active)", "Coins (active)", "Hearts (active)", "Wrenches (active)", "TabBar",
                            "CampaignMapButton", "GarageButton", "ShopButton", "Tab_CampaignMap", "Tab_Garage (active)",
-                           "Tab_Shop", "GameVersionController", "GarageManager: stage=GARAGE-STAGE-DustyGarage"})
+                           "Tab_Shop", "GameVersionController", "GarageManager: stage=GARAGE-STAGE-GrandpaCar"})
     EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
   // The first tab reported that it opened: the start-up screen and its bar are gone.
   EXPECT_EQ(dump.find("StartGameLoadingScreen"), std::string::npos) << dump;
