@@ -66,7 +66,7 @@ TEST_F(GameStartTest, TheMenuShowsItsHeaderAndTabsAndTheStartUpScreenGoes) {
 }
 
 // A new player starts in the garage, whose tab bar stays hidden for the onboarding: the garage's
-// intro is read through, and its play button starts the first level.
+// intro is read through, the first quest done, and its play button starts the first level.
 TEST_F(GameStartTest, AStartedGameReachesALevelFromTheGaragesPlayButton) {
   MenuScene::AddToGame();
   ASSERT_TRUE(StartGame());
@@ -74,7 +74,8 @@ TEST_F(GameStartTest, AStartedGameReachesALevelFromTheGaragesPlayButton) {
   EXPECT_EQ(engine->Find("TabBar"), nullptr);
   ASSERT_TRUE(engine->RunUntil(
       [&] {
-        if (engine::Object* next = engine->Find("NextButton")) next->GetComponent<engine::Button>()->Click();
+        for (const char* name : {"NextButton", "OkButton", "DoButton", "QuestButton"})
+          if (engine::Object* button = engine->Find(name); button != nullptr && button->GetComponent<engine::Button>()->Click()) break;
         return engine->Find("PlayButton") != nullptr;
       },
       1200));
