@@ -58,7 +58,7 @@ TEST_F(GameStartTest, TheMenuShowsItsHeaderAndTabsAndTheStartUpScreenGoes) {
   for (const char* part : {"MainMenuManager: coins=100 hearts=5 wrenches=0", "TabHandler: tabs=CampaignMap,Garage,Shop active=Garage",
                            "Header (active)", "Coins (active)", "Hearts (active)", "Wrenches (active)", "TabBar",
                            "CampaignMapButton", "GarageButton", "ShopButton", "Tab_CampaignMap", "Tab_Garage (active)",
-                           "Tab_Shop", "GameVersionController", "GarageManager: stage=GARAGE-STAGE-DustyGarage"})
+                           "Tab_Shop", "GameVersionController", "GarageManager: stage=GARAGE-STAGE-GrandpaCar"})
     EXPECT_NE(dump.find(part), std::string::npos) << part << "\n" << dump;
   // The first tab reported that it opened: the start-up screen and its bar are gone.
   EXPECT_EQ(dump.find("StartGameLoadingScreen"), std::string::npos) << dump;
@@ -66,7 +66,7 @@ TEST_F(GameStartTest, TheMenuShowsItsHeaderAndTabsAndTheStartUpScreenGoes) {
 }
 
 // A new player starts in the garage, its tab bar in sight with the shop and the map locked: the garage's
-// intro is read through, and its play button starts the first level.
+// intro is read through, the first quest done, and its play button starts the first level.
 TEST_F(GameStartTest, AStartedGameReachesALevelFromTheGaragesPlayButton) {
   MenuScene::AddToGame();
   ASSERT_TRUE(StartGame());
@@ -76,7 +76,8 @@ TEST_F(GameStartTest, AStartedGameReachesALevelFromTheGaragesPlayButton) {
   EXPECT_TRUE(engine->Find("TabBar")->activeInHierarchy());
   ASSERT_TRUE(engine->RunUntil(
       [&] {
-        if (engine::Object* next = engine->Find("NextButton")) next->GetComponent<engine::Button>()->Click();
+        for (const char* name : {"NextButton", "OkButton", "DoButton", "QuestButton"})
+          if (engine::Object* button = engine->Find(name); button != nullptr && button->GetComponent<engine::Button>()->Click()) break;
         return engine->Find("PlayButton") != nullptr;
       },
       1200));

@@ -57,7 +57,8 @@ TEST_F(GarageScreens, EverySpriteOfTheStoryHasAPicture) {
   Save().SetBool(GarageManager::newOnboardingKey, true);
   OpenGarage();
   Seconds(1.2f);
-  Look("the intro");
+  ASSERT_NE(garage()->car.Get(), nullptr);
+  Look("the intro on a customer's car");
   ReadDialogue();
   Look("the tutorial text box");
   CloseTextBox();
@@ -86,9 +87,9 @@ TEST_F(GarageScreens, EverySpriteOfTheStoryHasAPicture) {
     ClosePreview();
   }
   ReadDialogue();  // the outro
-  Seconds(2.5f);
-  ASSERT_NE(garage()->car.Get(), nullptr);
-  Look("a customer's car");
+  Seconds(2.5f);   // the car drives out and the garage comes in
+  EXPECT_EQ(garage()->currentQuestData.currentStageIndex, 1);
+  Look("the garage");
   EXPECT_GT(seen.size(), 20u);
 
   const SpriteRules rules = SpriteRules::Load();

@@ -103,8 +103,8 @@ TEST(GarageContent, MistakesNameTheFileAndTheField) {
     std::filesystem::copy_file(engine::Content::Folder() / "garage" / file, folder / "garage" / file,
                                std::filesystem::copy_options::overwrite_existing);
   nlohmann::json stages = nlohmann::json::parse(std::ifstream(folder / "garage" / "stages.json"));
-  stages["stages"][0]["quests"][0]["indexInUpdateList"] = 99;
-  stages["stages"][1]["quests"][0]["questChestData"] = "NoSuchChest";
+  stages["stages"][1]["quests"][0]["indexInUpdateList"] = 99;
+  stages["stages"][2]["quests"][0]["questChestData"] = "NoSuchChest";
   stages["stages"][0]["stageDialogue"]["introDialogue"][0]["speaker"] = "Nobody";
   std::ofstream(folder / "garage" / "stages.json") << stages.dump();
   std::vector<std::string> errors;
@@ -114,8 +114,8 @@ TEST(GarageContent, MistakesNameTheFileAndTheField) {
   }
   std::filesystem::remove_all(folder);
   const std::string all = Join(errors);
-  EXPECT_NE(all.find("garage/stages.json: field \"stages[0].quests[0].indexInUpdateList\""), std::string::npos) << all;
-  EXPECT_NE(all.find("stages[1].quests[0].questChestData"), std::string::npos) << all;
+  EXPECT_NE(all.find("garage/stages.json: field \"stages[1].quests[0].indexInUpdateList\""), std::string::npos) << all;
+  EXPECT_NE(all.find("stages[2].quests[0].questChestData"), std::string::npos) << all;
   EXPECT_NE(all.find("stages[0].stageDialogue.introDialogue[0].speaker"), std::string::npos) << all;
 }
 

@@ -6,7 +6,7 @@ namespace {
 
 using garagetest::GarageTest;
 
-const char* const kFirstStage = "GARAGE-STAGE-DustyGarage";
+const char* const kGarageStage = "GARAGE-STAGE-DustyGarage";
 
 std::shared_ptr<const QuestChestData> Chest(int quests, std::vector<Ulvren::QuestChestRewardData> rewards) {
   auto chest = std::make_shared<QuestChestData>();
@@ -16,10 +16,10 @@ std::shared_ptr<const QuestChestData> Chest(int quests, std::vector<Ulvren::Ques
   return chest;
 }
 
-// A saved position in the first stage with its intro played, as a returning player has it.
-void SaveFirstStageAt(int quest) {
+// A saved position in the garage's first stage with its intro played, as a returning player has it.
+void SaveGarageStageAt(int quest) {
   engine::Storage::Save().SetBool(GarageManager::onboardingStageFixKey, true);
-  DataManager::instance->SaveCurrentNarrativeProgressState(CurrentQuestData(quest, 0, kFirstStage, "", true, false));
+  DataManager::instance->SaveCurrentNarrativeProgressState(CurrentQuestData(quest, 0, kGarageStage, "", true, false));
 }
 
 TEST_F(GarageTest, APositionSavedBeforeTheFixMovesOneStageOnOnceAndStaysInsideTheStory) {
@@ -52,7 +52,8 @@ TEST_F(GarageTest, APositionSavedBeforeTheFixMovesOneStageOnOnceAndStaysInsideTh
 }
 
 TEST_F(GarageTest, ALoadDuringADialogueIsRefusedAndASecondDialogueWaitsItsTurn) {
-  OpenGarage();  // the first visit: the intro is due
+  OpenGarage();  // the first visit: the car drives in, then its intro is due
+  Seconds(1);
   ASSERT_TRUE(dialogue()->busy());
   const CurrentQuestData before = *Position();
   EXPECT_FALSE(garage()->LoadStage());
@@ -72,7 +73,7 @@ TEST_F(GarageTest, ALoadDuringADialogueIsRefusedAndASecondDialogueWaitsItsTurn) 
 }
 
 TEST_F(GarageTest, ACancelledQuestGivesBackOnlyWrenchesThatWerePaid) {
-  SaveFirstStageAt(2);  // the wall: three colours
+  SaveGarageStageAt(2);  // the wall: three colours
   wrenches.balance = 5;
   OpenGarage();
   const int cost = garage()->CurrentQuest()->neededCurrency;
@@ -97,7 +98,7 @@ TEST_F(GarageTest, ACancelledQuestGivesBackOnlyWrenchesThatWerePaid) {
 }
 
 TEST_F(GarageTest, AQuestCompletesOnceHoweverOftenItsCompletionFires) {
-  SaveFirstStageAt(0);
+  SaveGarageStageAt(0);
   wrenches.balance = 5;
   OpenGarage();
   EventBroker::CallOnDoQuest();  // one option: applied at once, its clip starts
@@ -111,7 +112,7 @@ TEST_F(GarageTest, AQuestCompletesOnceHoweverOftenItsCompletionFires) {
 }
 
 TEST_F(GarageTest, AQuestsClipCutByLeavingTheTabFinishesWhenTheTabComesBack) {
-  SaveFirstStageAt(0);
+  SaveGarageStageAt(0);
   wrenches.balance = 5;
   OpenGarage();
   EventBroker::CallOnDoQuest();  // one option: applied at once, its 0.6 s clip starts
@@ -128,9 +129,10 @@ TEST_F(GarageTest, ACarsIntroClipCutByLeavingTheTabStillBringsItsDialogue) {
   EnterMenu();
   const std::vector<Ulvren::StageData> stages = garage()->stageData;  // the menu is loaded again below
   ASSERT_GT(stages.size(), 1u);
-  const Ulvren::StageData& taxi = stages[1];  // a customer's car that drives in before its intro
+  const Ulvren::StageData& taxi = stages[2];  // a customer's car that drives in before its intro
+  ASSERT_EQ(taxi.state, Ulvren::StageState::Car);
   Save().SetBool(GarageManager::onboardingStageFixKey, true);
-  DataManager::instance->SaveCurrentNarrativeProgressState(CurrentQuestData(0, 1, taxi.stageID, taxi.stageName, false, false));
+  DataManager::instance->SaveCurrentNarrativeProgressState(CurrentQuestData(0, 2, taxi.stageID, taxi.stageName, false, false));
   OpenGarage();  // the car's "Inter" clip runs: its dialogue comes at its end
   ASSERT_FALSE(dialogue()->busy());
   tabs()->OnTabClick(2);

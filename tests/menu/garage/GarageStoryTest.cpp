@@ -1,6 +1,5 @@
-// A new player's garage, played as a person plays it: the first visit with its intro and the
-// onboarding gift, quests paid and applied, chests opened, the game restarted in the middle of a
-// stage, and on through a customer's car to the next stage.
+// The garage story played as a person plays it: quests paid and applied, chests opened, the
+// game restarted in the middle of a stage, and on through a customer's car to the next stage.
 
 #include "menu/garage/GarageFixture.h"
 
@@ -42,33 +41,19 @@ class GarageStoryTest : public GarageTest {
   }
 };
 
-TEST_F(GarageStoryTest, ANewPlayerPlaysTheFirstStagesWithARestartInTheMiddle) {
-  owners.openLevel = 0;
+TEST_F(GarageStoryTest, APlayerPlaysTheGarageAndATaxiWithARestartInTheMiddle) {
+  // After the onboarding's car (the first session, GarageOnboardingTest) the garage comes in.
+  owners.openLevel = 5;
+  EnterMenu();
+  const Ulvren::StageData garageStage = garage()->stageData.at(1);
+  ASSERT_EQ(garageStage.state, Ulvren::StageState::Garage);
+  Save().SetBool(GarageManager::onboardingStageFixKey, true);
+  DataManager::instance->SaveCurrentNarrativeProgressState(CurrentQuestData(0, 1, garageStage.stageID, garageStage.stageName, false, false));
   OpenGarage();
-  // First visit: the story starts at stage 0 with its intro.
-  ASSERT_TRUE(Position().has_value());
-  EXPECT_EQ(Position()->currentStageIndex, 0);
-  EXPECT_TRUE(Position()->introIsPlayed);
-  EXPECT_EQ(ReadDialogue().size(), garage()->stageData[0].stageDialogue->introDialogue.size());
-
-  // The onboarding text box gives the first wrench, which pays the first quest.
-  ASSERT_NE(TextBox(), nullptr);
-  CloseTextBox();
-  EXPECT_EQ(wrenches.balance, 1);
-  EXPECT_TRUE(Shown(garage()->CurrentQuest()->questButton));
-  DoCurrentQuest();
-  EXPECT_EQ(wrenches.balance, 0);
-  EXPECT_EQ(ReadDialogue().size(), 1u);
+  EXPECT_EQ(ReadDialogue().size(), garageStage.stageDialogue->introDialogue.size());
+  PlayQuest();  // the sign
   EXPECT_EQ(SpriteOf(Item("GARAGE-ITEM-Sign").spriteRenderer), "GarageItem_SignNew");
   EXPECT_EQ(chest()->currentProgress(), 1);
-
-  // Out of wrenches: the next step points at the play button; the player wins a level.
-  ASSERT_NE(TextBox(), nullptr);
-  CloseTextBox();
-  EXPECT_FALSE(Shown(garage()->CurrentQuest()->questButton));
-  EXPECT_TRUE(Shown(garage()->playButtonHand));
-  owners.openLevel = 1;
-  wrenches.balance = 1;
 
   // The game is restarted: the story resumes at the second quest, the sign as it was chosen.
   OpenGarage();
@@ -77,7 +62,7 @@ TEST_F(GarageStoryTest, ANewPlayerPlaysTheFirstStagesWithARestartInTheMiddle) {
   EXPECT_EQ(garage()->currentQuestData.currentQuestIndex, 1);
   EXPECT_EQ(SpriteOf(Item("GARAGE-ITEM-Sign").spriteRenderer), "GarageItem_SignNew");
   EXPECT_EQ(chest()->currentProgress(), 1);
-  EXPECT_TRUE(Shown(garage()->questPanelButtonHand));
+  EXPECT_TRUE(Shown(garage()->CurrentQuest()->questButton));
 
   PlayQuest();   // the door
   PlayQuest(1);  // the wall: the second colour
@@ -96,7 +81,7 @@ TEST_F(GarageStoryTest, ANewPlayerPlaysTheFirstStagesWithARestartInTheMiddle) {
   OpenChest();
   // The outro, then the customer's car comes in and its intro plays.
   EXPECT_FALSE(ReadDialogue().empty());
-  EXPECT_EQ(Position()->currentStageIndex, 1);
+  EXPECT_EQ(Position()->currentStageIndex, 2);
   Seconds(1.2f);
   ASSERT_NE(garage()->car.Get(), nullptr);
   EXPECT_FALSE(ReadDialogue().empty());
@@ -106,7 +91,7 @@ TEST_F(GarageStoryTest, ANewPlayerPlaysTheFirstStagesWithARestartInTheMiddle) {
   PlayQuest();  // bumper
   PlayQuest(0);  // paint: the classic yellow adds its tag
   std::optional<CarQuestSave> saved;
-  ASSERT_TRUE(DataManager::instance->TryLoadNarrativeProgressData(garage()->stageData[1].stageID, saved) && saved);
+  ASSERT_TRUE(DataManager::instance->TryLoadNarrativeProgressData(garage()->stageData[2].stageID, saved) && saved);
   EXPECT_EQ(saved->sprites.size(), 3u);
 
   // Restarted on the car: its parts and tags come back, so the classic lights are offered.
@@ -134,10 +119,10 @@ TEST_F(GarageStoryTest, ANewPlayerPlaysTheFirstStagesWithARestartInTheMiddle) {
   EXPECT_FALSE(ReadDialogue().empty());  // the outro
   // The car drives out; a dialogue-only stage follows, then the next garage stage.
   Seconds(1.5f);
-  EXPECT_EQ(Position()->currentStageIndex, 2);
+  EXPECT_EQ(Position()->currentStageIndex, 3);
   EXPECT_FALSE(ReadDialogue().empty());
   Seconds(0.5f);
-  EXPECT_EQ(Position()->currentStageIndex, 3);
+  EXPECT_EQ(Position()->currentStageIndex, 4);
   EXPECT_EQ(garage()->numberOfQuestsDone, 10);
 }
 
