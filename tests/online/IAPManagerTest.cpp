@@ -660,4 +660,33 @@ TEST_F(IAPManagerTest, APendingPurchaseEndsWithATimeOutOrTheStoresAnswerForAnoth
   EXPECT_TRUE(iap->IsPaid("another-product"));
 }
 
+// A grant inside an open change set would only be staged there: the consume waits for its write.
+TEST_F(IAPManagerTest, APayoutAskedForInsideAnOpenChangeSetWaitsForItsWrite) {
+  save().SetString(ServerConnection::kShopKey,
+                   nlohmann::json::array({Ulvren::ToJsonValue(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}))}).dump());
+  iap = std::static_pointer_cast<IAPManager>(IAPManager::ForMarket(Ulvren::Market::Bazaar));
+  backend.AddStorePurchase(kCoin1, "verified-early");
+  iap->Verify({kCoin1, "verified-early"});
+  Settle();
+  ASSERT_EQ(iap->unsettled().size(), 1u);
+  ASSERT_EQ(iap->unsettled()[0].stage, IAPManager::Stage::Verified);
+
+  {
+    engine::SaveFile::Batch undone(save());
+    iap->OwnersLoaded();
+    EXPECT_EQ(Coins(), 0);
+  }
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(iap->unsettled()[0].stage, IAPManager::Stage::Verified);
+
+  {
+    engine::SaveFile::Batch landed(save());
+    iap->SettleUnfinished();
+    EXPECT_EQ(Coins(), 0);
+    EXPECT_TRUE(landed.Commit());
+  }
+  EXPECT_EQ(Coins(), 1000);
+  EXPECT_TRUE(iap->IsPaid("verified-early"));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The device's key-value save file: typed values under text keys, kept in one JSON file that is
-// written whole at every change (see AtomicFile), so every change is on disk when the call returns.
+// written whole at every change (see AtomicFile), so every change is on disk when the call returns
+// (inside a change set: when the set's Commit returns, see below).
 //
 // On disk:
 //   {"format": "zurazor-save", "version": 1,
@@ -8,10 +9,11 @@
 // Each value carries its type, so reading a value as another type is told apart from a missing
 // one. Keys are only ever JSON keys, never parts of a path.
 //
-// Every Set/Delete answers whether the change reached the disk. When it did not, the value in
-// memory stays as it was, so memory and disk always agree. Reads answer a SaveRead: Ok with the
-// value, Missing, WrongType (stored as another type) or Unreadable (stored as this type but the
-// stored form cannot be read, e.g. a hand-edited file or a date text that is not a date).
+// Every Set/Delete outside a change set answers whether the change reached the disk. When it did
+// not, the value in memory stays as it was, so memory and disk always agree. Reads answer a
+// SaveRead: Ok with the value, Missing, WrongType (stored as another type) or Unreadable (stored
+// as this type but the stored form cannot be read, e.g. a hand-edited file or a date text that is
+// not a date).
 //
 // Change sets. Several changes that belong together (a reward and the record that it was paid)
 // are made inside one Batch: every Set/Delete made while it is open (by any code: the data owners
@@ -23,7 +25,7 @@
 //
 //   engine::SaveFile::Batch batch(save);
 //   EventBroker::CallAddCoinRequest(100);          // staged
-//   save.SetBool("CHEST-CLAIMED", true);           // staged
+//   save.DeleteKey("ZONE-CHEST-PENDING");          // staged
 //   if (!batch.Commit()) { ... nothing changed ... }
 //
 // Inside a batch, a Set's `true` (and so an owner's success) means "staged"; the batch's Commit

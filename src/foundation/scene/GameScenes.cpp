@@ -98,18 +98,22 @@ void GameScenes::BuildFirstScene(engine::Engine& engine) {
 }
 
 void GameScenes::BuildLoadingScene(engine::Engine& engine) {
-  // The run-long managers; the scene flow comes first, every other one reads it.
-  engine::Object& managers = engine.CreateObject("GameManagers");
-  LoadSceneFlowContent(managers.AddComponent<GameSceneManager>());
-  managers.AddComponent<DataManager>();
-  managers.AddComponent<AnalyticsEventManager>();
-  managers.AddComponent<CoinManager>();
-  managers.AddComponent<GarageCurrencyManager>();
-  managers.AddComponent<EnergyManager>();
-  managers.AddComponent<SpecialCarManager>();
-  managers.AddComponent<LevelDataManager>();
-  managers.AddComponent<AudioManager>();
-  managers.AddComponent<LocalizeHandler>();
+  // The run-long managers; the scene flow comes first, every other one reads it. When the scene
+  // is loaded again (the developer tool's reset), the ones of the first load live on: a second
+  // set of owners would answer every request twice, and pay twice.
+  if (engine.Find("GameManagers") == nullptr) {
+    engine::Object& managers = engine.CreateObject("GameManagers");
+    LoadSceneFlowContent(managers.AddComponent<GameSceneManager>());
+    managers.AddComponent<DataManager>();
+    managers.AddComponent<AnalyticsEventManager>();
+    managers.AddComponent<CoinManager>();
+    managers.AddComponent<GarageCurrencyManager>();
+    managers.AddComponent<EnergyManager>();
+    managers.AddComponent<SpecialCarManager>();
+    managers.AddComponent<LevelDataManager>();
+    managers.AddComponent<AudioManager>();
+    managers.AddComponent<LocalizeHandler>();
+  }
 
   engine.CreateObject("ClientCoordinator").AddComponent<ClientCoordinator>();
 

@@ -391,16 +391,25 @@ TEST_F(StartUpTest, APurchaseVerifiedInAnEarlierRunIsPaidOntoTheLoadedBalance) {
     ASSERT_TRUE(saved.SetInt("currencyCoin", 5000));
     Ulvren::BundleData bundle;
     bundle.productId = "com.kavonel.zurazor.coin-1";
-    bundle.rewards = {Ulvren::BundleReward{Ulvren::BundleRewardType::Coin, 100}};  // × 10: 1000 coins
+    // A package: 100 base coins (× 10: 1000), 2 Jokers (locked: 3 are added), 60 minutes of
+    // infinite hearts.
+    bundle.rewards = {Ulvren::BundleReward{Ulvren::BundleRewardType::Coin, 100},
+                      Ulvren::BundleReward{Ulvren::BundleRewardType::Joker, 2},
+                      Ulvren::BundleReward{Ulvren::BundleRewardType::InfiniteEnergy, 60}};
     const nlohmann::json record = {{"sku", bundle.productId}, {"token", "token-1"}, {"stage", "verified"},
                                    {"bundle", Ulvren::ToJsonValue(bundle)}, {"level", "3"}};
     ASSERT_TRUE(engine::SecureStore().Set(IAPManager::kUnsettledKey, nlohmann::json::array({record}).dump()));
   }
   ASSERT_TRUE(StartGame());
   EXPECT_EQ(save().GetInt("currencyCoin").value, 6000);
+  EXPECT_EQ(save().GetInt("JokerCar").value, 2);
+  const engine::SaveRead<engine::DateTime> infinite = save().GetDate("ENERGY-INFINITE-TIME");
+  ASSERT_TRUE(infinite.ok());
   EXPECT_TRUE(save().IsApplied(IAPManager::GrantKey("token-1")));
 
   // The next start pays nothing more.
   ASSERT_TRUE(StartGame());
   EXPECT_EQ(save().GetInt("currencyCoin").value, 6000);
+  EXPECT_EQ(save().GetInt("JokerCar").value, 2);
+  EXPECT_EQ(save().GetDate("ENERGY-INFINITE-TIME").value.ToIso8601(), infinite.value.ToIso8601());
 }
