@@ -20,7 +20,6 @@
 #include "engine/core/Object.h"
 #include "engine/rendering/SpriteRenderer.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -67,31 +66,6 @@ class GridFunctions {
     const int last = lineCount < LevelsType::maxBoardSize ? lineCount : LevelsType::maxBoardSize;
     for (int line = 0; line < last; ++line)
       if (mask & (uint32_t{1} << line)) visit(line);
-  }
-
-  // The cells of one line for a scan: `count` of them (at most the board limit) from `first` on
-  // by `step`. What the scan will read of them is asked from memory together, so that no cell's
-  // reads wait for the one before: every cell record first, then warm(record) for each (which
-  // reads the slots the scan will read). Only the records are kept: the scan still reads every
-  // slot as it is when it comes to it.
-  struct LineCells {
-    std::array<GridData*, LevelsType::maxBoardSize> cells{};
-    int count = 0;
-    GridData* operator[](int k) const { return cells[static_cast<size_t>(k)]; }
-  };
-  template <class Warm>
-  static LineCells ReadLine(const BoardState& board, engine::Vec2Int first, engine::Vec2Int step, int count, Warm&& warm) {
-    LineCells line;
-    line.count = count < LevelsType::maxBoardSize ? count : LevelsType::maxBoardSize;
-    engine::Vec2Int cell = first;
-    for (int k = 0; k < line.count; ++k, cell = engine::Vec2Int(cell.x + step.x, cell.y + step.y)) {
-      GridData* data = GetCell(board, cell);
-      line.cells[static_cast<size_t>(k)] = data;
-      if (data != nullptr) __builtin_prefetch(&data->car);
-    }
-    for (int k = 0; k < line.count; ++k)
-      if (const GridData* data = line[k]) warm(*data);
-    return line;
   }
 
   // One step in a board direction, in (column, row); (0, 0) for the track bends.

@@ -8,7 +8,6 @@
 
 #include "foundation/events/EventBroker.h"
 
-
 namespace {
 
 using Direction = MovementCheckState::Direction;
@@ -35,13 +34,9 @@ void ScanLine(BoardState& board, Direction d, Vec2Int first, Vec2Int s, int coun
   Vec2Int endPoint(first.x + s.x, first.y + s.y);
   Vec2Int delta(0, 0);
   MovenmentType type = MovenmentType::moveToEnd;
-  const GridFunctions::LineCells line = GridFunctions::ReadLine(board, first, inward, count, [](const GridData& data) {
-    if (const Tiles* tile = data.baseTile.Get()) __builtin_prefetch(tile);
-    if (const CarController* car = data.car.Get()) __builtin_prefetch(&car->carState);
-  });
   Vec2Int cell = first;
-  for (int k = 0; k < line.count; ++k, cell = Vec2Int(cell.x + inward.x, cell.y + inward.y)) {
-    GridData* data = line[k];
+  for (int k = 0; k < count; ++k, cell = Vec2Int(cell.x + inward.x, cell.y + inward.y)) {
+    GridData* data = GridFunctions::GetCell(board, cell);
     if (data == nullptr || !data->baseTile.IsValid()) endPoint = cell;  // a hole: cars leave here
     if (data == nullptr) {
       // A cell never laid holds nothing: cars drive across it like any other hole.

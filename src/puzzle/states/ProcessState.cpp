@@ -26,18 +26,14 @@ Stretch& StretchBuffer() {
   return stretch;
 }
 
-// One line: `count` cells from `first` on by `step`; `close` ends a stretch that holds cars.
-template <class Close>
-void ScanLine(const BoardState& board, engine::Vec2Int first, engine::Vec2Int step, int count, Close&& close) {
+// One line: `cellAt(k)` for k from 0 to count − 1; `close` ends a stretch that holds cars.
+template <class CellAt, class Close>
+void ScanLine(const BoardState& board, int count, CellAt&& cellAt, Close&& close) {
   Stretch& stretch = StretchBuffer();
   stretch.clear();
   Ulvren::CarColor colour = Ulvren::CarColor::None;
-  const GridFunctions::LineCells line = GridFunctions::ReadLine(board, first, step, count, [](const GridData& data) {
-    if (!data.obstacle.IsValid())
-      if (const CarController* car = data.car.Get()) __builtin_prefetch(&car->Color.colorEnum);
-  });
-  for (int k = 0; k < line.count; ++k) {
-    const GridData* data = line[k];
+  for (int k = 0; k < count; ++k) {
+    const GridData* data = GridFunctions::GetCell(board, cellAt(k));
     CarController* car = data != nullptr && !data->obstacle.IsValid() ? data->car.Get() : nullptr;
     const Ulvren::CarColor carColour = car != nullptr ? car->Color.colorEnum : Ulvren::CarColor::None;
     if (carColour == Ulvren::CarColor::None) {
@@ -174,16 +170,18 @@ void ProcessState::ColorMatchCheck(LevelStateManager& manager) {
 void ProcessState::VerticalColorMatch(LevelStateManager& manager) {
   const BoardState& board = manager.board;
   GridFunctions::ForEachMarkedLine(board.matchingXs, board.numberOfColumns(), [&](int column) {
-    ScanLine(board, engine::Vec2Int(column, 0), engine::Vec2Int(0, 1), board.numberOfRows(),
-             [&](const Stretch& cars) { Register(manager.verticalList, cars, &CarController::verticalListCount); });
+    ScanLine(
+        board, board.numberOfRows(), [&](int row) { return engine::Vec2Int(column, row); },
+        [&](const Stretch& cars) { Register(manager.verticalList, cars, &CarController::verticalListCount); });
   });
 }
 
 void ProcessState::HorizontalColorMatch(LevelStateManager& manager) {
   const BoardState& board = manager.board;
   GridFunctions::ForEachMarkedLine(board.matchingYs, board.numberOfRows(), [&](int row) {
-    ScanLine(board, engine::Vec2Int(0, row), engine::Vec2Int(1, 0), board.numberOfColumns(),
-             [&](const Stretch& cars) { Register(manager.horizontalList, cars, &CarController::horizontalListCount); });
+    ScanLine(
+        board, board.numberOfColumns(), [&](int column) { return engine::Vec2Int(column, row); },
+        [&](const Stretch& cars) { Register(manager.horizontalList, cars, &CarController::horizontalListCount); });
   });
 }
 
