@@ -18,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Application.h"
 #include "engine/time/Clock.h"
+#include "engine/time/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -77,9 +78,13 @@ TEST(EndOfLevelCoins, EveryPaymentOfTheTablePaysItsCoinsExactly) {
     EventBroker::SetGameDataSource([&data] { return &data; });
     Wallet wallet;
     EventBroker::AddCoinRequest.Subscribe(&wallet, &Wallet::Add);
-    EndOfLevelCoins::Pay(c.base, "test");
+    EventBroker::GetCoinRequest.Subscribe(&wallet, &Wallet::Balance);
+    int paid = 0;
+    EXPECT_TRUE(EndOfLevelCoins::Pay(c.base, paid));
     if (c.coins < 0) EXPECT_TRUE(wallet.paid.empty());
     else EXPECT_EQ(wallet.paid, std::vector<int>{c.coins});
+    EXPECT_EQ(paid, std::max(c.coins, 0));
+    EventBroker::GetCoinRequest.Unsubscribe(&wallet, &Wallet::Balance);
     EventBroker::AddCoinRequest.Unsubscribe(&wallet, &Wallet::Add);
   }
   // Fewer than three streak rewards is a configuration error, and pays nothing.
@@ -156,6 +161,13 @@ class LevelEndTest : public ScreenFixture {
     ServiceLocator::Find<StatManager>().AddStat(WinStreakStats::WinsForWinStreak, wins);
   }
   int Streak() { return ServiceLocator::Find<WinStreakManager>().GetCurrentStreak(); }
+  // The finish state wins the level: it pays and saves the win, then opens the panel.
+  void Win(Ulvren::LevelDoneAction action) {
+    auto record = std::make_shared<LevelSettings>();
+    record->doneAction = action;
+    level->currentLevelSetting = record;
+    level->finishState.Win();
+  }
   template <class T>
   T* Front() {
     for (Popup* p : coordinator->popups())
@@ -172,7 +184,7 @@ TEST_F(LevelEndTest, AFirstCompletionPaysScoreAndStarCoinsAndCountsTheCoinsUp) {
   EventBroker::CallSetScore(900, 0);
   EventBroker::CallSetScoreValue(610);  // two stars
   owners.wallet.coins = 1000;
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::LoadCampaignMap);
+  Win(Ulvren::LevelDoneAction::LoadCampaignMap);
   EXPECT_TRUE(Shown(ui->winPanel));
   EXPECT_TRUE(Shown(ui->goToMapButton));
   EXPECT_FALSE(Shown(ui->goToGarageButton));
@@ -190,12 +202,28 @@ TEST_F(LevelEndTest, AFirstCompletionPaysScoreAndStarCoinsAndCountsTheCoinsUp) {
   EXPECT_EQ(owners.Count("sound coin-appear-stars"), 8) << "four coins from each new star";
 }
 
+// "Next" within the panel's half-second slide leaves the level: the slide's end must not run on the
+// screen that went with it (it started the count-up there; a use-after-free under ASan).
+TEST_F(LevelEndTest, LeavingWithinTheWinPanelsSlideRunsNothingOnTheGoneScreen) {
+  eng.RegisterScene("Menu", [](engine::Engine&) {});
+  EventBroker::CallSetScore(900, 0);
+  EventBroker::CallSetScoreValue(610);
+  Win(Ulvren::LevelDoneAction::LoadCampaignMap);
+  EXPECT_EQ(owners.wallet.paid, (std::vector<int>{40, 500})) << "paid with the win, before the panel counts";
+  Seconds(0.25);
+  eng.LoadScene("Menu");
+  Seconds(3);
+  EXPECT_EQ(owners.Count("sound Point-Counter"), 0);
+  EXPECT_EQ(owners.wallet.paid, (std::vector<int>{40, 500})) << "leaving early loses nothing";
+  EXPECT_EQ(eng.tweens().activeCount(), 0u);
+}
+
 TEST_F(LevelEndTest, AReplayPaysOnlyTheStarsAboveTheStoredOnesAndNoScoreCoins) {
   EventBroker::CallSetScore(900, 0);
   EventBroker::CallSetScoreValue(900);  // three stars
   owners.openLevel = 5;                 // level 0 was won long ago with one star
   owners.compilation = 1;
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::All);
+  Win(Ulvren::LevelDoneAction::All);
   EXPECT_TRUE(Shown(ui->goToMapButton));
   EXPECT_TRUE(Shown(ui->goToGarageButton));
   Seconds(6);
@@ -210,7 +238,7 @@ TEST_F(LevelEndTest, ReplayingTheLastWonLevelPaysNoScoreCoins) {
   EventBroker::CallSetScoreValue(900);
   owners.openLevel = 1;  // level 0 is the last one won, with three stars
   owners.compilation = 3;
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::None);
+  Win(Ulvren::LevelDoneAction::None);
   Seconds(6);
   EXPECT_TRUE(owners.wallet.paid.empty());
 }
@@ -218,9 +246,9 @@ TEST_F(LevelEndTest, ReplayingTheLastWonLevelPaysNoScoreCoins) {
 TEST_F(LevelEndTest, TheStreakMilestoneIsPaidOnlyByTheWinThatReachedIt) {
   EventBroker::CallSetScore(900, 0);
   EventBroker::CallSetScoreValue(300);
-  // The newest level's win raised the streak to 6: the second reward, 200 coins.
-  StreakOf(6, 60, 60);
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::None);
+  // The newest level's win raises the streak to 6: the second reward, 200 coins.
+  StreakOf(5, 60, 60);
+  Win(Ulvren::LevelDoneAction::None);
   Seconds(8);
   ASSERT_FALSE(owners.wallet.paid.empty());
   EXPECT_EQ(owners.wallet.paid.front(), 200);
@@ -231,7 +259,7 @@ TEST_F(LevelEndTest, TheStreakMilestoneIsPaidOnlyByTheWinThatReachedIt) {
   owners.wallet.paid.clear();
   owners.compilation = 1;
   scenes->currentLevel = 40;
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::None);
+  Win(Ulvren::LevelDoneAction::None);
   Seconds(8);
   for (int coins : owners.wallet.paid) EXPECT_NE(coins, 200);
   EXPECT_EQ(owners.Count("sound coin-appear-points"), flightsAfterFirst);

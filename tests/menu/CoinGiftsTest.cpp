@@ -94,6 +94,28 @@ TEST_F(CoinGiftsTest, TapsBeforeTheTimeAnswersPayTheFreeCoinsOnce) {
   EXPECT_TRUE(Shown(tile->claimButton));
 }
 
+TEST_F(CoinGiftsTest, ARefusedFreeCoinPaymentLocksNothingAndWaitsForAnotherTap) {
+  struct Refuser {
+    Ulvren::CurrencyRespone No(int) { return {false, 0}; }
+  } refuser;
+  Enter();
+  FreeCoinIn8Hours* tile = Live<FreeCoinIn8Hours>();
+  ASSERT_NE(tile, nullptr);
+  const int coins = owners.coins;
+  EventBroker::AddCoinRequest.Unsubscribe(&owners, &menutest::FakeOwners::AddCoins);
+  EventBroker::AddCoinRequest.Subscribe(&refuser, &Refuser::No);
+  tile->OnPressButton();
+  EXPECT_EQ(owners.coins, coins);
+  EXPECT_FALSE(save().HasKey(FreeCoinIn8Hours::key)) << "not locked";
+  EXPECT_TRUE(Shown(tile->claimButton));
+  EXPECT_EQ(analytics->Count("source coin 2 ReturningReward"), 0);
+  EventBroker::AddCoinRequest.Unsubscribe(&refuser, &Refuser::No);
+  EventBroker::AddCoinRequest.Subscribe(&owners, &menutest::FakeOwners::AddCoins);
+  tile->OnPressButton();
+  EXPECT_EQ(owners.coins, coins + 20);
+  EXPECT_TRUE(save().HasKey(FreeCoinIn8Hours::key));
+}
+
 TEST_F(CoinGiftsTest, WithoutTheServersClockNothingIsClaimedAndWithoutTheBackEndTheTileShowsItsError) {
   owners.openLevel = 6;
   Enter();

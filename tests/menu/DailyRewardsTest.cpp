@@ -4,6 +4,7 @@
 #include "menu/TimedRewardsFixture.h"
 
 #include "menu/timed_rewards/Popup_DailyRewards.h"
+#include "menu/main_menu/MainMenuManager.h"
 #include "menu/popups/Popup_UpdateReward.h"
 
 #include "engine/animation/Animator.h"
@@ -196,6 +197,28 @@ TEST_F(DailyRewardsTest, ADoublePressPaysOnceAndTheButtonIsTakenAtThePress) {
   Seconds(3.2f);
   EXPECT_EQ(owners.coins, coins + 10);
   EXPECT_EQ(Popups<Popup_DailyRewards>(), 0);
+}
+
+TEST_F(DailyRewardsTest, ARefusedClaimUsesUpNoDayAndCanBePressedAgain) {
+  struct Refuser {
+    Ulvren::CurrencyRespone No(int) { return {false, 0}; }
+  } refuser;
+  Popup_DailyRewards* popup = OnDay(1);
+  ASSERT_NE(popup, nullptr);
+  const int coins = owners.coins;
+  const std::string lastDay = engine::Storage::Save().GetString(MainMenuManager::lastDailyRewardKey).valueOr("");
+  EventBroker::AddCoinRequest.Unsubscribe(&owners, &menutest::FakeOwners::AddCoins);
+  EventBroker::AddCoinRequest.Subscribe(&refuser, &Refuser::No);
+  popup->PreesClaimRewardButton();
+  EXPECT_EQ(owners.coins, coins);
+  EXPECT_FALSE(popup->claimed());
+  EXPECT_TRUE(popup->claimButton->interactable());
+  EXPECT_EQ(engine::Storage::Save().GetString(MainMenuManager::lastDailyRewardKey).valueOr(""), lastDay) << "the day is not used up";
+  EventBroker::AddCoinRequest.Unsubscribe(&refuser, &Refuser::No);
+  EventBroker::AddCoinRequest.Subscribe(&owners, &menutest::FakeOwners::AddCoins);
+  popup->PreesClaimRewardButton();
+  Seconds(3.2f);
+  EXPECT_EQ(owners.coins, coins + 10);
 }
 
 TEST_F(DailyRewardsTest, ADaylightSavingDayOfTwentyThreeHoursKeepsTheStreak) {
