@@ -419,13 +419,15 @@ SaveFile::GrantResult SaveFile::Grant(std::string_view key, const std::function<
     return GrantResult::Refused;
   }
   if (IsApplied(key)) return GrantResult::AlreadyApplied;
-  nlohmann::json keys = stored != nullptr ? *stored : nlohmann::json::array();
 
   Batch batch(*this);
   if (changes && !changes()) {
     batch.Cancel();
     return GrantResult::Refused;
   }
+  // The list as the changes left it: a grant made inside them added its own key.
+  stored = AppliedKeys(status);
+  nlohmann::json keys = stored != nullptr ? *stored : nlohmann::json::array();
   keys.push_back(std::string(key));
   if (keys.size() > kGrantKeysKept) keys.erase(keys.begin(), keys.begin() + static_cast<long>(keys.size() - kGrantKeysKept));
   if (!SetJson(kGrantKeysKey, keys)) return GrantResult::Refused;

@@ -589,6 +589,19 @@ TEST_F(SaveBatchTest, AGrantLandsOnceWithItsKeyInTheSameWrite) {
   EXPECT_EQ(save_.Grant("", [] { return true; }), SaveFile::GrantResult::Refused);
 }
 
+// A grant made inside another's changes keeps its key: both land in the outer one's write.
+TEST_F(SaveBatchTest, AGrantInsideAnotherKeepsBothKeys) {
+  writer_->writes = 0;
+  EXPECT_EQ(save_.Grant("chest:1", [&] {
+    return save_.SetInt("currencyCoin", 250) &&
+           save_.Grant("quest:0:1", [&] { return save_.SetInt("currencyWrench", 1); }) == SaveFile::GrantResult::Applied;
+  }), SaveFile::GrantResult::Applied);
+  EXPECT_EQ(writer_->writes, 1);
+  SaveFile reopened(file());
+  EXPECT_TRUE(reopened.IsApplied("chest:1"));
+  EXPECT_TRUE(reopened.IsApplied("quest:0:1"));
+}
+
 TEST_F(SaveBatchTest, AppliedKeysAreBoundedAndAnUnreadableListIsNeverWrittenOver) {
   nlohmann::json full = nlohmann::json::array();
   for (size_t i = 0; i < SaveFile::kGrantKeysKept; ++i) full.push_back("k" + std::to_string(i));
