@@ -161,7 +161,17 @@ fs::path AtomicFile::LockPathFor(const fs::path& file) {
   return lock;
 }
 
+namespace {
+std::shared_ptr<FileWriter>& DefaultWriter() {
+  static std::shared_ptr<FileWriter> writer;
+  return writer;
+}
+}  // namespace
+
+void AtomicFile::SetDefaultWriter(std::shared_ptr<FileWriter> writer) { DefaultWriter() = std::move(writer); }
+
 void AtomicFile::SetWriter(std::shared_ptr<FileWriter> writer) {
+  if (!writer) writer = DefaultWriter();
   writer_ = writer ? std::move(writer) : std::make_shared<AtomicFileWriter>();
 }
 

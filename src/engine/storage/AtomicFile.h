@@ -110,8 +110,14 @@ class AtomicFile {
   // what it was saving.
   FileWriteResult Write(std::string_view contents);
 
+  // nullptr: the process's default writer (see SetDefaultWriter), else the real one.
   void SetWriter(std::shared_ptr<FileWriter> writer);
   bool blocked() const { return blocked_; }
+
+  // Test seam: the writer of every file opened from now on without one of its own, in this
+  // process (a writer that ends the process at a chosen write, for the crash tests). nullptr:
+  // the real one.
+  static void SetDefaultWriter(std::shared_ptr<FileWriter> writer);
 
  private:
   void RemoveStaleTemporary();
