@@ -9,10 +9,19 @@
 // instants per flow (3 by default) for a longer run.
 
 #include "foundation/startup/StartupFixture.h"
+#include "foundation/navigation/ClientCoordinator.h"
+#include "foundation/navigation/SceneNames.h"
+#include "level_screen/controller/GameUiManager.h"
+#include "level_screen/layout/LevelScreenLayout.h"
+#include "level_screen/popups/Popup_LevelData.h"
 #include "menu/scene/MenuScene.h"
 #include "menu/timed_rewards/DailySpin.h"
 #include "menu/timed_rewards/FreeCoinIn8Hours.h"
 #include "online/IAPManager.h"
+#include "puzzle/CampaignWins.h"
+#include "puzzle/core/LevelScene.h"
+#include "puzzle/core/PuzzleTemplates.h"
+#include "puzzle/states/LevelStateManager.h"
 #include "support/CrashingNthWrite.h"
 #include "support/FakeBackend.h"
 
@@ -21,6 +30,9 @@
 #include "engine/core/FrameHook.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/rendering/Camera.h"
+#include "engine/ui/Button.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/AtomicFile.h"
 #include "engine/store/StoreBilling.h"
@@ -71,6 +83,10 @@ const std::map<std::string, std::string> kKnownFaults = {
     {"free spin", "the prize is granted before the spin is saved: a second prize for one spin (flows)"},
     {"coin spin", "the price and the prize are two writes: charged, prize lost (flows)"},
     {"free coins", "the lock is saved before the coins: the coins lost (no branch yet)"},
+    {"level win with its panel", "wrenches and reserve coins paid before the win is saved; the coins at the "
+                                 "panel's end (flows)"},
+    {"level win, panel left early", "the panel pays the coins at the end of its count-up: leaving early loses "
+                                    "them (flows)"},
 };
 
 // One write the child asked for, and whether it reached the disk.
@@ -83,21 +99,25 @@ struct Written {
 using State = std::map<std::string, std::string>;
 
 struct Flow {
-  std::string name;
-  // Save keys that record the flow, besides the balances every flow is judged on.
-  std::vector<std::string> records;
+  std::string name{};
+  // Save keys that record the flow, besides the balances every flow is judged on ("STREAK-*":
+  // every key that starts so).
+  std::vector<std::string> records{};
+  // Once, before the flow, in a started game: what the player did before (the garage's story
+  // read up to the first level).
+  std::function<void()> warmUp{};
   // Once, before the flow: the state it starts from (on the files of a started game, no run live).
-  std::function<void()> prepare;
+  std::function<void()> prepare{};
   // The back end's behaviour for one run of the flow (set in this process before the child starts).
-  std::function<void(testsupport::FakeBackend&)> server;
+  std::function<void(testsupport::FakeBackend&)> server{};
   // The flow itself, in a started game.
-  std::function<void()> act;
+  std::function<void()> act{};
   // True when the writes that landed mean that money was taken (the whole flow is then owed).
-  std::function<bool(const std::vector<Written>&)> charged;
+  std::function<bool(const std::vector<Written>&)> charged{};
   // What the whole flow owes the player, as the save shows it ("currencyCoin": "5100"): the
   // uninterrupted flow is judged on it too, and a store that still holds a product as bought
   // is never owed.
-  State owed;
+  State owed{};
 };
 
 struct Outcome {
@@ -111,6 +131,8 @@ class CrashHarness : public startuptest::GameStartTest {
  protected:
   CrashHarness() {
     MenuScene::AddToGame();
+    LevelScene::AddToGame();
+    LevelScreenLayout::AddToGame();
     backend.AcceptAnyStorePurchase(true);
     backend.SetServerTimestamp(static_cast<double>(kStart.unixSeconds()));
     settings["backend"] = {{"host", backend.baseUrl()}};
@@ -251,8 +273,10 @@ class CrashHarness : public startuptest::GameStartTest {
       const bool balance = key.starts_with("currency") || key == "ENERGY-INFINITE-TIME" || key == "JokerCar" ||
                            key == "ClownCar" || key == "PoliceCar" || key == "TowtruckCar" ||
                            key == "GOLDEN-RESERVE-VALUE" || key == "LevelData" || key == "GAME-PROGRESS";
-      if (balance || std::find(flow.records.begin(), flow.records.end(), key) != flow.records.end())
-        state[key] = shown(it.value());
+      const bool record = std::any_of(flow.records.begin(), flow.records.end(), [&](const std::string& r) {
+        return r.ends_with('*') ? key.starts_with(r.substr(0, r.size() - 1)) : key == r;
+      });
+      if (balance || record) state[key] = shown(it.value());
     }
     // A product the store still holds as bought cannot be bought again: the purchase is not over.
     engine::StoreBilling store("bazaar", engine::StoreBilling::DefaultPath("bazaar"));
@@ -286,6 +310,12 @@ class CrashHarness : public startuptest::GameStartTest {
       outcome.examples.push_back("the game did not start");
       ++outcome.wrong;
       return outcome;
+    }
+    if (flow.warmUp) {
+      engine->StepFrames(30);
+      Settle();
+      flow.warmUp();
+      Settle();
     }
     EndRun();
     if (flow.prepare) flow.prepare();
@@ -405,6 +435,59 @@ class CrashHarness : public startuptest::GameStartTest {
     if (found == nullptr) throw std::runtime_error("not in the menu");
     return *found;
   }
+  // The garage's story read through up to its play button.
+  void ToTheGaragesPlayButton() {
+    if (!engine->RunUntil(
+            [&] {
+              if (engine::Object* next = engine->Find("NextButton")) next->GetComponent<engine::Button>()->Click();
+              return engine->Find("PlayButton") != nullptr;
+            },
+            1200))
+      throw std::runtime_error("the garage's play button never came");
+  }
+  // From the garage's play button through the level's popup into level 1, won with its recorded
+  // taps, up to its win panel.
+  void WinLevelOne() {
+    ToTheGaragesPlayButton();
+    engine->Find("PlayButton")->GetComponent<engine::Button>()->Click();
+    Popup_LevelData* popup = nullptr;
+    engine->RunUntil(
+        [&] {
+          ClientCoordinator* screens = ClientCoordinator::Instance();
+          for (Popup* p : screens != nullptr ? screens->popups() : std::vector<Popup*>{})
+            if ((popup = dynamic_cast<Popup_LevelData*>(p)) != nullptr) return true;
+          return false;
+        },
+        30);
+    if (popup == nullptr || !popup->playLevelBigButton.Get()) throw std::runtime_error("no level popup");
+    popup->playLevelBigButton->GetComponent<engine::Button>()->Click();
+    if (!engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600))
+      throw std::runtime_error("the level never started");
+    LevelStateManager* level = nullptr;
+    auto waiting = [&] {
+      level = engine->FindObjectOfType<LevelStateManager>();
+      return level != nullptr && level->currentState == level->WaitStateOfLevelType();
+    };
+    for (engine::Vec2Int tap : kCampaignWins.front().taps) {
+      if (!engine->RunUntil(waiting, 60 * 30)) throw std::runtime_error("the level never waited for a tap");
+      // The start point's cell on the screen, through the level's camera.
+      const float cell = PuzzleTemplates::kCellPixels / 100.0f;
+      const engine::Vec3 at = level->mainCamera->WorldToScreenPoint(
+          {cell * static_cast<float>(tap.x), -cell * static_cast<float>(tap.y), 0.0f});
+      engine::Input::Get().InjectTouchDown(0, {at.x, at.y});
+      engine->Step(1.0f / 60.0f);
+      engine::Input::Get().InjectTouchUp(0, {at.x, at.y});
+      engine->Step(1.0f / 60.0f);
+    }
+    GameUiManager* ui = nullptr;
+    if (!engine->RunUntil(
+            [&] {
+              ui = engine->FindObjectOfType<GameUiManager>(true);
+              return ui != nullptr && ui->winPanel.Get() != nullptr && ui->winPanel->activeInHierarchy();
+            },
+            60 * 60))
+      throw std::runtime_error("the win panel never opened");
+  }
   // The frames after a tap: animations, flights, the wheel's turn.
   void Play(float seconds) { engine->StepFrames(static_cast<int>(seconds * 60)); }
 
@@ -423,65 +506,96 @@ void Rich() {
   CrashHarness::SetSaved([](engine::SaveFile& s) { s.SetInt("currencyCoin", 5000); });
 }
 
+const std::vector<std::string> kSpinRecords = {DailySpin::timeKey, DailySpin::unlockedKey, DailySpin::watchedAdKey};
+const std::vector<std::string> kWinRecords = {"STREAK-*", "WIN-STREAK-*", "STAT-*"};
+// Level 1 won with its recorded taps, on the 100 coins of a new player: its score and stars.
+const State kLevelOneCoins = {{"currencyCoin", "112"}};
+
 TEST_F(CrashHarness, CoinPurchase) {
-  Check({"coin purchase", {}, Rich, {}, [&] { Buy(Bundle("com.kavonel.zurazor.coin-1", {{BundleRewardType::Coin, 10}})); },
-         StoreWriteLanded, {{"currencyCoin", "5100"}}});
+  Check({.name = "coin purchase",
+         .prepare = Rich,
+         .act = [&] { Buy(Bundle("com.kavonel.zurazor.coin-1", {{BundleRewardType::Coin, 10}})); },
+         .charged = StoreWriteLanded,
+         .owed = {{"currencyCoin", "5100"}}});
 }
 
 TEST_F(CrashHarness, PackagePurchase) {
-  Check({"package purchase", {}, Rich, {},
-         [&] {
-           Buy(Bundle("com.kavonel.zurazor.package-1",
-                      {{BundleRewardType::Coin, 5}, {BundleRewardType::Joker, 2}, {BundleRewardType::InfiniteEnergy, 60}}));
-         },
-         StoreWriteLanded, {{"currencyCoin", "5050"}, {"JokerCar", "2"}, {"ENERGY-INFINITE-TIME", "start+60min"}}});
+  Check({.name = "package purchase",
+         .prepare = Rich,
+         .act =
+             [&] {
+               Buy(Bundle("com.kavonel.zurazor.package-1", {{BundleRewardType::Coin, 5},
+                                                           {BundleRewardType::Joker, 2},
+                                                           {BundleRewardType::InfiniteEnergy, 60}}));
+             },
+         .charged = StoreWriteLanded,
+         .owed = {{"currencyCoin", "5050"}, {"JokerCar", "2"}, {"ENERGY-INFINITE-TIME", "start+60min"}}});
 }
 
 TEST_F(CrashHarness, PurchaseWhose200IsLost) {
-  Check({"purchase whose 200 is lost", {}, Rich,
-         [](testsupport::FakeBackend& b) {
-           // The back end verifies it, but its answer comes after the client gave up.
-           b.Override("POST", testsupport::FakeBackend::kVerify,
-                      testsupport::RouteOverride{std::nullopt, std::nullopt, kLateAnswer, 1});
-         },
-         [&] { Buy(Bundle("com.kavonel.zurazor.coin-2", {{BundleRewardType::Coin, 10}})); }, StoreWriteLanded,
-         {{"currencyCoin", "5100"}}});
+  Check({.name = "purchase whose 200 is lost",
+         .prepare = Rich,
+         .server =
+             [](testsupport::FakeBackend& b) {
+               // The back end verifies it, but its answer comes after the client gave up.
+               b.Override("POST", testsupport::FakeBackend::kVerify,
+                          testsupport::RouteOverride{std::nullopt, std::nullopt, kLateAnswer, 1});
+             },
+         .act = [&] { Buy(Bundle("com.kavonel.zurazor.coin-2", {{BundleRewardType::Coin, 10}})); },
+         .charged = StoreWriteLanded,
+         .owed = {{"currencyCoin", "5100"}}});
 }
 
 TEST_F(CrashHarness, FreeSpin) {
-  Check({"free spin", {DailySpin::timeKey, DailySpin::unlockedKey, DailySpin::watchedAdKey}, {}, {},
-         [&] {
+  Check({.name = "free spin", .records = kSpinRecords, .act = [&] {
            Wheel(DailySpin::SpinState::Free).StartSpin(false);
            Play(6);
-         },
-         {}, {}});
+         }});
 }
 
 TEST_F(CrashHarness, CoinSpin) {
-  Check({"coin spin", {DailySpin::timeKey, DailySpin::unlockedKey, DailySpin::watchedAdKey},
-         [] {
-           SetSaved([](engine::SaveFile& s) {
-             s.SetInt("currencyCoin", 5000);
-             s.SetBool(DailySpin::unlockedKey, true);
-             s.SetString(DailySpin::timeKey, kStart.AddHours(6).ToIso8601());
-             s.SetBool(DailySpin::watchedAdKey, true);
-           });
-         },
-         {},
-         [&] {
+  Check({.name = "coin spin",
+         .records = kSpinRecords,
+         .prepare =
+             [] {
+               SetSaved([](engine::SaveFile& s) {
+                 s.SetInt("currencyCoin", 5000);
+                 s.SetBool(DailySpin::unlockedKey, true);
+                 s.SetString(DailySpin::timeKey, kStart.AddHours(6).ToIso8601());
+                 s.SetBool(DailySpin::watchedAdKey, true);
+               });
+             },
+         .act = [&] {
            Wheel(DailySpin::SpinState::WithCoin).StartSpin(true);
            Play(6);
-         },
-         {}, {}});
+         }});
 }
 
 TEST_F(CrashHarness, FreeCoins) {
-  Check({"free coins", {FreeCoinIn8Hours::key}, {}, {},
-         [&] {
+  Check({.name = "free coins", .records = {FreeCoinIn8Hours::key}, .act = [&] {
            Live<FreeCoinIn8Hours>().OnPressButton();
            Play(3);
+         }});
+}
+
+TEST_F(CrashHarness, LevelWinWithItsPanel) {
+  Check({.name = "level win with its panel", .records = kWinRecords, .warmUp = [&] { ToTheGaragesPlayButton(); },
+         .act = [&] {
+           WinLevelOne();
+           Play(12);  // the slide, the count-ups, the coins' flight, the stars
          },
-         {}, {}});
+         .owed = kLevelOneCoins});
+}
+
+TEST_F(CrashHarness, LevelWinPanelLeftEarly) {
+  Check({.name = "level win, panel left early", .records = kWinRecords, .warmUp = [&] { ToTheGaragesPlayButton(); },
+         .act = [&] {
+           WinLevelOne();
+           Play(1);
+           engine->FindObjectOfType<GameUiManager>(true)->GotoNextLevel();
+           Play(5);
+         },
+         .owed = kLevelOneCoins});
 }
 
 }  // namespace
