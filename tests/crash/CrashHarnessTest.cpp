@@ -15,7 +15,12 @@
 #include "level_screen/layout/LevelScreenLayout.h"
 #include "level_screen/popups/Popup_LevelData.h"
 #include "menu/scene/MenuScene.h"
+#include "menu/main_menu/MainMenuManager.h"
+#include "menu/popups/Popup_UpdateReward.h"
+#include "menu/timed_rewards/CoinAdUI.h"
 #include "menu/timed_rewards/DailySpin.h"
+#include "menu/timed_rewards/Popup_CoinAd.h"
+#include "menu/timed_rewards/Popup_DailyRewards.h"
 #include "menu/timed_rewards/FreeCoinIn8Hours.h"
 #include "online/IAPManager.h"
 #include "puzzle/CampaignWins.h"
@@ -32,6 +37,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/rendering/Camera.h"
+#include "engine/ads/RewardedAds.h"
 #include "engine/ui/Button.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/AtomicFile.h"
@@ -83,6 +89,8 @@ const std::map<std::string, std::string> kKnownFaults = {
     {"free spin", "the prize is granted before the spin is saved: a second prize for one spin (flows)"},
     {"coin spin", "the price and the prize are two writes: charged, prize lost (flows)"},
     {"free coins", "the lock is saved before the coins: the coins lost (no branch yet)"},
+    {"coin ad", "the lock is saved before the coins: the coins lost (no branch yet)"},
+    {"daily reward claim", "the day's counters and time are saved before the reward: the reward lost (no branch yet)"},
     {"level win with its panel", "wrenches and reserve coins paid before the win is saved; the coins at the "
                                  "panel's end (flows)"},
     {"level win, panel left early", "the panel pays the coins at the end of its count-up: leaving early loses "
@@ -575,6 +583,49 @@ TEST_F(CrashHarness, FreeCoins) {
   Check({.name = "free coins", .records = {FreeCoinIn8Hours::key}, .act = [&] {
            Live<FreeCoinIn8Hours>().OnPressButton();
            Play(3);
+         }});
+}
+
+// A player at open level 5 with nothing waiting in front of the menu but what `dailyRewardTaken`
+// leaves: today's daily reward, or not.
+void AtLevelFive(bool dailyRewardTaken) {
+  CrashHarness::SetSaved([&](engine::SaveFile& s) {
+    nlohmann::json progress = {{"bossLevelToBeat", 14}, {"loseCount", 0}, {"loseLevelProgress", nlohmann::json::object()},
+                               {"loseLevelProgresswithHelp", nlohmann::json::object()}, {"openLevel", 5}};
+    for (int level = 0; level < 5; ++level) progress["levelProgress"][std::to_string(level)] = "StarX3";
+    progress["levelProgress"]["5"] = "None";
+    s.SetJson("GAME-PROGRESS", progress);
+    s.SetBool("isWinStreakOpened", true);
+    s.SetBool(Popup_UpdateReward::KeyOf(0), true);
+    if (dailyRewardTaken) s.SetString(MainMenuManager::lastDailyRewardKey, kStart.ToIso8601());
+  });
+}
+
+TEST_F(CrashHarness, CoinAd) {
+  Check({.name = "coin ad",
+         .records = {CoinAdUI::key},
+         .prepare = [] { AtLevelFive(true); },
+         .act = [&] {
+           Live<CoinAdUI>().OnButtonPress();
+           engine->StepFrames(2);
+           Popup_CoinAd* popup = engine->FindObjectOfType<Popup_CoinAd>();
+           if (popup == nullptr) throw std::runtime_error("the coin ad's popup did not open");
+           platform->rewardedAds->ScriptShow(engine::RewardedAdOutcome::Reward);
+           popup->OnPressButton();
+           Play(3);
+         }});
+}
+
+TEST_F(CrashHarness, DailyRewardClaim) {
+  Check({.name = "daily reward claim",
+         .records = {Popup_DailyRewards::dailySteakCounterKey, Popup_DailyRewards::daysCounterKey,
+                     MainMenuManager::lastDailyRewardKey},
+         .prepare = [] { AtLevelFive(false); },
+         .act = [&] {
+           Popup_DailyRewards* popup = engine->FindObjectOfType<Popup_DailyRewards>();
+           if (popup == nullptr) throw std::runtime_error("the daily rewards did not open");
+           popup->PreesClaimRewardButton();
+           Play(4);
          }});
 }
 
