@@ -72,6 +72,11 @@ SaveFile::SaveFile(std::filesystem::path file, std::shared_ptr<FileWriter> write
 std::filesystem::path SaveFile::DefaultPath() { return Paths::DataFolder() / "save.json"; }
 
 void SaveFile::Reload() {
+  if (inBatch()) {
+    Log::Error("save file: a reload inside a change set is refused; the change set fails");
+    batchFailed_ = true;
+    return;
+  }
   AtomicFile::JsonLoad load = file_.LoadValues(kFormat);
   loadStatus_ = load.status;
   values_ = std::move(load.document);
@@ -99,6 +104,15 @@ bool SaveFile::Store(std::string_view key, SaveValueType type, nlohmann::json va
 
 bool SaveFile::Commit(std::string_view key, std::optional<nlohmann::json> entry, const char* action) {
   const std::string name(key);
+  if (inBatch()) {
+    RememberForUndo(name);
+    if (entry) {
+      values_[name] = std::move(*entry);
+    } else {
+      values_.erase(name);
+    }
+    return true;
+  }
   FileWriteResult written = file_.WriteValue(kFormat, kVersion, values_, name, std::move(entry));
   if (!written.ok) {
     Log::Error("save file: could not {} \"{}\": {}", action, name, written.error);
@@ -112,7 +126,7 @@ bool SaveFile::SetInt(std::string_view key, int value) { return Store(key, SaveV
 bool SaveFile::SetFloat(std::string_view key, float value) {
   if (!std::isfinite(value)) {
     Log::Error("save file: could not save \"{}\": a float that is not finite cannot be stored", key);
-    return false;
+    return RefuseInBatch();
   }
   return Store(key, SaveValueType::Float, value);
 }
@@ -126,13 +140,13 @@ bool SaveFile::SetString(std::string_view key, std::string_view value) {
 bool SaveFile::SetJson(std::string_view key, const nlohmann::json& value) {
   if (value.is_discarded()) {
     Log::Error("save file: could not save \"{}\": no record given", key);
-    return false;
+    return RefuseInBatch();
   }
   // JSON has no NaN or infinity: the file would get null there and the record would no longer
   // read after a restart.
   if (!AllNumbersFinite(value)) {
     Log::Error("save file: could not save \"{}\": the record holds a number that is not finite", key);
-    return false;
+    return RefuseInBatch();
   }
   return Store(key, SaveValueType::Json, value);
 }
@@ -241,6 +255,11 @@ bool SaveFile::DeleteKey(std::string_view key) {
 }
 
 bool SaveFile::DeleteAll() {
+  if (inBatch()) {
+    for (const std::string& key : Keys()) RememberForUndo(key);
+    values_ = nlohmann::json::object();
+    return true;
+  }
   nlohmann::json previous = std::move(values_);
   values_ = nlohmann::json::object();
   FileWriteResult written = file_.WriteValues(kFormat, kVersion, values_);
@@ -250,6 +269,167 @@ bool SaveFile::DeleteAll() {
     return false;
   }
   return true;
+}
+
+namespace {
+
+// Runs each action; one that throws is logged and the rest still run.
+template <class It>
+void RunAll(It begin, It end, const char* what) {
+  for (It it = begin; it != end; ++it) {
+    try {
+      (*it)();
+    } catch (const std::exception& e) {
+      Log::Error("save file: an action after a {} change set failed: {}", what, e.what());
+    }
+  }
+}
+
+}  // namespace
+
+bool SaveFile::RefuseInBatch() {
+  if (inBatch()) batchFailed_ = true;
+  return false;
+}
+
+// ---------------------------------------------------------------- change sets and grants
+
+void SaveFile::RememberForUndo(const std::string& key) {
+  if (undo_.contains(key)) return;
+  auto it = values_.find(key);
+  undo_.emplace(key, it == values_.end() ? std::nullopt : std::optional<nlohmann::json>(*it));
+}
+
+void SaveFile::UndoBatch() {
+  for (auto& [key, before] : undo_) {
+    if (before) {
+      values_[key] = std::move(*before);
+    } else {
+      values_.erase(key);
+    }
+  }
+  undo_.clear();
+  batchFailed_ = false;
+  afterCommit_.clear();
+  std::vector<std::function<void()>> actions = std::move(ifUndone_);
+  ifUndone_.clear();
+  RunAll(actions.rbegin(), actions.rend(), "undone");
+}
+
+SaveFile::Batch::Batch(SaveFile& save) : save_(save), outermost_(save.batchDepth_ == 0) { ++save_.batchDepth_; }
+
+SaveFile::Batch::~Batch() {
+  if (ended_) return;
+  bool landed = false;
+  End(false, landed);
+}
+
+bool SaveFile::Batch::Commit() {
+  if (ended_) {
+    Log::Error("save file: a change set was committed twice");
+    return false;
+  }
+  bool landed = false;
+  End(true, landed);
+  return landed;
+}
+
+void SaveFile::Batch::Cancel() {
+  if (ended_) return;
+  bool landed = false;
+  End(false, landed);
+}
+
+void SaveFile::Batch::End(bool commit, bool& landed) {
+  ended_ = true;
+  SaveFile& save = save_;
+  --save.batchDepth_;
+  if (!outermost_) {
+    if (!commit) save.batchFailed_ = true;
+    landed = commit && !save.batchFailed_;
+    return;
+  }
+  std::vector<std::function<void()>> actions = std::move(save.afterCommit_);
+  save.afterCommit_.clear();
+  // Actions queued from here on (by the actions themselves) run at once: the batch is over.
+  if (!commit || save.batchFailed_) {
+    if (commit) Log::Error("save file: a change set with a refused change is not saved; nothing of it changes");
+    save.UndoBatch();
+    return;
+  }
+  if (!save.undo_.empty()) {
+    FileWriteResult written = save.file_.WriteValues(kFormat, kVersion, save.values_);
+    if (!written.ok) {
+      Log::Error("save file: could not save a change set of {} keys: {}", save.undo_.size(), written.error);
+      save.UndoBatch();
+      return;
+    }
+  }
+  save.undo_.clear();
+  save.ifUndone_.clear();
+  landed = true;
+  RunAll(actions.begin(), actions.end(), "saved");
+}
+
+void SaveFile::IfUndone(std::function<void()> action) {
+  if (action && inBatch()) ifUndone_.push_back(std::move(action));
+}
+
+void SaveFile::AfterCommit(std::function<void()> action) {
+  if (!action) return;
+  if (inBatch()) {
+    afterCommit_.push_back(std::move(action));
+    return;
+  }
+  action();
+}
+
+const nlohmann::json* SaveFile::AppliedKeys(SaveStatus& status) const {
+  const nlohmann::json* keys = Find(kGrantKeysKey, SaveValueType::Json, status);
+  if (keys != nullptr && !keys->is_array()) {
+    status = SaveStatus::Unreadable;
+    return nullptr;
+  }
+  return keys;
+}
+
+bool SaveFile::IsApplied(std::string_view key) const {
+  SaveStatus status = SaveStatus::Missing;
+  const nlohmann::json* keys = AppliedKeys(status);
+  if (keys == nullptr) return false;
+  for (const nlohmann::json& applied : *keys)
+    if (applied.is_string() && applied.get_ref<const std::string&>() == key) return true;
+  return false;
+}
+
+SaveFile::GrantResult SaveFile::Grant(std::string_view key, const std::function<bool()>& changes) {
+  // Keys may hold purchase tokens: they are never written to the log.
+  if (key.empty()) {
+    Log::Error("save file: a grant without a key is refused");
+    RefuseInBatch();
+    return GrantResult::Refused;
+  }
+  SaveStatus status = SaveStatus::Missing;
+  const nlohmann::json* stored = AppliedKeys(status);
+  if (status != SaveStatus::Ok && status != SaveStatus::Missing) {
+    // Writing a new list over it would forget every grant in it, and pay them again.
+    Log::Error("save file: the applied grants \"{}\" cannot be read ({}); no grant is made", kGrantKeysKey,
+               ToString(status));
+    RefuseInBatch();
+    return GrantResult::Refused;
+  }
+  if (IsApplied(key)) return GrantResult::AlreadyApplied;
+  nlohmann::json keys = stored != nullptr ? *stored : nlohmann::json::array();
+
+  Batch batch(*this);
+  if (changes && !changes()) {
+    batch.Cancel();
+    return GrantResult::Refused;
+  }
+  keys.push_back(std::string(key));
+  if (keys.size() > kGrantKeysKept) keys.erase(keys.begin(), keys.begin() + static_cast<long>(keys.size() - kGrantKeysKept));
+  if (!SetJson(kGrantKeysKey, keys)) return GrantResult::Refused;
+  return batch.Commit() ? GrantResult::Applied : GrantResult::Refused;
 }
 
 }  // namespace engine

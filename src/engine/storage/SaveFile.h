@@ -13,6 +13,34 @@
 // value, Missing, WrongType (stored as another type) or Unreadable (stored as this type but the
 // stored form cannot be read, e.g. a hand-edited file or a date text that is not a date).
 //
+// Change sets. Several changes that belong together (a reward and the record that it was paid)
+// are made inside one Batch: every Set/Delete made while it is open (by any code: the data owners
+// write through this file) changes memory at once, so later reads in the batch see it, but
+// nothing is written until Commit, which writes the file once. When that write fails, or the batch
+// ends without Commit, every change of the batch is undone in memory: memory and disk still agree
+// and hold none of the batch. A change the file refuses inside a batch (a text that is not UTF-8,
+// a number that is not finite) fails the whole batch.
+//
+//   engine::SaveFile::Batch batch(save);
+//   EventBroker::CallAddCoinRequest(100);          // staged
+//   save.SetBool("CHEST-CLAIMED", true);           // staged
+//   if (!batch.Commit()) { ... nothing changed ... }
+//
+// Inside a batch, a Set's `true` (and so an owner's success) means "staged"; the batch's Commit
+// tells whether it landed. Code that keeps something in memory beside the file (a shown balance,
+// a running timer) does it in AfterCommit, which runs at once outside a batch and only after a
+// successful write inside one; or it changes its memory at once and puts it back in IfUndone,
+// which runs only when the batch is undone.
+//
+// A batch opened while another is open joins it: only the outermost one writes, and an inner one
+// that ends without Commit fails the outer one (all or nothing). Batches are scoped objects and
+// end in the reverse order of their opening.
+//
+// Grants. Grant(key, changes) is a batch with an idempotency key: it runs `changes` and writes
+// them together with `key` in the list of applied keys ("GRANTS-APPLIED"), in the same write.
+// For a key already applied it does nothing and answers AlreadyApplied, so a grant retried after
+// a crash or a repeated callback pays once. The list keeps the newest kGrantKeysKept keys.
+//
 // Main thread only.
 
 #include "engine/storage/AtomicFile.h"
@@ -22,6 +50,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +81,40 @@ const char* ToString(SaveValueType type);
 
 class SaveFile {
  public:
+  // The save key of the applied grant keys, and how many of them are kept (the newest).
+  static constexpr const char* kGrantKeysKey = "GRANTS-APPLIED";
+  static constexpr size_t kGrantKeysKept = 500;
+
+  // A change set: see the top of this file. Not copyable nor movable; ends with its scope.
+  class Batch {
+   public:
+    explicit Batch(SaveFile& save);
+    // Without Commit: the batch's changes are undone (the outermost) or the outer batch fails.
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // The outermost batch writes the file once (nothing when nothing changed) and answers
+    // whether its changes landed; on false they are undone. An inner batch answers whether the
+    // changes are still staged in the outer one. A second Commit answers false.
+    bool Commit();
+    // Ends the batch now without its changes (the outer batch fails too, as on a scope exit).
+    void Cancel();
+
+   private:
+    void End(bool commit, bool& landed);
+
+    SaveFile& save_;
+    bool outermost_;
+    bool ended_ = false;
+  };
+
+  enum class GrantResult {
+    Applied,         // the changes and the key landed in one write
+    AlreadyApplied,  // the key was applied before: nothing was done
+    Refused,         // `changes` answered false, threw, or the write failed: nothing changed
+  };
+
   // Opens (loads) the file; `writer` defaults to an AtomicFileWriter.
   explicit SaveFile(std::filesystem::path file, std::shared_ptr<FileWriter> writer = nullptr);
 
@@ -101,6 +165,22 @@ class SaveFile {
   // Empties the store and the file.
   bool DeleteAll();
 
+  // Runs `changes` in a batch and records `key` with them (see the top of this file). An empty key
+  // is refused. An exception out of `changes` undoes the batch and goes on to the caller.
+  GrantResult Grant(std::string_view key, const std::function<bool()>& changes);
+  // True when `key` is in the applied list (a staged grant of the open batch included).
+  bool IsApplied(std::string_view key) const;
+
+  // True while a batch is open.
+  bool inBatch() const { return batchDepth_ > 0; }
+  // Runs `action` at once outside a batch, else once the open batch has landed (dropped when it
+  // does not), before its Commit returns, in the order given.
+  void AfterCommit(std::function<void()> action);
+  // Inside a batch: runs `action` when the batch is undone (its write failed or it ended without
+  // Commit), after the file's values are back, newest first. Outside a batch: nothing to undo,
+  // dropped. Actions that name a scene object hold a handle to it.
+  void IfUndone(std::function<void()> action);
+
   // Test seam: the writer every later write goes through (nullptr: the real one).
   void SetWriter(std::shared_ptr<FileWriter> writer) { file_.SetWriter(std::move(writer)); }
 
@@ -108,12 +188,27 @@ class SaveFile {
   bool Store(std::string_view key, SaveValueType type, nlohmann::json value);
   // Applies a change (an entry, or nothing to delete), writes, and undoes it when the write fails.
   bool Commit(std::string_view key, std::optional<nlohmann::json> entry, const char* action);
+  // Answers false; inside a batch the batch fails too.
+  bool RefuseInBatch();
+  // The applied grant keys (an array), or none with the status (Unreadable for another shape).
+  const nlohmann::json* AppliedKeys(SaveStatus& status) const;
+  // Inside a batch: keeps the key's entry as it was before the batch, the first time it changes.
+  void RememberForUndo(const std::string& key);
+  void UndoBatch();
   // The stored value of a key when its type is `type`; sets `status` otherwise.
   const nlohmann::json* Find(std::string_view key, SaveValueType type, SaveStatus& status) const;
 
   AtomicFile file_;
   AtomicFile::LoadStatus loadStatus_ = AtomicFile::LoadStatus::Missing;
   nlohmann::json values_ = nlohmann::json::object();
+
+  // The open batch: its depth, whether it failed, each changed key's entry before the batch
+  // (none: the key was not there), and what runs once it lands.
+  int batchDepth_ = 0;
+  bool batchFailed_ = false;
+  std::map<std::string, std::optional<nlohmann::json>, std::less<>> undo_;
+  std::vector<std::function<void()>> afterCommit_;
+  std::vector<std::function<void()>> ifUndone_;
 };
 
 template <typename T>
@@ -123,7 +218,7 @@ bool SaveFile::SetRecord(std::string_view key, const T& record) {
     value = record;
   } catch (const nlohmann::json::exception& e) {
     Log::Error("save file: could not save \"{}\": the record cannot be written as JSON ({})", key, e.what());
-    return false;
+    return RefuseInBatch();
   }
   return SetJson(key, value);
 }

@@ -88,14 +88,14 @@ int CoinManager::GetCurrencyBalance() { return balance_.Load(); }
 CurrencyRespone CoinManager::Add(int amount) {
   engine::Log::Info("add coin");
   CurrencyRespone saved = balance_.Change(amount);
-  if (saved.success) EventBroker::CallDisplayCoin();
+  if (saved.success) engine::Storage::Save().AfterCommit([] { EventBroker::CallDisplayCoin(); });
   return saved;
 }
 
 CurrencyRespone CoinManager::Subtract(int amount) {
   if (balance_.value() < amount) return CurrencyRespone(false, balance_.value(), notEnoughReport);
   CurrencyRespone saved = balance_.Change(-static_cast<int64_t>(amount));
-  if (saved.success) EventBroker::CallDisplayCoin();
+  if (saved.success) engine::Storage::Save().AfterCommit([] { EventBroker::CallDisplayCoin(); });
   return saved;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// One balance of the player as its owner keeps it: the value in memory, equal to the one in the
-// save file after every operation, saved through DataManager under "currency" + the currency's
-// name, and whether the stored one could be read.
+// One balance of the player as its owner keeps it: saved through DataManager under "currency" +
+// the currency's name, read from the save file's memory (so inside a change set of the save file
+// it is the staged balance, and after an undone change set the stored one again), and whether the
+// stored one could be read.
 //
 // A stored balance that is there but cannot be read is never written over: the owner answers 0
 // for it and every change is refused (and logged) until a load reads it again.
@@ -16,16 +17,17 @@ class CurrencyBalance {
   explicit CurrencyBalance(Ulvren::ICurrencyActions::CurrencyTypes type);
 
   const std::string& id() const { return id_; }
-  int value() const { return value_; }
+  // The balance held in the save file's memory; 0 when it is missing or cannot be read.
+  int value() const;
   // True while the stored balance could not be read.
   bool unreadable() const { return unreadable_; }
 
-  // Loads the stored balance into value() and answers it. Missing: 0, and the load's report goes
+  // Loads the stored balance and answers it. Missing: 0, and the load's report goes
   // to the error-report hook. Unreadable: 0, logged at error level.
   int Load();
-  // Saves `next` as the balance; only a saved balance becomes value(). A failed save answers
-  // success false with the unchanged value and the save's report; so does a change while the
-  // stored balance cannot be read.
+  // Saves `next` as the balance; only a saved (or, in a change set, staged) balance becomes
+  // value(). A failed save answers success false with the unchanged value and the save's report;
+  // so does a change while the stored balance cannot be read.
   Ulvren::CurrencyRespone Store(int next);
 
   // Saves value() + `delta` as Store does; refused, unchanged, when the sum leaves the range of
@@ -38,6 +40,5 @@ class CurrencyBalance {
   Ulvren::CurrencyRespone Save(int next);
 
   std::string id_;
-  int value_ = 0;
   bool unreadable_ = false;
 };

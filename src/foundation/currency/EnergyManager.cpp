@@ -95,7 +95,7 @@ CurrencyRespone EnergyManager::Add(int amount) {
     return CurrencyRespone(false, _energy.value(), overFullReport);
   }
   CurrencyRespone saved = _energy.Change(amount);
-  if (saved.success) EventBroker::CallDisplayEnergy();
+  if (saved.success) engine::Storage::Save().AfterCommit([] { EventBroker::CallDisplayEnergy(); });
   return saved;
 }
 
@@ -265,10 +265,15 @@ void EnergyManager::CheckInfiniteTimer(int infiniteTime) {
     return;
   }
 
-  EnergyTimer.StopTimer();
-  currentState = CurrencyState::Infinite;
-  // A period whose end has passed ends within this call.
-  infiniteTimer.StartTimer(static_cast<float>(minutes));
+  // In a change set the period runs once the set has landed.
+  engine::Storage::Save().AfterCommit([self = engine::MakeHandle(this), minutes] {
+    EnergyManager* energy = self.Get();
+    if (energy == nullptr) return;
+    energy->EnergyTimer.StopTimer();
+    energy->currentState = CurrencyState::Infinite;
+    // A period whose end has passed ends within this call.
+    energy->infiniteTimer.StartTimer(static_cast<float>(minutes));
+  });
 }
 
 void EnergyManager::OnInfinitePeriodEnd() {

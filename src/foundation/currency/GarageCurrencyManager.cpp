@@ -3,6 +3,7 @@
 #include "foundation/events/EventBroker.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 using Ulvren::CurrencyRespone;
 
@@ -30,14 +31,14 @@ int GarageCurrencyManager::GetCurrencyBalance() { return balance_.Load(); }
 CurrencyRespone GarageCurrencyManager::Add(int amount) {
   engine::Log::Info("add Garage Currency");
   CurrencyRespone saved = balance_.Change(amount);
-  if (saved.success) EventBroker::CallDisplayGarageCurrency();
+  if (saved.success) engine::Storage::Save().AfterCommit([] { EventBroker::CallDisplayGarageCurrency(); });
   return saved;
 }
 
 CurrencyRespone GarageCurrencyManager::Subtract(int amount) {
   if (balance_.value() < amount) return CurrencyRespone(false, balance_.value(), notEnoughReport);
   CurrencyRespone saved = balance_.Change(-static_cast<int64_t>(amount));
-  if (saved.success) EventBroker::CallDisplayGarageCurrency();
+  if (saved.success) engine::Storage::Save().AfterCommit([] { EventBroker::CallDisplayGarageCurrency(); });
   return saved;
 }
 

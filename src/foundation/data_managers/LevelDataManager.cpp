@@ -97,6 +97,13 @@ bool LevelDataManager::Commit(const GameProgressData& next) {
     return false;
   }
   if (!data->SaveGameProgressData(next)) return false;
+  // In a change set of the save file the record is staged: an undone set puts the old one back.
+  engine::Storage::Save().IfUndone([self = engine::MakeHandle(this), before = progressData] {
+    LevelDataManager* levels = self.Get();
+    if (levels == nullptr) return;
+    levels->progressData = before;
+    if (GameSceneManager* scene = GameSceneManager::Instance()) scene->currentOpenLevel = before.openLevel;
+  });
   progressData = next;
   return true;
 }

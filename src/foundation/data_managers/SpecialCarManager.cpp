@@ -88,7 +88,9 @@ int SpecialCarManager::GetSpecialCarAmount(SpecialCarType type) {
 bool SpecialCarManager::Change(SpecialCarType type, int delta) {
   Stock* stock = StockOf(type);
   if (stock == nullptr) return false;
-  if (stock->unreadable) Load(type, *stock);
+  // Read again each time: inside a change set of the save file the count may be staged, and an
+  // undone set puts the stored one back.
+  Load(type, *stock);
   if (stock->unreadable) {
     engine::Log::Error("{}: the stored {} count cannot be read; the change by {} is refused", DataManager::saveLoadError,
                        ReturnKeyOfType(type), delta);

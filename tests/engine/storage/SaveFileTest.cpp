@@ -378,3 +378,234 @@ TEST(Storage, RunWideStoresLiveInTheUsersFoldersAndReopenFromDisk) {
   EXPECT_EQ(engine::Storage::Save().GetInt("currencyCoin").valueOr(0), 30);
   EXPECT_EQ(engine::Storage::Prefs().GetInt("MusicOff"), 1);
 }
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::test_files::ReadFile;
+
+// ---------------------------------------------------------------- change sets and grants
+
+// Counts the writes that reach the writer, failing the ones it is told to.
+class CountingWriter : public FileWriter {
+ public:
+  FileWriteResult Replace(const fs::path& file, std::string_view contents) override {
+    ++writes;
+    if (failing) return {false, "write failure injected for a test"};
+    return real_.Replace(file, contents);
+  }
+  int writes = 0;
+  bool failing = false;
+
+ private:
+  AtomicFileWriter real_;
+};
+
+class SaveBatchTest : public SaveFileTest {
+ protected:
+  SaveBatchTest() : save_(file(), writer_) {}
+
+  std::shared_ptr<CountingWriter> writer_ = std::make_shared<CountingWriter>();
+  SaveFile save_;
+};
+
+TEST_F(SaveBatchTest, ABatchIsOneWriteAndItsChangesReadBackBeforeIt) {
+  ASSERT_TRUE(save_.SetInt("currencyCoin", 100));
+  ASSERT_TRUE(save_.SetBool("old", true));
+  writer_->writes = 0;
+  {
+    SaveFile::Batch batch(save_);
+    EXPECT_TRUE(save_.inBatch());
+    EXPECT_TRUE(save_.SetInt("currencyCoin", 150));
+    EXPECT_EQ(save_.GetInt("currencyCoin").value, 150);  // staged, seen by later reads
+    EXPECT_TRUE(save_.SetString("token", "paid"));
+    EXPECT_TRUE(save_.DeleteKey("old"));
+    EXPECT_EQ(writer_->writes, 0);
+    EXPECT_TRUE(batch.Commit());
+    EXPECT_FALSE(batch.Commit());  // once only
+  }
+  EXPECT_FALSE(save_.inBatch());
+  EXPECT_EQ(writer_->writes, 1);
+  SaveFile reopened(file());
+  EXPECT_EQ(reopened.GetInt("currencyCoin").value, 150);
+  EXPECT_EQ(reopened.GetString("token").value, "paid");
+  EXPECT_FALSE(reopened.HasKey("old"));
+
+  // A batch that changed nothing writes nothing.
+  SaveFile::Batch empty(save_);
+  EXPECT_TRUE(empty.Commit());
+  EXPECT_EQ(writer_->writes, 1);
+}
+
+// Every way a batch can end without landing leaves memory and disk as they were before it.
+TEST_F(SaveBatchTest, ABatchThatDoesNotLandChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<bool(SaveFile&, CountingWriter&)> run;  // answers what Commit answered
+  };
+  const std::vector<Case> cases = {
+      {"the write fails",
+       [](SaveFile& save, CountingWriter& writer) {
+         SaveFile::Batch batch(save);
+         save.SetInt("currencyCoin", 1);
+         save.SetBool("added", true);
+         save.DeleteKey("kept");
+         writer.failing = true;
+         return batch.Commit();
+       }},
+      {"no Commit",
+       [](SaveFile& save, CountingWriter&) {
+         SaveFile::Batch batch(save);
+         save.SetInt("currencyCoin", 1);
+         save.DeleteAll();
+         return false;
+       }},
+      {"Cancel",
+       [](SaveFile& save, CountingWriter&) {
+         SaveFile::Batch batch(save);
+         save.SetBool("added", true);
+         batch.Cancel();
+         return batch.Commit();
+       }},
+      {"a refused change",
+       [](SaveFile& save, CountingWriter&) {
+         SaveFile::Batch batch(save);
+         save.SetInt("currencyCoin", 1);
+         EXPECT_FALSE(save.SetFloat("volume", std::nanf("")));
+         return batch.Commit();
+       }},
+      {"a text that is not UTF-8",
+       [](SaveFile& save, CountingWriter&) {
+         SaveFile::Batch batch(save);
+         save.SetInt("currencyCoin", 1);
+         save.SetString("name", "\xff\xfe");
+         return batch.Commit();
+       }},
+      {"an inner batch ends without Commit",
+       [](SaveFile& save, CountingWriter&) {
+         SaveFile::Batch outer(save);
+         save.SetInt("currencyCoin", 1);
+         {
+           SaveFile::Batch inner(save);
+           save.SetBool("added", true);
+         }
+         return outer.Commit();
+       }},
+      {"an exception",
+       [](SaveFile& save, CountingWriter&) {
+         try {
+           SaveFile::Batch batch(save);
+           save.SetInt("currencyCoin", 1);
+           throw std::runtime_error("boom");
+         } catch (const std::runtime_error&) {
+         }
+         return false;
+       }},
+  };
+  ASSERT_TRUE(save_.SetInt("currencyCoin", 100));
+  ASSERT_TRUE(save_.SetBool("kept", true));
+  const std::string onDisk = ReadFile(file());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writer_->failing = false;
+    int afterCommit = 0;
+    int undone = 0;
+    EXPECT_FALSE(c.run(save_, *writer_));
+    writer_->failing = false;
+    EXPECT_FALSE(save_.inBatch());
+    EXPECT_EQ(save_.GetInt("currencyCoin").value, 100);
+    EXPECT_TRUE(save_.HasKey("kept"));
+    EXPECT_FALSE(save_.HasKey("added"));
+    EXPECT_EQ(save_.Keys().size(), 2u);
+    EXPECT_EQ(ReadFile(file()), onDisk);
+    // The actions of an undone batch: IfUndone runs, AfterCommit does not.
+    {
+      SaveFile::Batch batch(save_);
+      save_.SetInt("currencyCoin", 7);
+      save_.AfterCommit([&] { ++afterCommit; });
+      save_.IfUndone([&] { ++undone; });
+    }
+    EXPECT_EQ(afterCommit, 0);
+    EXPECT_EQ(undone, 1);
+  }
+  // The store still works after all of it.
+  EXPECT_TRUE(save_.SetInt("currencyCoin", 9));
+  EXPECT_EQ(SaveFile(file()).GetInt("currencyCoin").value, 9);
+}
+
+TEST_F(SaveBatchTest, InnerBatchesJoinTheOuterOneAndActionsRunAfterItsWrite) {
+  std::vector<std::string> seen;
+  save_.AfterCommit([&] { seen.push_back("at once"); });  // outside a batch
+  save_.IfUndone([&] { seen.push_back("never"); });
+  {
+    SaveFile::Batch outer(save_);
+    save_.SetInt("a", 1);
+    save_.AfterCommit([&] { seen.push_back("outer: " + std::to_string(SaveFile(file()).GetInt("a").value)); });
+    {
+      SaveFile::Batch inner(save_);
+      save_.SetInt("b", 2);
+      save_.AfterCommit([&] { seen.push_back("inner"); });
+      save_.IfUndone([&] { seen.push_back("undone"); });
+      EXPECT_TRUE(inner.Commit());  // staged in the outer one
+    }
+    EXPECT_EQ(writer_->writes, 0);
+    EXPECT_TRUE(save_.inBatch());
+    EXPECT_TRUE(outer.Commit());
+  }
+  EXPECT_EQ(writer_->writes, 1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"at once", "outer: 1", "inner"}));
+}
+
+TEST_F(SaveBatchTest, AGrantLandsOnceWithItsKeyInTheSameWrite) {
+  ASSERT_TRUE(save_.SetInt("currencyCoin", 5000));
+  writer_->writes = 0;
+  auto pay = [&] {
+    return save_.Grant("purchase:t1", [&] { return save_.SetInt("currencyCoin", save_.GetInt("currencyCoin").value + 1000); });
+  };
+  EXPECT_EQ(pay(), SaveFile::GrantResult::Applied);
+  EXPECT_EQ(writer_->writes, 1);
+  EXPECT_TRUE(save_.IsApplied("purchase:t1"));
+  EXPECT_FALSE(save_.IsApplied("purchase:t2"));
+
+  // Again, and again after a restart: nothing is paid, nothing written.
+  EXPECT_EQ(pay(), SaveFile::GrantResult::AlreadyApplied);
+  save_.Reload();
+  EXPECT_EQ(pay(), SaveFile::GrantResult::AlreadyApplied);
+  EXPECT_EQ(writer_->writes, 1);
+  EXPECT_EQ(save_.GetInt("currencyCoin").value, 6000);
+
+  // A refused grant leaves neither the changes nor the key, and can be made later.
+  EXPECT_EQ(save_.Grant("win:3", [&] { save_.SetInt("currencyCoin", 1); return false; }), SaveFile::GrantResult::Refused);
+  writer_->failing = true;
+  EXPECT_EQ(save_.Grant("win:3", [&] { return save_.SetInt("currencyCoin", 1); }), SaveFile::GrantResult::Refused);
+  writer_->failing = false;
+  EXPECT_FALSE(save_.IsApplied("win:3"));
+  EXPECT_EQ(save_.GetInt("currencyCoin").value, 6000);
+  EXPECT_EQ(save_.Grant("win:3", [&] { return save_.SetInt("currencyCoin", 6001); }), SaveFile::GrantResult::Applied);
+  EXPECT_EQ(SaveFile(file()).GetInt("currencyCoin").value, 6001);
+
+  // No key, no grant.
+  EXPECT_EQ(save_.Grant("", [] { return true; }), SaveFile::GrantResult::Refused);
+}
+
+TEST_F(SaveBatchTest, AppliedKeysAreBoundedAndAnUnreadableListIsNeverWrittenOver) {
+  nlohmann::json full = nlohmann::json::array();
+  for (size_t i = 0; i < SaveFile::kGrantKeysKept; ++i) full.push_back("k" + std::to_string(i));
+  ASSERT_TRUE(save_.SetJson(SaveFile::kGrantKeysKey, full));
+  ASSERT_EQ(save_.Grant("k" + std::to_string(SaveFile::kGrantKeysKept), [] { return true; }),
+            SaveFile::GrantResult::Applied);
+  EXPECT_FALSE(save_.IsApplied("k0"));  // the oldest went
+  EXPECT_TRUE(save_.IsApplied("k1"));
+  EXPECT_TRUE(save_.IsApplied("k" + std::to_string(SaveFile::kGrantKeysKept)));
+  EXPECT_EQ(save_.GetJson(SaveFile::kGrantKeysKey).value.size(), SaveFile::kGrantKeysKept);
+
+  // A list that is not a list (a hand edit) refuses every grant rather than forget what it held.
+  ASSERT_TRUE(save_.SetJson(SaveFile::kGrantKeysKey, nlohmann::json{{"k1", true}}));
+  EXPECT_EQ(save_.Grant("k9999", [&] { return save_.SetInt("currencyCoin", 1); }), SaveFile::GrantResult::Refused);
+  EXPECT_FALSE(save_.HasKey("currencyCoin"));
+  EXPECT_TRUE(log_->Contains(LogLevel::Error, "cannot be read"));
+}
+
+}  // namespace
+}  // namespace engine
