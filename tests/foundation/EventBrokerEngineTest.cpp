@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/time/Tweens.h"
 
 namespace {
 
@@ -53,6 +54,35 @@ class ForgetfulHearts : public engine::Component {
 
  protected:
   void Awake() override { EventBroker::GetEnergyRequest.Subscribe(this, &ForgetfulHearts::Count); }
+};
+
+// Slides its counter in when the coins are redrawn; the slide's end touches the counter.
+class SlidingCounter : public engine::Component {
+ public:
+  explicit SlidingCounter(int* slid) : slid_(slid) {}
+  void Redraw() {
+    engine::Tweens::Value(0.0f, 1.0f, 0.5f, [this](float v) { at_ = v; }).OnComplete([this] { *slid_ += at_ > 0 ? 1 : 0; });
+  }
+
+ protected:
+  void Awake() override { EventBroker::DisplayCoin.Subscribe(this, &SlidingCounter::Redraw); }
+  void OnDestroy() override { EventBroker::DisplayCoin.Unsubscribe(this, &SlidingCounter::Redraw); }
+
+ private:
+  int* slid_;
+  float at_ = 0;
+};
+
+// A run-long object that redraws the coins from its own update once.
+class CoinRaiser : public engine::Component {
+ protected:
+  void Update() override {
+    if (!raised_) EventBroker::CallDisplayCoin();
+    raised_ = true;
+  }
+
+ private:
+  bool raised_ = false;
 };
 
 class EventBrokerWithEngine : public BusTest {
@@ -119,6 +149,28 @@ TEST_F(EventBrokerWithEngine, AnswererDestroyedDuringTheRaiseIsSkipped) {
   // The switcher answers 1 and unloads the scene, so the hearts (which would answer 5 last) are
   // gone before their turn.
   EXPECT_EQ(EventBroker::CallGetEnergyRequest(), 1);
+}
+
+// A handler runs as its component's code, whoever raised it: what it starts ends with it, not
+// with the raiser (here a run-long object that outlives the scene).
+TEST_F(EventBrokerWithEngine, ATweenAHandlerStartsEndsWithTheHandlersComponent) {
+  int slid = 0;
+  eng.RegisterScene("Sliding", [&slid](engine::Engine& e) { e.CreateObject("Counter").AddComponent<SlidingCounter>(&slid); });
+  for (bool leave : {false, true}) {
+    SCOPED_TRACE(leave ? "leaving within the slide" : "staying");
+    slid = 0;
+    eng.LoadScene("Sliding");
+    auto& raiser = eng.CreateObject("Raiser");
+    eng.DontDestroyOnLoad(raiser);
+    raiser.AddComponent<CoinRaiser>();
+    eng.StepFrames(10);
+    if (leave) eng.LoadScene("Other");
+    eng.StepFrames(60);
+    EXPECT_EQ(slid, leave ? 0 : 1);
+    EXPECT_EQ(eng.tweens().activeCount(), 0u);
+    eng.Destroy(&raiser);
+    eng.StepFrames(1);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/time/Clock.h"
+#include "engine/time/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -186,6 +187,20 @@ TEST_F(LevelEndTest, AFirstCompletionPaysScoreAndStarCoinsAndCountsTheCoinsUp) {
   EXPECT_EQ(owners.Count("sound Point-Counter"), 1);
   EXPECT_EQ(owners.Count("sound coin-appear-points"), 1) << "the score coins fly";
   EXPECT_EQ(owners.Count("sound coin-appear-stars"), 8) << "four coins from each new star";
+}
+
+// "Next" within the panel's half-second slide leaves the level: the slide's end must not run on the
+// screen that went with it (it started the count-up there; a use-after-free under ASan).
+TEST_F(LevelEndTest, LeavingWithinTheWinPanelsSlideRunsNothingOnTheGoneScreen) {
+  eng.RegisterScene("Menu", [](engine::Engine&) {});
+  EventBroker::CallSetScore(900, 0);
+  EventBroker::CallSetScoreValue(610);
+  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::LoadCampaignMap);
+  Seconds(0.25);
+  eng.LoadScene("Menu");
+  Seconds(3);
+  EXPECT_EQ(owners.Count("sound Point-Counter"), 0);
+  EXPECT_EQ(eng.tweens().activeCount(), 0u);
 }
 
 TEST_F(LevelEndTest, AReplayPaysOnlyTheStarsAboveTheStoredOnesAndNoScoreCoins) {

@@ -334,6 +334,7 @@ void Engine::RunDelayedCalls() {
     } else {
       delayed_[i].due += std::max(delayed_[i].repeat, 1e-4);
     }
+    RunningScope running(owner);
     Guard("delayed call '" + delayed_[i].name + "' of '" + owner->name() + "'", call);
   }
   std::erase_if(delayed_, [](const Delayed& d) { return d.cancelled; });

@@ -231,9 +231,25 @@ class Engine {
   // Runs `call`, catching and logging anything it throws, naming `where`.
   static bool Guard(const std::string& where, const std::function<void()>& call);
 
+  // The component whose code runs now: set around each component callback, routine resumption,
+  // delayed call, tween callback, bus handler and pointer handler, so that a tween made meanwhile
+  // is started for that component and ends with it (Tweens.h). Null when no component's code runs.
+  static Component* runningComponent() { return running_; }
+  class RunningScope {
+   public:
+    explicit RunningScope(Component* c) : previous_(running_) { running_ = c; }
+    ~RunningScope() { running_ = previous_; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+   private:
+    Component* previous_;
+  };
+
   // Runs one component callback; anything it throws is logged with the object's name.
   template <class F>
   static void Call(Component& c, const char* what, F&& f) {
+    RunningScope running(&c);
     try {
       f();
     } catch (const std::exception& e) {
@@ -326,6 +342,7 @@ class Engine {
 
   bool inFrame_ = false;
   static inline int releaseHolds_ = 0;  // main thread only, like the scene
+  static inline Component* running_ = nullptr;  // main thread only
   float smoothAccumulator_ = 0;
   double fixedAccumulator_ = 0;
 };

@@ -134,7 +134,10 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
   s->resuming = true;
   s->nested.reset();
   s->coroutine.promise().wait = RoutineWait{};
-  s->coroutine.resume();
+  {
+    Engine::RunningScope running(s->hasOwner ? s->owner.Get() : nullptr);
+    s->coroutine.resume();
+  }
   s->resuming = false;
   auto& promise = s->coroutine.promise();
   if (promise.error) {

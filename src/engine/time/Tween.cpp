@@ -56,6 +56,12 @@ void Tween::SetTarget(Object& target) {
   where_ = kind_ + " of '" + target.name() + "'";
 }
 
+void Tween::SetOwner(Component& owner) {
+  owner_ = MakeHandle(&owner);
+  hasOwner_ = true;
+  if (!hasTarget_) where_ = kind_ + " for '" + owner.name() + "'";
+}
+
 bool Tween::IsPlaying() const {
   if (!alive_ || paused_) return false;
   if (auto p = parent()) return p->IsPlaying();
@@ -200,8 +206,10 @@ void Tween::Kill(bool complete) {
     }
     return;
   }
-  if (complete && !TargetGone())
+  if (complete && !TargetGone()) {
+    Engine::RunningScope running(hasOwner_ ? owner_.Get() : Engine::runningComponent());
     Engine::Guard(where_, [this] { Goto(loops_ < 0 ? elapsed_ : totalLength(), true); });
+  }
   MarkDead();
 }
 

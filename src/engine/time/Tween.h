@@ -12,6 +12,7 @@
 // second tween on the 60th frame. Start values are read when the delay is over.
 
 #include "engine/time/Easing.h"
+#include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/time/TweenManager.h"
@@ -50,6 +51,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   void SetUnscaled(bool unscaled) { unscaled_ = unscaled; }
   void SetTimeScale(float scale);
   void SetTarget(Object& target);
+  // The component the tween was started for: it dies silently with it, like with its target.
+  void SetOwner(Component& owner);
   void SetOnStart(std::function<void()> f) { onStart_ = std::move(f); }
   void SetOnUpdate(std::function<void()> f) { onUpdate_ = std::move(f); }
   void SetOnStepComplete(std::function<void()> f) { onStepComplete_ = std::move(f); }
@@ -77,8 +80,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
   double totalLength() const;
   // The sequence this tween was added to (null at the top level).
   std::shared_ptr<Tween> parent() const { return parent_.lock(); }
-  // Bound to a target that the engine has destroyed since.
-  bool TargetGone() const { return hasTarget_ && !target_.IsValid(); }
+  // Bound to a target, or started for a component, that the engine has destroyed since.
+  bool TargetGone() const { return (hasTarget_ && !target_.IsValid()) || (hasOwner_ && !owner_.IsValid()); }
+  // The component it was started for while that is there (null for none).
+  Component* owner() const { return owner_.Get(); }
   bool BoundTo(const Object& object) const;
   // How failures of this tween are named in the log ("Tween of 'Car'").
   const std::string& where() const { return where_; }
@@ -134,6 +139,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
 
   bool hasTarget_ = false;
   Handle<Object> target_;
+  bool hasOwner_ = false;
+  Handle<Component> owner_;
   std::string kind_;
   std::string where_;
 

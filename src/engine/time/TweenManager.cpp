@@ -37,6 +37,7 @@ void TweenManager::Update(float scaledSeconds, float unscaledSeconds) {
       continue;
     }
     const float seconds = t->unscaled() ? unscaledSeconds : scaledSeconds;
+    Engine::RunningScope running(t->owner());
     if (!Engine::Guard(t->where(), [&] { t->Advance(seconds); })) t->MarkDead();
   }
   updating_ = false;

@@ -81,6 +81,10 @@ template <class H, class T>
 H Launch(TweenManager* manager, std::shared_ptr<T> tween, Object* target = nullptr) {
   if (!manager) return H();
   if (target) tween->SetTarget(*target);
+  // Started for the component whose code runs: it ends with that component, so that no
+  // completion runs on a screen that is gone (a component the engine does not own is not followed).
+  if (Component* owner = Engine::runningComponent(); owner && !owner->weak_from_this().expired())
+    tween->SetOwner(*owner);
   std::weak_ptr<Tween> w = tween;
   manager->Add(std::move(tween));
   return H(w);

@@ -11,7 +11,11 @@
 // end value (or each path point) is an offset from the start value.
 //
 // The object helpers bind the tween to the object (see TweenSettings::SetTarget): it dies
-// silently when the object is destroyed. Positions are world or local (the ...Local forms);
+// silently when the object is destroyed. Every tween is also started for the component whose code
+// makes it (its callback, routine, delayed call, bus handler, pointer handler or the callback of
+// a tween started for it; Engine::runningComponent) and dies silently, with no completion, once
+// that component is destroyed: leaving a screen ends what its code started, and no caller has
+// to name a target for that. A tween made where no component's code runs follows only its target. Positions are world or local (the ...Local forms);
 // rotations are Euler angles in degrees, z being the turn in the plane, tweened as plain numbers
 // (0 to 360 is a full turn, 350 to 10 turns back 340 degrees); scales are local.
 

@@ -70,6 +70,7 @@ void Send(const Handle<Component>& target, const char* what, void (Interface::*c
   if (!c) return;
   auto* handler = dynamic_cast<Interface*>(c);
   if (!handler) return;
+  Engine::RunningScope running(c);
   Engine::Guard(std::string(what) + " of '" + c->name() + "'", [&] { (handler->*call)(e); });
 }
 

@@ -72,6 +72,7 @@ class HandlerOwner {
       if (!entity->weak_from_this().expired()) {
         h.entity_ = engine::MakeHandle(entity);
         h.kind_ = Kind::Entity;
+        h.component_ = std::is_base_of_v<engine::Component, O>;
       } else {
         h.kind_ = Kind::Plain;
       }
@@ -139,6 +140,10 @@ class HandlerOwner {
 
   const void* address() const { return address_; }
   int instanceId() const { return instanceId_; }
+  // The owner when it is a component of the engine's and still there: its handlers run as its code.
+  engine::Component* component() const {
+    return component_ ? static_cast<engine::Component*>(entity_.Get()) : nullptr;
+  }
 
   friend bool operator==(const HandlerOwner& a, const HandlerOwner& b) {
     return a.address_ == b.address_ && a.instanceId_ == b.instanceId_;
@@ -156,6 +161,7 @@ class HandlerOwner {
   Kind kind_ = Kind::None;
   const void* address_ = nullptr;
   int instanceId_ = 0;  // run-unique for scene entities, so a reused address never matches
+  bool component_ = false;
   engine::Handle<engine::SceneEntity> entity_;
   std::weak_ptr<const void> shared_;
 };
@@ -208,6 +214,7 @@ class BusHandler<R(Args...)> {
   bool TryRun(Args... args) const {
     auto keep = owner_.Lock();
     if (!keep.alive || call_ == nullptr) return false;
+    engine::Engine::RunningScope running(RunsAs());
     call_(target_, op_, args...);
     return true;
   }
@@ -218,6 +225,7 @@ class BusHandler<R(Args...)> {
   std::optional<Q> TryAsk(Args... args) const {
     auto keep = owner_.Lock();
     if (!keep.alive || call_ == nullptr) return std::nullopt;
+    engine::Engine::RunningScope running(RunsAs());
     return call_(target_, op_, args...);
   }
 
@@ -225,6 +233,12 @@ class BusHandler<R(Args...)> {
 
  private:
   using Call = R (*)(void* target, const OperationKey& op, Args... args);
+
+  // A component owner's handler runs as that component's code; any other runs as its raiser's.
+  engine::Component* RunsAs() const {
+    engine::Component* c = owner_.component();
+    return c != nullptr ? c : engine::Engine::runningComponent();
+  }
 
   template <class C, class P>
   static R CallMember(void* target, const OperationKey& op, Args... args) {

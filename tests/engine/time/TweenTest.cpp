@@ -248,7 +248,7 @@ TEST_F(TweenTest, KillFromItsOwnCallbacks) {
   EXPECT_NEAR(car.transform().position().x, 1.0f / 60.0f, 1e-4f);
 }
 
-// ---------------------------------------------------------------- failures
+// ---------------------------------------------------------------- tweens started for a component
 
 class Ticker : public Component {
  public:
@@ -257,6 +257,96 @@ class Ticker : public Component {
  protected:
   void LateUpdate() override { ++lateUpdates; }
 };
+
+
+// A screen that slides something in from wherever its code runs; the completion touches the
+// screen, as a real one would.
+class Slider : public Component {
+ public:
+  enum class From { Start, Update, DelayedCall, Routine, Completion };
+  From from = From::Start;
+  int* completed = nullptr;
+  TweenHandle made;
+
+  void Slide() {
+    made = Tweens::Value(0.0f, 1.0f, 0.5f, [this](float v) { shown = v; }).OnComplete([this] { ++*completed; });
+  }
+  float shown = 0;
+
+ protected:
+  void Start() override {
+    switch (from) {
+      case From::Start: Slide(); break;
+      case From::DelayedCall: Invoke("slide", 0.0f, [this] { Slide(); }); break;
+      case From::Routine:
+        StartRoutine([this]() -> Routine {
+          co_await NextFrame();
+          Slide();
+        });
+        break;
+      case From::Completion:
+        Tweens::Value(0.0f, 1.0f, 0.0f, [](float) {}).OnComplete([this] { Slide(); });
+        break;
+      case From::Update: break;
+    }
+  }
+  void Update() override {
+    if (from == From::Update && made.empty()) Slide();
+  }
+};
+
+TEST_F(TweenTest, ATweenStartedForAComponentEndsWithItWhereverItsCodeRan) {
+  const Slider::From cases[] = {Slider::From::Start, Slider::From::Update, Slider::From::DelayedCall,
+                                Slider::From::Routine, Slider::From::Completion};
+  for (Slider::From from : cases) {
+    SCOPED_TRACE(static_cast<int>(from));
+    int completed = 0;
+    Object& screen = engine.CreateObject("Screen");
+    auto& slider = screen.AddComponent<Slider>();
+    slider.from = from;
+    slider.completed = &completed;
+    engine.StepFrames(3);
+    ASSERT_TRUE(slider.made.IsActive());
+    TweenHandle made = slider.made;
+    engine.Destroy(&screen);  // leaving the screen within the slide
+    engine.StepFrames(60);
+    EXPECT_FALSE(made.IsActive());
+    EXPECT_EQ(completed, 0);
+  }
+  // Kill with completion on a tween whose component is gone only stops it.
+  int completed = 0;
+  Object& screen = engine.CreateObject("Screen");
+  auto& slider = screen.AddComponent<Slider>();
+  slider.completed = &completed;
+  engine.Step(kFrame);
+  TweenHandle made = slider.made;
+  engine.Destroy(&screen);
+  engine.Step(kFrame);
+  made.Kill(true);
+  EXPECT_EQ(completed, 0);
+  EXPECT_FALSE(log->Contains(LogLevel::Error, "Tween"));
+}
+
+TEST_F(TweenTest, ATweenStartedOutsideAnyComponentOrForALiveOneCompletes) {
+  int completed = 0;
+  Object& screen = engine.CreateObject("Screen");
+  auto& slider = screen.AddComponent<Slider>();
+  slider.completed = &completed;
+  TweenHandle loose = Tweens::Value(0.0f, 1.0f, 0.5f, [](float) {}).OnComplete([&] { ++completed; });
+  engine.StepFrames(40);
+  EXPECT_EQ(completed, 2);
+  EXPECT_EQ(slider.shown, 1.0f);
+  EXPECT_FALSE(loose.IsActive());
+  // Another component's destruction ends neither.
+  Object& other = engine.CreateObject("Other");
+  other.AddComponent<Ticker>();
+  slider.Slide();
+  engine.Destroy(&other);
+  engine.StepFrames(40);
+  EXPECT_EQ(completed, 3);
+}
+
+// ---------------------------------------------------------------- failures
 
 TEST_F(TweenTest, ExceptionInACallbackIsLoggedAndKillsOnlyThatTween) {
   auto& ticker = car.AddComponent<Ticker>();
