@@ -14,6 +14,8 @@
 #include "level_screen/controller/GameUiManager.h"
 #include "level_screen/layout/LevelScreenLayout.h"
 #include "level_screen/popups/Popup_LevelData.h"
+#include "level_screen/rescue/NoMoreMovesPanel.h"
+#include "level_screen/rescue/Popup_3thAttempt.h"
 #include "menu/scene/MenuScene.h"
 #include "menu/main_menu/MainMenuManager.h"
 #include "menu/popups/Popup_UpdateReward.h"
@@ -91,6 +93,8 @@ const std::map<std::string, std::string> kKnownFaults = {
     {"free coins", "the lock is saved before the coins: the coins lost (no branch yet)"},
     {"coin ad", "the lock is saved before the coins: the coins lost (no branch yet)"},
     {"daily reward claim", "the day's counters and time are saved before the reward: the reward lost (no branch yet)"},
+    {"rescue purchase", "the loss's two counters (lost, lost with help) are two writes: half a loss recorded "
+                        "(no branch yet)"},
     {"level win with its panel", "wrenches and reserve coins paid before the win is saved; the coins at the "
                                  "panel's end (flows)"},
     {"level win, panel left early", "the panel pays the coins at the end of its count-up: leaving early loses "
@@ -453,9 +457,8 @@ class CrashHarness : public startuptest::GameStartTest {
             1200))
       throw std::runtime_error("the garage's play button never came");
   }
-  // From the garage's play button through the level's popup into level 1, won with its recorded
-  // taps, up to its win panel.
-  void WinLevelOne() {
+  // From the garage's play button through the level's popup into the open level, up to its start.
+  void EnterOpenLevel() {
     ToTheGaragesPlayButton();
     engine->Find("PlayButton")->GetComponent<engine::Button>()->Click();
     Popup_LevelData* popup = nullptr;
@@ -471,6 +474,20 @@ class CrashHarness : public startuptest::GameStartTest {
     popup->playLevelBigButton->GetComponent<engine::Button>()->Click();
     if (!engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600))
       throw std::runtime_error("the level never started");
+  }
+  // One touch on a start point's cell, through the level's camera.
+  void Tap(LevelStateManager& level, engine::Vec2Int cellAt) {
+    const float cell = PuzzleTemplates::kCellPixels / 100.0f;
+    const engine::Vec3 at = level.mainCamera->WorldToScreenPoint(
+        {cell * static_cast<float>(cellAt.x), -cell * static_cast<float>(cellAt.y), 0.0f});
+    engine::Input::Get().InjectTouchDown(0, {at.x, at.y});
+    engine->Step(1.0f / 60.0f);
+    engine::Input::Get().InjectTouchUp(0, {at.x, at.y});
+    engine->Step(1.0f / 60.0f);
+  }
+  // Level 1 entered and won with its recorded taps, up to its win panel.
+  void WinLevelOne() {
+    EnterOpenLevel();
     LevelStateManager* level = nullptr;
     auto waiting = [&] {
       level = engine->FindObjectOfType<LevelStateManager>();
@@ -478,14 +495,7 @@ class CrashHarness : public startuptest::GameStartTest {
     };
     for (engine::Vec2Int tap : kCampaignWins.front().taps) {
       if (!engine->RunUntil(waiting, 60 * 30)) throw std::runtime_error("the level never waited for a tap");
-      // The start point's cell on the screen, through the level's camera.
-      const float cell = PuzzleTemplates::kCellPixels / 100.0f;
-      const engine::Vec3 at = level->mainCamera->WorldToScreenPoint(
-          {cell * static_cast<float>(tap.x), -cell * static_cast<float>(tap.y), 0.0f});
-      engine::Input::Get().InjectTouchDown(0, {at.x, at.y});
-      engine->Step(1.0f / 60.0f);
-      engine::Input::Get().InjectTouchUp(0, {at.x, at.y});
-      engine->Step(1.0f / 60.0f);
+      Tap(*level, tap);
     }
     GameUiManager* ui = nullptr;
     if (!engine->RunUntil(
@@ -626,6 +636,76 @@ TEST_F(CrashHarness, DailyRewardClaim) {
            if (popup == nullptr) throw std::runtime_error("the daily rewards did not open");
            popup->PreesClaimRewardButton();
            Play(4);
+         }});
+}
+
+TEST_F(CrashHarness, ThirdAttemptPurchase) {
+  Check({.name = "third-attempt purchase",
+         .warmUp = [&] { ToTheGaragesPlayButton(); },
+         .prepare =
+             [] {
+               SetSaved([](engine::SaveFile& s) {
+                 s.SetInt("currencyCoin", 5000);
+                 // Level 1 lost twice: this start is its third attempt.
+                 nlohmann::json progress = s.GetJson("GAME-PROGRESS").valueOr(nlohmann::json::object());
+                 progress["loseLevelProgress"]["1"] = 2;
+                 s.SetJson("GAME-PROGRESS", progress);
+               });
+             },
+         .act = [&] {
+           EnterOpenLevel();
+           Popup_3thAttempt* offer = nullptr;
+           engine->RunUntil(
+               [&] {
+                 ClientCoordinator* screens = ClientCoordinator::Instance();
+                 for (Popup* p : screens != nullptr ? screens->popups() : std::vector<Popup*>{})
+                   if ((offer = dynamic_cast<Popup_3thAttempt*>(p)) != nullptr) return true;
+                 return false;
+               },
+               60 * 10);
+           if (offer == nullptr) throw std::runtime_error("the third attempt's offer did not open");
+           offer->onPayPressButton();
+           Play(2);
+         }});
+}
+
+TEST_F(CrashHarness, RescuePurchase) {
+  Check({.name = "rescue purchase",
+         .warmUp = [&] { ToTheGaragesPlayButton(); },
+         .prepare =
+             [] {
+               SetSaved([](engine::SaveFile& s) {
+                 s.SetInt("currencyCoin", 5000);
+                 // Levels 1 and 2 won: level 3, where the rescue offers start, is open.
+                 nlohmann::json progress = s.GetJson("GAME-PROGRESS").valueOr(nlohmann::json::object());
+                 progress["levelProgress"] = {{"0", "StarX3"}, {"1", "StarX3"}, {"2", "None"}};
+                 progress["openLevel"] = 2;
+                 s.SetJson("GAME-PROGRESS", progress);
+               });
+             },
+         .act = [&] {
+           EnterOpenLevel();
+           LevelStateManager* level = nullptr;
+           if (!engine->RunUntil(
+                   [&] {
+                     level = engine->FindObjectOfType<LevelStateManager>();
+                     return level != nullptr && level->currentState == level->WaitStateOfLevelType();
+                   },
+                   60 * 30))
+             throw std::runtime_error("the level never waited for a tap");
+           level->carLimit = 1;  // the first tap is the last move
+           Tap(*level, kCampaignWins[2].taps.front());
+           NoMoreMovesPanel* panel = nullptr;
+           engine->RunUntil(
+               [&] {
+                 panel = engine->FindObjectOfType<NoMoreMovesPanel>();
+                 return panel != nullptr;
+               },
+               60 * 20);
+           if (panel == nullptr) throw std::runtime_error("the rescue offers did not open");
+           panel->rightBtnFunction();
+           panel->playBtnFunction();
+           Play(2);
          }});
 }
 
