@@ -17,6 +17,10 @@
 #include "level_screen/rescue/NoMoreMovesPanel.h"
 #include "level_screen/rescue/Popup_3thAttempt.h"
 #include "menu/scene/MenuScene.h"
+#include "lucky_bonus/LevelDetails.h"
+#include "lucky_bonus/LuckyBonusManager.h"
+#include "lucky_bonus/Panel_LuckyBonus.h"
+#include "lucky_bonus/Tile.h"
 #include "menu/main_menu/MainMenuManager.h"
 #include "menu/popups/Popup_UpdateReward.h"
 #include "menu/timed_rewards/CoinAdUI.h"
@@ -93,6 +97,8 @@ const std::map<std::string, std::string> kKnownFaults = {
     {"free coins", "the lock is saved before the coins: the coins lost (no branch yet)"},
     {"coin ad", "the lock is saved before the coins: the coins lost (no branch yet)"},
     {"daily reward claim", "the day's counters and time are saved before the reward: the reward lost (no branch yet)"},
+    {"Lucky Bonus claim", "the won board is paid, then the mission number saved: paid again (flows)"},
+    {"Lucky Bonus close", "the won board is paid, then the mission number saved: paid again (flows)"},
     {"rescue purchase", "the loss's two counters (lost, lost with help) are two writes: half a loss recorded "
                         "(no branch yet)"},
     {"level win with its panel", "wrenches and reserve coins paid before the win is saved; the coins at the "
@@ -475,6 +481,7 @@ class CrashHarness : public startuptest::GameStartTest {
     if (!engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600))
       throw std::runtime_error("the level never started");
   }
+  Panel_LuckyBonus& WinLuckyBonusBoard();
   // One touch on a start point's cell, through the level's camera.
   void Tap(LevelStateManager& level, engine::Vec2Int cellAt) {
     const float cell = PuzzleTemplates::kCellPixels / 100.0f;
@@ -596,17 +603,18 @@ TEST_F(CrashHarness, FreeCoins) {
          }});
 }
 
-// A player at open level 5 with nothing waiting in front of the menu but what `dailyRewardTaken`
+// A player at `openLevel` with nothing waiting in front of the menu but what `dailyRewardTaken`
 // leaves: today's daily reward, or not.
-void AtLevelFive(bool dailyRewardTaken) {
+void AtLevel(int openLevel, bool dailyRewardTaken) {
   CrashHarness::SetSaved([&](engine::SaveFile& s) {
     nlohmann::json progress = {{"bossLevelToBeat", 14}, {"loseCount", 0}, {"loseLevelProgress", nlohmann::json::object()},
-                               {"loseLevelProgresswithHelp", nlohmann::json::object()}, {"openLevel", 5}};
-    for (int level = 0; level < 5; ++level) progress["levelProgress"][std::to_string(level)] = "StarX3";
-    progress["levelProgress"]["5"] = "None";
+                               {"loseLevelProgresswithHelp", nlohmann::json::object()}, {"openLevel", openLevel}};
+    for (int level = 0; level < openLevel; ++level) progress["levelProgress"][std::to_string(level)] = "StarX3";
+    progress["levelProgress"][std::to_string(openLevel)] = "None";
     s.SetJson("GAME-PROGRESS", progress);
     s.SetBool("isWinStreakOpened", true);
     s.SetBool(Popup_UpdateReward::KeyOf(0), true);
+    s.SetBool("MiniGameGetOpen", true);
     if (dailyRewardTaken) s.SetString(MainMenuManager::lastDailyRewardKey, kStart.ToIso8601());
   });
 }
@@ -614,7 +622,7 @@ void AtLevelFive(bool dailyRewardTaken) {
 TEST_F(CrashHarness, CoinAd) {
   Check({.name = "coin ad",
          .records = {CoinAdUI::key},
-         .prepare = [] { AtLevelFive(true); },
+         .prepare = [] { AtLevel(5, true); },
          .act = [&] {
            Live<CoinAdUI>().OnButtonPress();
            engine->StepFrames(2);
@@ -630,12 +638,57 @@ TEST_F(CrashHarness, DailyRewardClaim) {
   Check({.name = "daily reward claim",
          .records = {Popup_DailyRewards::dailySteakCounterKey, Popup_DailyRewards::daysCounterKey,
                      MainMenuManager::lastDailyRewardKey},
-         .prepare = [] { AtLevelFive(false); },
+         .prepare = [] { AtLevel(5, false); },
          .act = [&] {
            Popup_DailyRewards* popup = engine->FindObjectOfType<Popup_DailyRewards>();
            if (popup == nullptr) throw std::runtime_error("the daily rewards did not open");
            popup->PreesClaimRewardButton();
            Play(4);
+         }});
+}
+
+// The Lucky Bonus panel on a board of three red tiles, mission 0's free board played to its win.
+Panel_LuckyBonus& CrashHarness::WinLuckyBonusBoard() {
+  ClientCoordinator* screens = ClientCoordinator::Instance();
+  Panel_LuckyBonus* panel = nullptr;
+  for (Panel* p : screens != nullptr ? screens->panels() : std::vector<Panel*>{})
+    if (auto* open = dynamic_cast<Panel_LuckyBonus*>(p)) panel = open;
+  if (panel == nullptr && screens != nullptr) panel = screens->OpenPanel<Panel_LuckyBonus>();
+  if (panel == nullptr) throw std::runtime_error("the Lucky Bonus panel did not open");
+  LevelDetails board;
+  board.TileTypes = {TileType::Red};
+  for (int i = 0; i < 3; ++i) board.TilesDetails.push_back({i * 2 - 2, 0, 0, false, 0, {}});
+  panel->_levelsDetails = {board};
+  panel->SetupPanel();
+  Play(2);
+  for (const engine::Handle<Tile>& tile : panel->BoardTiles()) {
+    if (Tile* t = tile.Get()) t->OnPointerClick();
+    Play(0.05f);
+  }
+  Play(0.5f);
+  if (!panel->boardWon()) throw std::runtime_error("the Lucky Bonus board was not won");
+  return *panel;
+}
+
+TEST_F(CrashHarness, LuckyBonusClaim) {
+  Check({.name = "Lucky Bonus claim",
+         .records = {LuckyBonusManager::s_luckyBonusMission, "MINI-GAME-FINISH-DATE-KEY"},
+         .prepare = [] { AtLevel(30, true); },
+         .act = [&] {
+           Panel_LuckyBonus& panel = WinLuckyBonusBoard();
+           Play(1);
+           panel.TakingReward();
+           Play(3);
+         }});
+}
+
+TEST_F(CrashHarness, LuckyBonusClose) {
+  Check({.name = "Lucky Bonus close",
+         .records = {LuckyBonusManager::s_luckyBonusMission, "MINI-GAME-FINISH-DATE-KEY"},
+         .prepare = [] { AtLevel(30, true); },
+         .act = [&] {
+           WinLuckyBonusBoard().Close();  // in the second before the claim shows
+           Play(3);
          }});
 }
 
