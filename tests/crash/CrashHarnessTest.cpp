@@ -21,6 +21,7 @@
 #include "lucky_bonus/LuckyBonusManager.h"
 #include "lucky_bonus/Panel_LuckyBonus.h"
 #include "lucky_bonus/Tile.h"
+#include "menu/campaign_map/CampaignMapManager.h"
 #include "menu/main_menu/MainMenuManager.h"
 #include "menu/popups/Popup_UpdateReward.h"
 #include "menu/timed_rewards/CoinAdUI.h"
@@ -99,6 +100,7 @@ const std::map<std::string, std::string> kKnownFaults = {
     {"daily reward claim", "the day's counters and time are saved before the reward: the reward lost (no branch yet)"},
     {"Lucky Bonus claim", "the won board is paid, then the mission number saved: paid again (flows)"},
     {"Lucky Bonus close", "the won board is paid, then the mission number saved: paid again (flows)"},
+    {"zone chest", "the pending chest is deleted before the coins are paid: the coins lost (flows)"},
     {"rescue purchase", "the loss's two counters (lost, lost with help) are two writes: half a loss recorded "
                         "(no branch yet)"},
     {"level win with its panel", "wrenches and reserve coins paid before the win is saved; the coins at the "
@@ -688,6 +690,20 @@ TEST_F(CrashHarness, LuckyBonusClose) {
          .prepare = [] { AtLevel(30, true); },
          .act = [&] {
            WinLuckyBonusBoard().Close();  // in the second before the claim shows
+           Play(3);
+         }});
+}
+
+TEST_F(CrashHarness, ZoneChest) {
+  Check({.name = "zone chest",
+         .records = {CampaignMapManager::pendingChestKey, "CURRENT-BOSS-INDEX"},
+         .prepare = [] { AtLevel(15, true); },  // the first zone's boss beaten
+         .act = [&] {
+           EventBroker::CallCheckUnlockZone(14);
+           Play(1.5f);  // the key flies to the chest
+           CampaignMapManager* map = engine->FindObjectOfType<CampaignMapManager>(true);
+           if (map == nullptr) throw std::runtime_error("no campaign map");
+           map->ButtonClaim();
            Play(3);
          }});
 }
