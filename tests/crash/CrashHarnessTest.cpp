@@ -22,6 +22,9 @@
 #include "lucky_bonus/Panel_LuckyBonus.h"
 #include "lucky_bonus/Tile.h"
 #include "menu/campaign_map/CampaignMapManager.h"
+#include "menu/garage/GarageManager.h"
+#include "menu/garage/QuestOption.h"
+#include "menu/garage/QuestPanel.h"
 #include "menu/main_menu/MainMenuManager.h"
 #include "menu/popups/Popup_UpdateReward.h"
 #include "menu/timed_rewards/CoinAdUI.h"
@@ -100,6 +103,7 @@ const std::map<std::string, std::string> kKnownFaults = {
     {"daily reward claim", "the day's counters and time are saved before the reward: the reward lost (no branch yet)"},
     {"Lucky Bonus claim", "the won board is paid, then the mission number saved: paid again (flows)"},
     {"Lucky Bonus close", "the won board is paid, then the mission number saved: paid again (flows)"},
+    {"garage quest", "the wrenches are taken before the quest is recorded done: paid for nothing (flows)"},
     {"zone chest", "the pending chest is deleted before the coins are paid: the coins lost (flows)"},
     {"rescue purchase", "the loss's two counters (lost, lost with help) are two writes: half a loss recorded "
                         "(no branch yet)"},
@@ -705,6 +709,28 @@ TEST_F(CrashHarness, ZoneChest) {
            if (map == nullptr) throw std::runtime_error("no campaign map");
            map->ButtonClaim();
            Play(3);
+         }});
+}
+
+TEST_F(CrashHarness, GarageQuest) {
+  Check({.name = "garage quest",
+         .records = {"QUEST-DONE", "QUEST-PANEL-STATE", "QUEST-CHEST-PROGRESS", "GARAGE-ITEM-*", "GARAGE-STAGE-*"},
+         .warmUp = [&] { ToTheGaragesPlayButton(); },
+         .prepare = [] { SetSaved([](engine::SaveFile& s) { s.SetInt("currencyGarageCurrency", 10); }); },
+         .act = [&] {
+           GarageManager* garage = GarageManager::Instance();
+           if (garage == nullptr) throw std::runtime_error("no garage");
+           garage->OpenQuestPanel();
+           engine->StepFrames(2);
+           QuestPanel* panel = engine->FindObjectOfType<QuestPanel>();
+           if (panel == nullptr) throw std::runtime_error("the quest panel did not open");
+           panel->DoQuest();  // the wrenches fly to the quest and pay it
+           Play(1.7f);
+           if (garage->optionPanel.Get() != nullptr && garage->optionPanel->activeSelf()) {
+             garage->buttons.at(0)->OnOptionClick();
+             garage->ApplyOption();
+           }
+           Play(2);
          }});
 }
 
