@@ -50,7 +50,8 @@ json ToJson(const IAPManager::Unsettled& u) {
           {"token", u.token},
           {"stage", StageText(u.stage)},
           {"bundle", u.bundle ? Ulvren::ToJsonValue(*u.bundle) : json(nullptr)},
-          {"level", u.level}};
+          {"level", u.level},
+          {"unanswered", u.unanswered}};
 }
 
 std::optional<IAPManager::Unsettled> FromJson(const json& j) {
@@ -66,6 +67,9 @@ std::optional<IAPManager::Unsettled> FromJson(const json& j) {
   if (!reader.ok()) engine::Log::Warning("IAPManager: {}", reader.ErrorText());
   if (!reader.ok() || u.sku.empty() || u.token.empty() || !stage) return std::nullopt;
   u.stage = *stage;
+  // Earlier versions asked at every start and did not write down whether an answer came.
+  auto unanswered = j.find("unanswered");
+  u.unanswered = unanswered == j.end() || !unanswered->is_boolean() || unanswered->get<bool>();
   auto bundle = j.find("bundle");
   if (bundle != j.end() && bundle->is_object()) {
     try {
@@ -85,7 +89,8 @@ AnalyticsEventManager* Analytics() { return AnalyticsEventManager::Instance(); }
 
 // ---------------------------------------------------------------- set-up
 
-IAPManager::IAPManager(std::shared_ptr<PurchaseHandler> h, Ulvren::Market m) : handler(std::move(h)), market(m) {
+IAPManager::IAPManager(std::shared_ptr<PurchaseHandler> h, Ulvren::Market m)
+    : handler(std::move(h)), market(m), timeoutHook_(engine::FramePhase::Input, [this] { CheckTimeout(); }) {
   valuePairs = {{"market_name", ""}, {"package_name", packageName}, {"transaction_id", ""}, {"sku", ""}};
   if (std::shared_ptr<OnlinePlatform> platform = OnlinePlatform::Current()) {
     store_ = platform->secureStore;
@@ -94,9 +99,14 @@ IAPManager::IAPManager(std::shared_ptr<PurchaseHandler> h, Ulvren::Market m) : h
   std::string host = settings_ ? settings_->GetString(kHostSetting) : std::string();
   while (!host.empty() && host.back() == '/') host.pop_back();
   path = host.empty() ? std::string() : host + kVerifyPath;
+  if (settings_) timeoutSeconds_ = settings_->GetDouble(kTimeoutSetting, kDefaultTimeoutSeconds);
   if (!store_) engine::Log::Warning("IAPManager: no credential store; unsettled purchases are kept for this run only");
   if (handler) handler->InitializePurchasing();
   LoadRecords();
+}
+
+void IAPManager::OwnersLoaded() {
+  ownersLoaded_ = true;
   SettleUnfinished();
 }
 
@@ -169,12 +179,6 @@ void IAPManager::SaveRecords() {
     engine::Log::Error("IAPManager: the unsettled purchases could not be stored");
 }
 
-void IAPManager::SavePaidTokens() {
-  if (!store_) return;
-  if (!store_->Set(kPaidTokensKey, json(paidTokens_).dump()))
-    engine::Log::Error("IAPManager: the paid purchases could not be stored");
-}
-
 IAPManager::Unsettled* IAPManager::Find(const std::string& token) {
   auto it = std::find_if(unsettled_.begin(), unsettled_.end(), [&](const Unsettled& u) { return u.token == token; });
   return it == unsettled_.end() ? nullptr : &*it;
@@ -188,7 +192,8 @@ void IAPManager::RemoveRecord(const std::string& token) {
 }
 
 bool IAPManager::IsPaid(const std::string& token) const {
-  return std::find(paidTokens_.begin(), paidTokens_.end(), token) != paidTokens_.end();
+  return engine::Storage::Save().IsApplied(GrantKey(token)) ||
+         std::find(paidTokens_.begin(), paidTokens_.end(), token) != paidTokens_.end();
 }
 
 std::optional<Ulvren::BundleData> IAPManager::FindBundle(const std::string& sku) const {
@@ -241,6 +246,7 @@ bool IAPManager::TryPurchase(const Ulvren::BundleData& data, const std::string& 
   level = Leveltmp;
   location = Locationtmp;
   state_ = State::Pending;
+  pendingSince_ = engine::Engine::Exists() ? engine::Engine::Get().time().unscaledTime : 0;
   if (!handler) {
     engine::Log::Error("IAPManager: there is no store handler");
     ProcessFail({});
@@ -250,7 +256,15 @@ bool IAPManager::TryPurchase(const Ulvren::BundleData& data, const std::string& 
   handler->Purchase(
       data.productId,
       [this, alive](const SuccessPurchase& s) {
-        if (!alive.expired()) Verify(s);
+        if (alive.expired()) return;
+        Verify(s);
+        // This was the store's one answer to the request: when it named another product, the
+        // pending one will get none.
+        if (state_ == State::Pending) {
+          engine::Log::Warning("IAPManager: the store answered the purchase of {} with another product; it ends unpaid",
+                               currentBundle ? currentBundle->productId : std::string());
+          EndPendingWith(false);
+        }
       },
       [this, alive](const FailedPurchase& f) {
         if (!alive.expired()) ProcessFail(f);
@@ -274,17 +288,58 @@ void IAPManager::EndPending() {
   donePurchase = nullptr;
 }
 
+void IAPManager::EndPendingWith(bool outcome) {
+  DonePurchase done = std::move(donePurchase);
+  EndPending();
+  if (done) done(outcome);
+}
+
+void IAPManager::CheckTimeout() {
+  if (state_ != State::Pending || !engine::Engine::Exists()) return;
+  if (engine::Engine::Get().time().unscaledTime - pendingSince_ < timeoutSeconds_) return;
+  engine::Log::Warning("IAPManager: the store did not answer the purchase of {} within {} s; it ends unpaid (a late "
+                       "answer is still paid)",
+                       currentBundle ? currentBundle->productId : std::string(), timeoutSeconds_);
+  EndPendingWith(false);
+}
+
 void IAPManager::Verify(const SuccessPurchase& successData) {
   const std::string& sku = successData.productId;
   const std::string& token = successData.transactionID;
   const bool forPending = state_ == State::Pending && currentBundle && currentBundle->productId == sku;
   if (token.empty() || sku.empty()) {
     engine::Log::Error("IAPManager: the store reported a purchase without its product or token; it is left to the store");
-    if (forPending) EndPending();
+    if (forPending) EndPendingWith(false);
     return;
   }
-  if (IsPaid(token) || Find(token) != nullptr) {
+  Unsettled* known = Find(token);
+  if (IsPaid(token) || (known != nullptr && known->stage == Stage::Paid)) {
+    // Paid before: nothing more is paid. The store still holds it, so it is consumed.
+    engine::Log::Info("IAPManager: {} was reported again; it was paid before and is not paid again", sku);
+    if (forPending) EndPendingWith(false);
+    if (known == nullptr) {
+      Unsettled paid;
+      paid.sku = sku;
+      paid.token = token;
+      paid.stage = Stage::Paid;
+      unsettled_.push_back(std::move(paid));
+      SaveRecords();
+    } else if (known->stage != Stage::Paid) {
+      known->stage = Stage::Paid;
+      SaveRecords();
+    }
+    Consume(token);
+    return;
+  }
+  if (known != nullptr) {
+    // Written down already: this is the same purchase, settled as far as it got.
     engine::Log::Info("IAPManager: {} was reported again; it is paid once", sku);
+    if (forPending) {
+      state_ = State::Verifying;
+      liveToken_ = token;
+    }
+    if (known->stage == Stage::Verified) Pay(token);
+    else SendVerification(token);
     return;
   }
 
@@ -324,20 +379,34 @@ void IAPManager::SendVerification(const std::string& token) {
   nlohmann::ordered_json body = nlohmann::ordered_json::object();
   for (const auto& [key, value] : valuePairs) body[key] = value;
 
+  // Written down before the request goes out: should its answer never come, a 409 to a later
+  // request means that this one was verified.
+  const bool earlierUnanswered = u->unanswered;
+  if (!u->unanswered) {
+    u->unanswered = true;
+    SaveRecords();
+  }
   busy_.insert(token);
   std::weak_ptr<bool> alive = alive_;
-  RestHandler::PostRest(path, body.dump(), appToken, "Token", [this, alive, token](const RestResult& result) {
+  RestHandler::PostRest(path, body.dump(), appToken, "Token", [this, alive, token, earlierUnanswered](const RestResult& result) {
     if (alive.expired()) return;
     busy_.erase(token);
     Unsettled* record = Find(token);
     if (record == nullptr) return;
+    if (result.answered()) record->unanswered = false;
     if (result.StatusCode == 200) {
+      OnVerified(token);
+      return;
+    }
+    if (result.StatusCode == 409 && earlierUnanswered) {
+      engine::Log::Info("IAPManager: {} was verified before (the answer to an earlier request was lost)", record->sku);
       OnVerified(token);
       return;
     }
     const std::string status = result.answered() ? RestHandler::StatusName(result.StatusCode) : std::string("no answer");
     engine::Log::Warning("IAPManager: the verification of {} answered {}; it is kept and tried again later", record->sku,
                          status);
+    if (result.answered()) SaveRecords();
     if (IsLive(token)) EndPending();
   });
 }
@@ -352,8 +421,8 @@ void IAPManager::OnVerified(const std::string& token) {
 
 bool IAPManager::ProcessRewards(const Ulvren::BundleData& bundle) {
   try {
-    PurchaseRewards::Pay(bundle);
-    return true;
+    if (PurchaseRewards::Pay(bundle)) return true;
+    engine::Log::Error("IAPManager: paying {} was refused", bundle.productId);
   } catch (const std::exception& e) {
     engine::Log::Error("IAPManager: paying {} failed: {}", bundle.productId, e.what());
   }
@@ -367,54 +436,81 @@ void IAPManager::Pay(const std::string& token) {
   const Ulvren::BundleData bundle = *u->bundle;
   const std::string sku = u->sku;
   const std::string purchaseLevel = u->level;
-
-  engine::Log::Warning("Consuming Prodct and givving reward");
-  engine::SaveFile& save = engine::Storage::Save();
-  if (!save.HasKey(kFlaggedPurchaseKey)) {
-    if (AnalyticsEventManager* analytics = Analytics()) analytics->TrackEvent("first_purchase_flag");
-    if (!save.SetBool(kFlaggedPurchaseKey, true)) engine::Log::Error("data save/load error");
-  }
-  if (!ProcessRewards(bundle)) {
-    // Not consumed: the next start pays it again.
+  if (!ownersLoaded_) {
+    // Kept as verified; OwnersLoaded pays it.
+    engine::Log::Info("IAPManager: {} is verified and is paid once the player's data has loaded", sku);
     if (live) EndPending();
     return;
   }
-  EmptyGoldenReserveIfBought(sku);
-  if (AnalyticsEventManager* analytics = Analytics()) {
-    analytics->SendDesignEvent("Purchase", sku, purchaseLevel, "", "");
-    analytics->TrackRegionalPurchaseEvent("purchase_success", static_cast<float>(bundle.price));
-    analytics->SendBusinessEvent(static_cast<float>(bundle.price), "Purchase", sku);
+
+  engine::SaveFile& save = engine::Storage::Save();
+  if (save.inBatch()) {
+    // Its grant would only be staged in the open change set, and the consume cannot wait for
+    // it: paid once that set has landed (or, when it does not, at the next settling).
+    std::weak_ptr<bool> alive = alive_;
+    save.AfterCommit([this, alive, token] {
+      if (!alive.expired()) Pay(token);
+    });
+    return;
   }
-  GameSceneManager* scene = GameSceneManager::Instance();
-  if (live) {
-    if (sku == kOnLoseProductId && scene != nullptr) scene->RestartLevel();
-    if (scene != nullptr && scene->activeScene == GameSceneManager::Scenes::Game) EventBroker::CallDisplaySpecialCars();
+  engine::Log::Warning("Consuming Prodct and givving reward");
+  const bool firstPurchase = !save.HasKey(kFlaggedPurchaseKey);
+  // The rewards, the flags and the token's key: one write, or nothing.
+  const engine::SaveFile::GrantResult granted = save.Grant(GrantKey(token), [&] {
+    if (firstPurchase) {
+      if (!save.SetBool(kFlaggedPurchaseKey, true)) return false;
+      save.AfterCommit([] {
+        if (AnalyticsEventManager* analytics = Analytics()) analytics->TrackEvent("first_purchase_flag");
+      });
+    }
+    if (!ProcessRewards(bundle)) return false;
+    EmptyGoldenReserveIfBought(sku);
+    if (bundle.oneTime && !bundle.persistentDataKey.empty()) {
+      if (!MayWriteOneTimeKey(bundle))
+        engine::Log::Error("IAPManager: the one-time key \"{}\" of {} is one of the game's own save keys; not written",
+                           bundle.persistentDataKey, sku);
+      else if (!save.SetBool(bundle.persistentDataKey, true))
+        return false;
+    }
+    return true;
+  });
+  if (granted == engine::SaveFile::GrantResult::Refused) {
+    // Nothing was paid: not consumed, not reported; the next settling pays it.
+    engine::Log::Error("IAPManager: {} could not be paid; it stays verified and is paid later", sku);
+    if (live) EndPendingWith(false);
+    return;
   }
-  if (bundle.oneTime && !bundle.persistentDataKey.empty()) {
-    if (!MayWriteOneTimeKey(bundle))
-      engine::Log::Error("IAPManager: the one-time key \"{}\" of {} is one of the game's own save keys; not written",
-                         bundle.persistentDataKey, sku);
-    else if (!save.SetBool(bundle.persistentDataKey, true))
-      engine::Log::Error("data save/load error");
+  if (granted == engine::SaveFile::GrantResult::Applied) {
+    if (AnalyticsEventManager* analytics = Analytics()) {
+      analytics->SendDesignEvent("Purchase", sku, purchaseLevel, "", "");
+      analytics->TrackRegionalPurchaseEvent("purchase_success", static_cast<float>(bundle.price));
+      analytics->SendBusinessEvent(static_cast<float>(bundle.price), "Purchase", sku);
+    }
+    GameSceneManager* scene = GameSceneManager::Instance();
+    if (live) {
+      if (sku == kOnLoseProductId && scene != nullptr) scene->RestartLevel();
+      if (scene != nullptr && scene->activeScene == GameSceneManager::Scenes::Game) EventBroker::CallDisplaySpecialCars();
+    }
+  } else {
+    engine::Log::Info("IAPManager: {} was paid before; it is not paid again", sku);
   }
 
-  paidTokens_.push_back(token);
-  if (paidTokens_.size() > kPaidTokensKept) paidTokens_.erase(paidTokens_.begin());
-  SavePaidTokens();
   if (Unsettled* record = Find(token)) record->stage = Stage::Paid;
   SaveRecords();
-
-  if (live) {
-    DonePurchase done = std::move(donePurchase);
-    EndPending();
-    if (done) done(true);
-  }
+  if (live) EndPendingWith(true);
   Consume(token);
 }
 
 void IAPManager::Consume(const std::string& token) {
   Unsettled* u = Find(token);
   if (u == nullptr || busy_.contains(token) || !handler) return;
+  // The store consumes by product: asked for a token it no longer holds, it would consume another
+  // purchase of the product, one not paid yet. A store holds one purchase of a product at a time.
+  const std::vector<SuccessPurchase> owned = handler->OwnedPurchases();
+  if (std::none_of(owned.begin(), owned.end(), [&](const SuccessPurchase& p) { return p.transactionID == token; })) {
+    RemoveRecord(token);
+    return;
+  }
   busy_.insert(token);
   std::weak_ptr<bool> alive = alive_;
   const std::string sku = u->sku;
@@ -439,6 +535,7 @@ void IAPManager::EmptyGoldenReserveIfBought(const std::string& sku) {
 // ---------------------------------------------------------------- settling
 
 void IAPManager::SettleUnfinished() {
+  if (!ownersLoaded_) return;
   if (handler) {
     const std::vector<SuccessPurchase> owned = handler->OwnedPurchases();
     bool changed = false;

@@ -13,16 +13,34 @@
 //
 // Money taken is never lost. A store success is written down ({product, token, bundle}) before it
 // is verified, in the protected credential store, since the token proves the payment. A
-// verification that gets no answer, or any status but 200, leaves it written down; it is tried
-// again when the service starts (the next run) and before the next purchase. After a 200 the
-// rewards are paid, the token is remembered as paid, and only then is the product consumed; a
-// consume that fails is asked again the same way. Purchases the store still holds unconsumed are
-// looked at when the service starts and settled too. A token paid once is never paid again,
-// however often the store reports it.
+// verification that gets no answer, or a refusal, leaves it written down; it is tried again at the
+// next start and before the next purchase. Once verified, the bundle's rewards, the one-time key,
+// the first-purchase flag and the token's grant key ("purchase:<token>") land in the save file in
+// one write (SaveFile::Grant), so a token is paid once however often it is verified, reported by
+// the store or settled after a crash; only after that write is the product consumed, and a consume
+// that fails is asked again the same way. A payout an owner refuses (its save failed, it is not
+// there) changes nothing and is not reported as paid: the purchase stays verified and is paid at
+// the next settling. Purchases the store still holds unconsumed are settled too: paid when their
+// token was never paid, else only consumed.
 //
-// Settings: "verification.host" (https, or this machine for tests; no default: without it
-// nothing is verified and purchases wait), "verification.token" (the service's API token). The
-// token, the purchase tokens and the stores' public keys are never written to the log.
+// Nothing is paid before start-up has loaded the player's data into the owners: the service does
+// not settle when it is made; start-up calls OwnersLoaded as a late step, and a purchase verified
+// before that waits for it.
+//
+// A repeated verification: the verification service answers 200 the first time it confirms a
+// token and 409 ("already verified") for every later request with the same token and product (so
+// does the fake back end of the tests). A 409 for a token whose earlier request from here went out
+// and got no answer means that the 200 was lost (a kill, a dropped connection, a time-out): the
+// purchase counts as verified, is paid unless its grant key is applied, and is consumed. Any other
+// 409 (a token this device never had an unanswered request for, as with a token from elsewhere) is
+// refused like any other status. Before each request the record is written down as unanswered.
+//
+// Pending ends with an outcome: paid (callback true), a store failure (false), a store answer for
+// another product (that product is paid; the pending one gets false, since the store's one answer
+// to the request is spent), a store answer for a token already paid (nothing is paid; false), a
+// verification refused or unanswered (kept for later; no callback), or a time-out of
+// "stores.purchaseTimeoutSeconds" (600 by default) without any store answer (false; a late answer
+// is still written down, verified and paid).
 //
 // The golden reserve is emptied here, once its product has been paid, so a reserve once bought is
 // never bought again, whether or not the screen that sold it is still open.
@@ -32,6 +50,8 @@
 #include "foundation/services/IService.h"
 #include "online/PurchaseHandler.h"
 #include "online/SuccessPurchase.h"
+
+#include "engine/core/FrameHook.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,11 +78,14 @@ class IAPManager : public IService {
   static constexpr const char* kFlaggedPurchaseKey = "PLAYER-HAS-FLAGGED-PURCHASE";
   static constexpr const char* kHostSetting = "verification.host";
   static constexpr const char* kTokenSetting = "verification.token";
-  // Credential store keys: the purchases not settled yet, and the tokens already paid.
+  static constexpr const char* kTimeoutSetting = "stores.purchaseTimeoutSeconds";
+  static constexpr double kDefaultTimeoutSeconds = 600;
+  // Credential store keys: the purchases not settled yet, and the tokens an earlier version of
+  // the game remembered as paid (read, no longer written: paid tokens are grant keys now).
   static constexpr const char* kUnsettledKey = "purchases_unsettled";
   static constexpr const char* kPaidTokensKey = "purchases_paid";
-  // How many paid tokens are remembered (the newest).
-  static constexpr size_t kPaidTokensKept = 200;
+  // The save file's grant key of a purchase token.
+  static std::string GrantKey(const std::string& token) { return "purchase:" + token; }
 
   using DonePurchase = std::function<void(bool)>;
 
@@ -74,6 +97,9 @@ class IAPManager : public IService {
     Stage stage = Stage::Bought;
     std::optional<Ulvren::BundleData> bundle;  // none: no bundle is known for the product
     std::string level;
+    // A verification request for the token went out and no answer to it came (a kill, a dropped
+    // connection, a time-out); records of earlier versions: yes, their last answer is unknown.
+    bool unanswered = false;
   };
 
   // ---- what it holds
@@ -89,7 +115,8 @@ class IAPManager : public IService {
   std::string path;
   std::string packageName = kPackageName;
 
-  // Keeps the handler and the market, connects the store and settles what an earlier run left.
+  // Keeps the handler and the market, connects the store and reads what an earlier run left;
+  // nothing is settled before OwnersLoaded.
   IAPManager(std::shared_ptr<PurchaseHandler> handler, Ulvren::Market market);
   ~IAPManager() override;
   IAPManager(const IAPManager&) = delete;
@@ -110,10 +137,15 @@ class IAPManager : public IService {
   // The store's callbacks.
   void Verify(const SuccessPurchase& successData);
   void ProcessFail(const FailedPurchase& failData);
-  // Pays the bundle whose product was bought; false when paying failed.
+  // Pays the bundle whose product was bought; false when paying failed (nothing was paid).
   bool ProcessRewards(const Ulvren::BundleData& bundle);
 
-  // Retries what is not settled: verifies, pays or consumes each as far as it got.
+  // Start-up's late step, once every owner has loaded: from now on verified purchases are paid,
+  // and what an earlier run left is settled.
+  void OwnersLoaded();
+  bool ownersLoaded() const { return ownersLoaded_; }
+  // Retries what is not settled: verifies, pays or consumes each as far as it got. Does nothing
+  // before OwnersLoaded.
   void SettleUnfinished();
 
   bool pending() const { return state_ != State::Idle; }
@@ -132,7 +164,6 @@ class IAPManager : public IService {
   Unsettled* Find(const std::string& token);
   void LoadRecords();
   void SaveRecords();
-  void SavePaidTokens();
   void RemoveRecord(const std::string& token);
   std::optional<Ulvren::BundleData> FindBundle(const std::string& sku) const;
 
@@ -144,9 +175,16 @@ class IAPManager : public IService {
   static void EmptyGoldenReserveIfBought(const std::string& sku);
   // The pending purchase is over; its callback is dropped.
   void EndPending();
+  // The pending purchase is over; its callback, when there is one, is called with `outcome`.
+  void EndPendingWith(bool outcome);
+  // Ends a pending purchase that had no store answer for longer than the time-out.
+  void CheckTimeout();
   bool IsLive(const std::string& token) const { return state_ == State::Verifying && token == liveToken_; }
 
   State state_ = State::Idle;
+  bool ownersLoaded_ = false;
+  double pendingSince_ = 0;  // the engine's unscaled time when the pending purchase began
+  double timeoutSeconds_ = kDefaultTimeoutSeconds;
   std::string liveToken_;
   std::vector<Unsettled> unsettled_;
   std::vector<std::string> paidTokens_;
@@ -155,4 +193,6 @@ class IAPManager : public IService {
   std::shared_ptr<engine::SecureStore> store_;
   std::shared_ptr<engine::Settings> settings_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Ends with the service (declared last: removed first).
+  engine::FrameHook timeoutHook_;
 };

@@ -46,9 +46,14 @@ const Reminder& ReminderOf(std::string_view key) {
 
 NotificationManager::NotificationManager() {
   engine::SaveFile& save = engine::Storage::Save();
-  for (const char* key : kKeysInOrder) {
-    if (save.HasKey(key)) continue;
-    if (!save.SetInt(key, 0)) engine::Log::Error("data save/load error");
+  {
+    // The missing ids in one write.
+    engine::SaveFile::Batch defaults(save);
+    for (const char* key : kKeysInOrder) {
+      if (save.HasKey(key)) continue;
+      save.SetInt(key, 0);
+    }
+    if (!defaults.Commit()) engine::Log::Error("data save/load error");
   }
 
   if (std::shared_ptr<OnlinePlatform> platform = OnlinePlatform::Current()) notifications_ = platform->notifications;

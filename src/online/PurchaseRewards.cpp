@@ -4,6 +4,7 @@
 #include "foundation/scene/GameSceneManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <array>
 #include <cmath>
@@ -73,44 +74,66 @@ int CarsToGrant(Ulvren::SpecialCarType car, double amount) {
   return static_cast<int>(Clamp(amount, room));
 }
 
-void GrantCars(Ulvren::SpecialCarType car, int cars) {
-  const int bonus = EventBroker::CallGetSpecialCar(car) == -1 ? 1 : 0;
-  EventBroker::CallAddSpecialCar(cars + bonus, car);
+bool GrantCars(Ulvren::SpecialCarType car, int cars) {
+  if (!EventBroker::GetSpecialCar.HasSubscribers() || !EventBroker::AddSpecialCar.HasSubscribers()) {
+    engine::Log::Error("purchase: no owner of the special cars to pay {} {} into", cars, Ulvren::EnumToText(car));
+    return false;
+  }
+  const int before = EventBroker::CallGetSpecialCar(car);
+  const int64_t wanted = static_cast<int64_t>(cars) + (before == -1 ? 1 : 0);
+  if (wanted == 0) return true;
+  if (wanted > std::numeric_limits<int>::max()) return false;
+  const int added = static_cast<int>(wanted);
+  EventBroker::CallAddSpecialCar(added, car);
+  // The owner answers nothing: what it holds afterwards tells whether it took the cars.
+  return static_cast<int64_t>(EventBroker::CallGetSpecialCar(car)) == static_cast<int64_t>(before) + added;
 }
 
-void Pay(const Ulvren::BundleReward& reward) {
+bool Pay(const Ulvren::BundleReward& reward) {
   const Row* row = RowOf(reward.type);
   if (row == nullptr) {
     engine::Log::Warning("purchase: a reward of an unknown kind ({}) pays nothing", static_cast<int>(reward.type));
-    return;
+    return true;
   }
+  engine::SaveFile& save = engine::Storage::Save();
   switch (row->payout) {
     case Payout::Nothing:
-      return;
+      return true;
     case Payout::SpecialCar: {
       const int cars = CarsToGrant(*row->car, reward.amount);
-      Report(*row, cars);
-      GrantCars(*row->car, cars);
-      return;
+      if (!GrantCars(*row->car, cars)) return false;
+      save.AfterCommit([row, cars] { Report(*row, cars); });
+      return true;
     }
     case Payout::InfiniteEnergyMinutes: {
       const int minutes = static_cast<int>(Clamp(reward.amount, kIntMax));
+      if (minutes > 0 && !EventBroker::AddInfiniteEnergy.HasSubscribers()) {
+        engine::Log::Error("purchase: no owner of the hearts to pay {} minutes of infinite hearts into", minutes);
+        return false;
+      }
       EventBroker::CallAddInfiniteEnergy(minutes);
-      return;
+      return true;
     }
     case Payout::Coins: {
       const float coins = static_cast<float>(Clamp(reward.amount, LargestBaseCoins(CoinModifier())));
-      Report(*row, coins);
-      EventBroker::CallAddCoinRequest(coins);
-      EventBroker::CallDisplayCoin();
-      return;
+      if (coins <= 0) return true;
+      if (!EventBroker::CallAddCoinRequest(coins).success) return false;
+      save.AfterCommit([row, coins] {
+        Report(*row, coins);
+        EventBroker::CallDisplayCoin();
+      });
+      return true;
     }
   }
+  return true;
 }
 
-void Pay(const Ulvren::BundleData& bundle) {
-  for (const Ulvren::BundleReward& reward : bundle.rewards) Pay(reward);
-  if (bundle.additionalReward.type != Ulvren::BundleRewardType::None) Pay(bundle.additionalReward);
+bool Pay(const Ulvren::BundleData& bundle) {
+  engine::SaveFile::Batch batch(engine::Storage::Save());
+  for (const Ulvren::BundleReward& reward : bundle.rewards)
+    if (!Pay(reward)) return false;
+  if (bundle.additionalReward.type != Ulvren::BundleRewardType::None && !Pay(bundle.additionalReward)) return false;
+  return batch.Commit();
 }
 
 }  // namespace PurchaseRewards

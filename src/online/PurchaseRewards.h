@@ -35,13 +35,18 @@ double Clamp(double amount, double largest);
 float LargestBaseCoins(int coinModifier);
 
 // The cars a reward of `amount` grants to `car` (made safe as above), and the grant itself, which
-// adds 1 more while the car is locked. Every reward that grants cars goes through these two.
+// adds 1 more while the car is locked; false when the count did not change by that (no owner, or
+// the owner refused). Every reward that grants cars goes through these two.
 int CarsToGrant(Ulvren::SpecialCarType car, double amount);
-void GrantCars(Ulvren::SpecialCarType car, int cars);
+bool GrantCars(Ulvren::SpecialCarType car, int cars);
 
-// Grants one reward and reports it.
-void Pay(const Ulvren::BundleReward& reward);
-// Grants every reward of the bundle, then its additional one.
-void Pay(const Ulvren::BundleData& bundle);
+// Grants one reward and reports it once the save file holds it. False when an owner refused it
+// (its save failed, its stored value cannot be read) or no owner is there to take it; a reward
+// that pays nothing (kind None, an amount of 0) answers true. Inside a change set of the save
+// file the grant is staged there and reported when the set lands.
+bool Pay(const Ulvren::BundleReward& reward);
+// Grants every reward of the bundle, then its additional one, in one change set of the save
+// file: all of them land, or (false) none does.
+bool Pay(const Ulvren::BundleData& bundle);
 
 }  // namespace PurchaseRewards

@@ -46,6 +46,7 @@ struct FakeOwners {
   int coins = 1000;
   bool refuseHearts = false;
   std::map<Ulvren::SpecialCarType, int> cars;
+  int infiniteMinutes = 0;
   std::vector<std::string> heard;
 
   int OpenLevel() { return openLevel; }
@@ -71,6 +72,7 @@ struct FakeOwners {
   }
   int Car(Ulvren::SpecialCarType type) { return cars.count(type) ? cars[type] : 0; }
   void AddCar(int amount, Ulvren::SpecialCarType type) { cars[type] = Car(type) + amount; }
+  void AddInfinite(int minutes) { infiniteMinutes += minutes; }
   void Level(int index) { heard.push_back("level " + std::to_string(index)); }
   void Tab(Ulvren::Tabs tab, const bus::Callback&, bool) { heard.push_back("tab " + std::to_string(static_cast<int>(tab))); }
   void Sound(const std::string& name) { heard.push_back("sound " + name); }
@@ -86,6 +88,7 @@ struct FakeOwners {
     EventBroker::AddEnergyRequest.Subscribe(this, &FakeOwners::AddHearts);
     EventBroker::GetSpecialCar.Subscribe(this, &FakeOwners::Car);
     EventBroker::AddSpecialCar.Subscribe(this, &FakeOwners::AddCar);
+    EventBroker::AddInfiniteEnergy.Subscribe(this, &FakeOwners::AddInfinite);
     EventBroker::RequestLevelData.Subscribe(this, &FakeOwners::Level);
     EventBroker::OnOpenTab.Subscribe(this, &FakeOwners::Tab);
     EventBroker::PlaySound.Subscribe(this, &FakeOwners::Sound);

@@ -49,6 +49,7 @@ class ShopTest : public menutest::MenuTest {
     platform->bazaarStore = store;
     OnlinePlatform::Install(platform);
     iap = std::static_pointer_cast<IAPManager>(IAPManager::ForMarket(Ulvren::Market::Bazaar));
+    iap->OwnersLoaded();  // start-up's late step
     ServiceLocator::Register(iap);
     reserve = std::make_shared<GoldenReserveManager>(60, 90);
     ServiceLocator::Register(reserve);

@@ -114,8 +114,10 @@ class IAPManagerTest : public onlinetest::OnlineTest {
     platform->myketStore = store;
   }
 
+  // The service as start-up makes it, and start-up's late step once the owners are up.
   IAPManager& Start(Ulvren::Market market = Ulvren::Market::Bazaar) {
     iap = std::static_pointer_cast<IAPManager>(IAPManager::ForMarket(market));
+    iap->OwnersLoaded();
     return *iap;
   }
 
@@ -518,6 +520,171 @@ TEST_F(IAPManagerTest, DuringALevelAVerifiedPurchaseRefreshesTheSpecialCarButton
   Settle();
   EXPECT_EQ(payout.carDisplays, 1);
   EXPECT_EQ(Car(SpecialCarType::Joker), 1);
+}
+
+// ---------------------------------------------------------------- paid once, never lost
+
+// A store handler whose purchases are never answered, unless the test answers them.
+class SilentHandler : public BazaarPurchaseHandler {
+ public:
+  using BazaarPurchaseHandler::BazaarPurchaseHandler;
+  void Purchase(const std::string&, OnSuccess success, OnFailure) override { held = std::move(success); }
+  OnSuccess held;
+};
+
+TEST_F(IAPManagerTest, NothingIsPaidBeforeTheOwnersHaveLoaded) {
+  save().SetInt("currencyCoin", 5000);
+  iap = std::static_pointer_cast<IAPManager>(IAPManager::ForMarket(Ulvren::Market::Bazaar));
+  backend.AddStorePurchase(kCoin1, "from-an-earlier-run");
+  iap->Verify({kCoin1, "from-an-earlier-run"});
+  Settle();
+  EXPECT_EQ(Coins(), 5000);
+  ASSERT_EQ(iap->unsettled().size(), 1u);
+  EXPECT_EQ(iap->unsettled()[0].stage, IAPManager::Stage::Bought);  // no bundle known yet: waits
+
+  // Start-up's late step pays what waited, onto the loaded balance, once.
+  save().SetString(ServerConnection::kShopKey,
+                   nlohmann::json::array({Ulvren::ToJsonValue(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}))}).dump());
+  iap->OwnersLoaded();
+  Settle();
+  EXPECT_EQ(Coins(), 6000);
+  EXPECT_TRUE(iap->IsPaid("from-an-earlier-run"));
+  iap->SettleUnfinished();
+  Settle();
+  EXPECT_EQ(Coins(), 6000);
+}
+
+// The paid-token guard: a store answer carrying a token that was paid ends the pending purchase,
+// pays nothing and asks nobody again.
+TEST_F(IAPManagerTest, AStoreAnswerForATokenAlreadyPaidEndsThePendingPurchaseAndPaysNothing) {
+  save().SetString(ServerConnection::kShopKey,
+                   nlohmann::json::array({Ulvren::ToJsonValue(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}))}).dump());
+  IAPManager& m = Start();
+  ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}})));
+  Settle();
+  ASSERT_EQ(Coins(), 1000);
+  ASSERT_EQ(issued.size(), 1u);
+  const std::string paid = issued[0];
+
+  // The next purchase of the product is answered with the old token.
+  std::vector<bool> done;
+  ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}), &done));
+  store->purchaseSucceeded()(engine::StorePurchase{kCoin1, paid});
+  EXPECT_EQ(done, std::vector<bool>{false});
+  EXPECT_FALSE(m.pending());
+  EXPECT_EQ(Coins(), 1000);
+  EXPECT_EQ(backend.RequestsTo(testsupport::FakeBackend::kVerify).size(), 1u);
+
+  // The store's own answer to that request found no one listening; it is settled from the
+  // store's list at the next start, and paid once.
+  Settle();
+  IAPManager& next = Restart(backend.baseUrl());
+  Settle();
+  ASSERT_EQ(issued.size(), 2u);
+  EXPECT_EQ(Coins(), 2000);
+  EXPECT_TRUE(next.unsettled().empty());
+  EXPECT_FALSE(store->Owns(kCoin1));
+}
+
+// The failed-payout stop: a payout the save refuses is not reported as paid, not consumed and not
+// marked paid; it is paid once it can be.
+TEST_F(IAPManagerTest, APayoutThatCannotBeSavedIsNeitherReportedPaidNorConsumedAndIsPaidLater) {
+  IAPManager& m = Start();
+  auto failing = std::make_shared<engine::FaultyFileWriter>();
+  save().SetWriter(failing);
+  failing->SetFailing(true);
+  std::vector<bool> done;
+  ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}, {BundleRewardType::Joker, 2}}), &done));
+  Settle();
+  EXPECT_EQ(done, std::vector<bool>{false});
+  EXPECT_FALSE(m.pending());
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(Car(SpecialCarType::Joker), 0);
+  EXPECT_TRUE(store->Owns(kCoin1));
+  ASSERT_EQ(m.unsettled().size(), 1u);
+  EXPECT_EQ(m.unsettled()[0].stage, IAPManager::Stage::Verified);
+  EXPECT_FALSE(m.IsPaid(issued[0]));
+  EXPECT_EQ(analytics->Count("business 49000 Purchase " + std::string(kCoin1)), 0);
+  EXPECT_EQ(analytics->Count("resource source coin 10 Purchase"), 0);
+
+  // The disk takes writes again: the next start pays it, once, then consumes it.
+  failing->SetFailing(false);
+  IAPManager& next = Restart(backend.baseUrl());
+  Settle();
+  EXPECT_EQ(Coins(), 1000);
+  EXPECT_EQ(Car(SpecialCarType::Joker), 2);
+  EXPECT_TRUE(next.unsettled().empty());
+  EXPECT_FALSE(store->Owns(kCoin1));
+  EXPECT_EQ(backend.RequestsTo(testsupport::FakeBackend::kVerify).size(), 1u);  // verified once
+}
+
+TEST_F(IAPManagerTest, AVerificationWhose200WasLostIsPaidOnceOnThe409AndConsumed) {
+  // The request goes out and no answer comes back; the service did verify it.
+  Start().path = "http://127.0.0.1:1/v1/api/verify/";
+  ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}})));
+  Settle();
+  ASSERT_EQ(issued.size(), 1u);
+  backend.AddVerifiedPurchase(kCoin1, issued[0]);
+  EXPECT_EQ(Coins(), 0);
+
+  IAPManager& next = Restart(backend.baseUrl());
+  Settle();
+  auto verifies = backend.RequestsTo(testsupport::FakeBackend::kVerify);
+  ASSERT_EQ(verifies.size(), 1u);
+  EXPECT_EQ(Coins(), 1000);
+  EXPECT_TRUE(next.unsettled().empty());
+  EXPECT_FALSE(store->Owns(kCoin1));
+
+  // The shop tile can be bought again.
+  std::vector<bool> done;
+  ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}), &done));
+  Settle();
+  EXPECT_EQ(done, std::vector<bool>{true});
+  EXPECT_EQ(Coins(), 2000);
+}
+
+TEST_F(IAPManagerTest, A409ForATokenWithNoUnansweredRequestFromHereIsRefused) {
+  IAPManager& m = Start();
+  save().SetString(ServerConnection::kShopKey,
+                   nlohmann::json::array({Ulvren::ToJsonValue(Bundle(kCoin2, {{BundleRewardType::Coin, 3}}))}).dump());
+  backend.AddVerifiedPurchase(kCoin2, "verified-elsewhere");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    m.Verify({kCoin2, "verified-elsewhere"});
+    Settle();
+  }
+  EXPECT_EQ(backend.RequestsTo(testsupport::FakeBackend::kVerify).size(), 2u);
+  EXPECT_EQ(Coins(), 0);
+  ASSERT_EQ(m.unsettled().size(), 1u);
+  EXPECT_EQ(m.unsettled()[0].stage, IAPManager::Stage::Bought);
+}
+
+TEST_F(IAPManagerTest, APendingPurchaseEndsWithATimeOutOrTheStoresAnswerForAnotherProduct) {
+  auto handler = std::make_shared<SilentHandler>(store, kPublicKey);
+  iap = std::make_shared<IAPManager>(handler, Ulvren::Market::Bazaar);
+  iap->OwnersLoaded();
+  save().SetString(ServerConnection::kShopKey,
+                   nlohmann::json::array({Ulvren::ToJsonValue(Bundle(kCoin2, {{BundleRewardType::Coin, 3}}))}).dump());
+
+  // No answer at all: the purchase ends at the time-out, and the next one may begin.
+  std::vector<bool> done;
+  ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}), &done));
+  engine.Step(static_cast<float>(IAPManager::kDefaultTimeoutSeconds) - 1);
+  EXPECT_TRUE(iap->pending());
+  engine.Step(2);
+  EXPECT_FALSE(iap->pending());
+  EXPECT_EQ(done, std::vector<bool>{false});
+
+  // The store answers with another product: that one is paid, the pending one ends.
+  std::vector<bool> second;
+  ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}), &second));
+  backend.AddStorePurchase(kCoin2, "another-product");
+  handler->held(SuccessPurchase{kCoin2, "another-product"});
+  EXPECT_EQ(second, std::vector<bool>{false});
+  EXPECT_FALSE(iap->pending());
+  Settle();
+  EXPECT_EQ(Coins(), 300);
+  EXPECT_EQ(second, std::vector<bool>{false});
+  EXPECT_TRUE(iap->IsPaid("another-product"));
 }
 
 }  // namespace

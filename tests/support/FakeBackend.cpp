@@ -365,6 +365,12 @@ void FakeBackend::AddStorePurchase(std::string sku, std::string purchaseToken) {
   state_->storePurchases[std::move(purchaseToken)] = std::move(sku);
 }
 
+void FakeBackend::AddVerifiedPurchase(std::string sku, std::string purchaseToken) {
+  std::lock_guard lock(state_->mutex);
+  state_->verified.push_back(purchaseToken);
+  state_->storePurchases[std::move(purchaseToken)] = std::move(sku);
+}
+
 std::vector<std::string> FakeBackend::VerifiedTokens() const {
   std::lock_guard lock(state_->mutex);
   return state_->verified;

@@ -10,7 +10,11 @@
 //   GET  /v0/api/common/time/                                              -> {"server_timestamp"}
 //   GET  /v0/api/common/configuration/                                     -> {"results":[{"last_version","support_version"}]}
 //   POST /v1/api/verify/                "Authorization: Token <token>", {"market_name","package_name","transaction_id","sku"}
-//                                                                          -> 200 once per purchase, then 409;
+//                                                                          -> 200 once per purchase, then 409
+//                                                                             {"detail":"already verified"} for the
+//                                                                             same token and product (the game counts
+//                                                                             it as verified when its own earlier
+//                                                                             request went unanswered);
 //                                                                             401 (app token), 400 (unknown purchase)
 // Login answer: {"login_info":{"username","password"},"kavonel_id","credentials":{"access","refresh"}}.
 //
@@ -107,7 +111,10 @@ class FakeBackend {
   // Every purchase token the verification has not seen yet counts as issued by the store (for a
   // game run in another process, whose store stand-in cannot tell this one its tokens).
   void AcceptAnyStorePurchase(bool accept);
-  // Purchases verified with 200 so far, by token.
+  // A purchase the store issued that the verification has confirmed already, as when its 200
+  // was lost on the way back: later requests for it are answered 409.
+  void AddVerifiedPurchase(std::string sku, std::string purchaseToken);
+  // Purchases verified with 200 so far, by token (AddVerifiedPurchase's included).
   std::vector<std::string> VerifiedTokens() const;
   // An account as if it had signed up earlier, with tokens.
   FakeAccount AddAccount(std::string deviceId);

@@ -39,7 +39,9 @@
 // Grants. Grant(key, changes) is a batch with an idempotency key: it runs `changes` and writes
 // them together with `key` in the list of applied keys ("GRANTS-APPLIED"), in the same write.
 // For a key already applied it does nothing and answers AlreadyApplied, so a grant retried after
-// a crash or a repeated callback pays once. The list keeps the newest kGrantKeysKept keys.
+// a crash or a repeated callback pays once. The list keeps the newest kGrantKeysKept keys. Inside
+// an open batch a grant joins it and answers Applied once staged: what must wait for the disk (a
+// consume at the store) goes in AfterCommit.
 //
 // Main thread only.
 

@@ -112,7 +112,7 @@ CurrencyRespone EnergyManager::Subtract() {
   CurrencyRespone saved = _energy.Change(-1);
   if (!saved.success) return saved;
   SendHeartEvent(false, "LoseOrRestart");
-  EventBroker::CallDisplayEnergy();
+  engine::Storage::Save().AfterCommit([] { EventBroker::CallDisplayEnergy(); });
   return saved;
 }
 

@@ -1,5 +1,7 @@
 #include "foundation/data/GameSaveKeys.h"
 
+#include "engine/storage/SaveFile.h"
+
 #include <array>
 
 namespace Ulvren {
@@ -69,6 +71,8 @@ constexpr std::array kKeys{
     GameSaveKey{"Shop", M::Exact, "back-end client"},
     GameSaveKey{"ShopLastReset", M::Exact, "back-end client"},
     GameSaveKey{"PLAYER-HAS-FLAGGED-PURCHASE", M::Exact, "purchases"},
+    // the save layer
+    GameSaveKey{engine::SaveFile::kGrantKeysKey, M::Exact, "save file: the grants applied (idempotency keys)"},
     GameSaveKey{"LAST-NOTIFICATION-TIME", M::Exact, "version check"},
     GameSaveKey{"ENERGY_NOTIFICATION", M::Exact, "notifications"},
     GameSaveKey{"DAY_1_NOTIFICATION", M::Exact, "notifications"},

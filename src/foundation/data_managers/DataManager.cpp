@@ -13,6 +13,7 @@
 #include <array>
 #include <exception>
 #include <variant>
+#include <vector>
 
 using Ulvren::CurrencyRespone;
 using Ulvren::KeyValueDataResponse;
@@ -433,11 +434,15 @@ void DataManager::CheckGameData() {
     if (openLevel > unlock.openLevelAbove && count < 0) EventBroker::CallAddSpecialCar(-count, unlock.type);
   }
 
+  // The missing keys in one write.
+  engine::SaveFile::Batch defaults(Save());
+  std::vector<std::string> repaired;
   for (const DefaultKey& entry : kDefaults) {
     if (Save().HasKey(entry.key)) continue;
-    bool saved = std::holds_alternative<bool>(entry.value)
-                     ? Save().SetBool(entry.key, std::get<bool>(entry.value))
-                     : Save().SetString(entry.key, std::get<const char*>(entry.value));
-    if (!saved) LogSaveFailed(entry.key);
+    std::holds_alternative<bool>(entry.value) ? Save().SetBool(entry.key, std::get<bool>(entry.value))
+                                              : Save().SetString(entry.key, std::get<const char*>(entry.value));
+    repaired.emplace_back(entry.key);
   }
+  if (!defaults.Commit())
+    for (const std::string& key : repaired) LogSaveFailed(key);
 }

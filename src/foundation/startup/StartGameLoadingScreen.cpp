@@ -103,16 +103,29 @@ void StartGameLoadingScreen::GotoScene() {
   if (gotoSceneRan_) return;
   gotoSceneRan_ = true;
 
-  if (Save().HasKey(playerStartedKey)) RestoreReturningPlayer();
-  else SeedNewPlayer();
+  {
+    // What start-up saves here (the seeding or the repairs, the golden reserve, the notification
+    // marks) is one write.
+    engine::SaveFile::Batch startup(Save());
+    const bool returning = Save().HasKey(playerStartedKey);
+    if (returning) RestoreReturningPlayer();
+    else SeedNewPlayer();
 
-  StartRoutine([this] { return LoadMenu(); });
-  OldPlayerGoldenReserve();
-  if (!Save().HasKey(askedForNotificationKey)) AskForNotificationPermission();
-  if (NotificationManager* notifications = ServiceLocator::FindOrLog<NotificationManager>()) {
-    notifications->CheckDayThreeNotification();
-    notifications->CheckDaySevenNotification();
+    StartRoutine([this] { return LoadMenu(); });
+    OldPlayerGoldenReserve();
+    if (!Save().HasKey(askedForNotificationKey)) AskForNotificationPermission();
+    if (NotificationManager* notifications = ServiceLocator::FindOrLog<NotificationManager>()) {
+      notifications->CheckDayThreeNotification();
+      notifications->CheckDaySevenNotification();
+    }
+    if (!startup.Commit()) {
+      if (returning) engine::Log::Error("start-up: the repairs of the player's data could not be saved");
+      else engine::Log::Info("start-up: the new player's data could not all be saved (the save file); the next start seeds it again");
+    }
   }
+  // Every owner holds the player's data now: purchases an earlier run left are paid into it.
+  if (ServiceLocator::IsInited())
+    if (IAPManager* purchases = ServiceLocator::TryFind<IAPManager>()) purchases->OwnersLoaded();
 }
 
 void StartGameLoadingScreen::TrackBoth(const std::string& event) {
@@ -171,6 +184,8 @@ bool StartGameLoadingScreen::SeedSpecialCar(SpecialCarType type, int count) {
 void StartGameLoadingScreen::SeedNewPlayer() {
   if (ServerConnection* server = serverConnection.Get()) server->DoSignUp();
 
+  // Every seeded value in one change set: one write, all of it or nothing.
+  engine::SaveFile::Batch seeding(Save());
   std::vector<std::string> failed;
   auto check = [&failed](bool saved, const std::string& what) {
     if (!saved) failed.push_back(what);
@@ -212,9 +227,11 @@ void StartGameLoadingScreen::SeedNewPlayer() {
                      Save().SetString("ENERGY-INFINITE-TIME", "");
   check(flags, "onboarding flags");
 
-  // The player counts as returning only once everything above is saved.
+  // The player counts as returning only once everything above is saved, in the same write.
   if (failed.empty()) check(Save().SetBool(playerStartedKey, true), playerStartedKey);
+  if (failed.empty() && !seeding.Commit()) failed.push_back("the save file");
   if (!failed.empty()) {
+    seeding.Cancel();
     std::string list;
     for (const std::string& what : failed) list += (list.empty() ? "" : ", ") + what;
     engine::Log::Info("start-up: the new player's data could not all be saved ({}); the next start seeds it again", list);

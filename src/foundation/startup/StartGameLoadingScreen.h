@@ -11,10 +11,12 @@
 // planned again, the loading bar filled, the menu scene loaded, the back end's configuration
 // asked for and the first tab opened: the garage below open level 5, else the campaign map.
 //
-// Seeding sets its values (a coin balance, heart count or car count left by an earlier seeding
-// that did not finish is brought to the seeded value, never added to), and
-// "PLAYER-STARTED-THE-GAME" is written last, only when every seeding write went through; until
-// then every start seeds again.
+// What GotoScene saves (the seeding or the repairs, the golden reserve, the notification marks)
+// is one change set of the save file: one write. Seeding sets its values (a coin balance, heart
+// count or car count left by an earlier seeding is brought to the seeded value, never added to),
+// with "PLAYER-STARTED-THE-GAME" in the same write, only when every seeded value was taken; until
+// then every start seeds again. Purchases an earlier run left are settled after that write
+// (IAPManager::OwnersLoaded), once every owner holds the player's data.
 //
 // The screen's object survives the change to the menu scene and destroys itself once the first
 // tab has opened; the back-end client and the server clock it registers live on objects of their

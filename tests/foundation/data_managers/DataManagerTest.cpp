@@ -262,11 +262,20 @@ TEST_F(CheckGameDataTest, SavesMissingDefaultsOnceAndKeepsWhatIsThere) {
   EXPECT_EQ(writer->attempts(), 0);
 }
 
-TEST_F(CheckGameDataTest, EachDefaultIsTriedOnItsOwn) {
+TEST_F(CheckGameDataTest, TheMissingDefaultsAreOneWriteAndAFailedOneIsDoneAgain) {
   FailWrites(true);
   dataManager->CheckGameData();
-  EXPECT_EQ(writer->attempts(), 6);
-  EXPECT_EQ(log->Count(engine::LogLevel::Error), 12u);  // the save file's line and ours, per key
+  EXPECT_EQ(writer->attempts(), 1);
+  EXPECT_EQ(log->Count(engine::LogLevel::Error), 7u);  // the save file's line, and ours per key
+  EXPECT_FALSE(save().HasKey("GarageUnlocked"));
+  EXPECT_FALSE(save().HasKey("WATCHED-AD"));
+
+  FailWrites(false);
+  dataManager->CheckGameData();
+  EXPECT_EQ(writer->attempts(), 2);
+  Reopen();
+  EXPECT_EQ(save().GetBool("GarageUnlocked").value, false);
+  EXPECT_EQ(save().GetBool("WATCHED-AD").value, false);
 }
 
 }  // namespace

@@ -16,11 +16,14 @@
 #include "online/AndroidVersionManager.h"
 #include "online/IAPManager.h"
 #include "foundation/data/GameSaveKeys.h"
+#include "foundation/data/JsonFields.h"
 #include "online/NotificationManager.h"
 
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/SecureStore.h"
 #include "foundation/time/TimeManager.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -237,31 +240,55 @@ TEST_F(StartUpTest, TheFirstTabIsTheGarageBelowLevel5AndTheMapFromThere) {
   }
 }
 
-// A seeding write that fails leaves the player new; the next start seeds to the same values,
-// never on top of what the first one stored.
+// Remembers what every save-file write held.
+class RecordingWriter : public engine::FileWriter {
+ public:
+  engine::FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override {
+    writes.emplace_back(contents);
+    return real_.Replace(file, contents);
+  }
+  std::vector<std::string> writes;
+
+ private:
+  engine::AtomicFileWriter real_;
+};
+
+// The first start seeds every value of the new player in one write, with the mark that the
+// player has started.
+TEST_F(StartUpTest, TheFirstStartSeedsInOneWrite) {
+  auto recording = std::make_shared<RecordingWriter>();
+  saveWriter = recording;
+  ASSERT_TRUE(StartGame());
+  const std::vector<std::string>& writes = recording->writes;
+  auto first = std::find_if(writes.begin(), writes.end(),
+                            [](const std::string& w) { return w.find("\"currencyCoin\"") != std::string::npos; });
+  ASSERT_NE(first, writes.end());
+  for (const char* key : {"currencyEnergy", "JokerCar", "TowtruckCar", "GAME-PROGRESS", "CURRENT-BOSS-INDEX",
+                          "MenuTutorial", "PLAYER-IS-UP-FOR-NEW-ONBOARDING", "GarageUnlocked", "ENERGY-INFINITE-TIME",
+                          "PLAYER-STARTED-THE-GAME"})
+    EXPECT_NE(first->find("\"" + std::string(key) + "\""), std::string::npos) << key;
+  // Nothing of the seeding was written before it.
+  for (auto it = writes.begin(); it != first; ++it) EXPECT_EQ(it->find("\"JokerCar\""), std::string::npos);
+}
+
+// A seeding write that fails leaves nothing of the seeding and the player new; the next start
+// seeds to the same values.
 TEST_F(StartUpTest, ASeedingThatCouldNotBeSavedIsDoneAgainWithoutDoubling) {
-  struct Case {
-    const char* key;
-    int skip;
-  };
-  const Case cases[] = {
-      {"currencyCoin", 0},          // the coins
-      {"JokerCar", 0},              // a special car
-      {"CURRENT-BOSS-INDEX", 0},    // the first boss level
-      {"MenuTutorial", 0},          // the menu tutorial
-      {"PLAYER-IS-UP-FOR-NEW-ONBOARDING", 0},
-      {"PLAYER-IS-UP-FOR-NEW-ONBOARDING", 1},  // the write after it: the first onboarding flag
-      {"PLAYER-STARTED-THE-GAME", 0},          // the last write
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " after " + std::to_string(c.skip));
+  // The seeding is one write, whichever of its keys the failing write is looked for by.
+  for (const char* key : {"currencyCoin", "JokerCar", "MenuTutorial", "PLAYER-STARTED-THE-GAME"}) {
+    SCOPED_TRACE(key);
     EndRun();
     std::filesystem::remove(engine::SaveFile::DefaultPath());
     log.sink().Clear();
-    saveWriter = std::make_shared<FailWriteOf>(c.key, c.skip);
+    saveWriter = std::make_shared<FailWriteOf>(key, 0);
     ASSERT_TRUE(StartGame());
     EXPECT_FALSE(save().HasKey(StartGameLoadingScreen::playerStartedKey));
     EXPECT_TRUE(log->Contains("the new player's data could not all be saved"));
+    {
+      engine::SaveFile onDisk(engine::SaveFile::DefaultPath());
+      for (const char* seeded : {"currencyCoin", "JokerCar", "MenuTutorial", "PLAYER-IS-UP-FOR-NEW-ONBOARDING"})
+        EXPECT_FALSE(onDisk.HasKey(seeded)) << seeded;
+    }
 
     saveWriter.reset();
     ASSERT_TRUE(StartGame());
@@ -353,3 +380,27 @@ TEST_F(StartUpTest, EveryKeyTheGameSavesIsInItsTableOfSaveKeys) {
 }
 
 }  // namespace
+
+// A purchase an earlier run verified but did not pay is paid at start-up into the balance the
+// player has, not over it: start-up settles purchases only once every owner has loaded.
+TEST_F(StartUpTest, APurchaseVerifiedInAnEarlierRunIsPaidOntoTheLoadedBalance) {
+  ASSERT_TRUE(StartGame());
+  EndRun();
+  {
+    engine::SaveFile saved(engine::SaveFile::DefaultPath());
+    ASSERT_TRUE(saved.SetInt("currencyCoin", 5000));
+    Ulvren::BundleData bundle;
+    bundle.productId = "com.kavonel.zurazor.coin-1";
+    bundle.rewards = {Ulvren::BundleReward{Ulvren::BundleRewardType::Coin, 100}};  // × 10: 1000 coins
+    const nlohmann::json record = {{"sku", bundle.productId}, {"token", "token-1"}, {"stage", "verified"},
+                                   {"bundle", Ulvren::ToJsonValue(bundle)}, {"level", "3"}};
+    ASSERT_TRUE(engine::SecureStore().Set(IAPManager::kUnsettledKey, nlohmann::json::array({record}).dump()));
+  }
+  ASSERT_TRUE(StartGame());
+  EXPECT_EQ(save().GetInt("currencyCoin").value, 6000);
+  EXPECT_TRUE(save().IsApplied(IAPManager::GrantKey("token-1")));
+
+  // The next start pays nothing more.
+  ASSERT_TRUE(StartGame());
+  EXPECT_EQ(save().GetInt("currencyCoin").value, 6000);
+}
