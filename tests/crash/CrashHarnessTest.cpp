@@ -93,9 +93,10 @@ constexpr uint64_t kSeed = 0x5eed;
 // Flows whose fault is known and whose fix is on its way from another branch: their wrong
 // outcomes are printed but do not fail the test. Once a flow shows none, take it off the list.
 const std::map<std::string, std::string> kKnownFaults = {
-    {"coin purchase", "a purchase paid at start-up pays into a balance not loaded yet (grants)"},
-    {"package purchase", "paid at start-up before the owners load; paid again when the paid mark is lost (grants)"},
-    {"purchase whose 200 is lost", "the retry's 409 keeps the purchase 'bought' for ever: charged, never paid (grants)"},
+    {"coin purchase", "killed between the store's charge and the game's record of the purchase: the store holds "
+                      "the product, and start-up never asks the store what it holds (grants)"},
+    {"package purchase", "as the coin purchase: a charge the game has no record of is never settled (grants)"},
+    {"purchase whose 200 is lost", "as the coin purchase: a charge the game has no record of is never settled (grants)"},
     {"free spin", "the prize is granted before the spin is saved: a second prize for one spin (flows)"},
     {"coin spin", "the price and the prize are two writes: charged, prize lost (flows)"},
     {"free coins", "the lock is saved before the coins: the coins lost (no branch yet)"},
