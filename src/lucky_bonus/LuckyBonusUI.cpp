@@ -37,8 +37,7 @@ engine::Routine LuckyBonusUI::UpdateTimer(engine::DateTime endTime) {
     }
     LuckyBonusManager* bonus = ServiceLocator::FindOrLog<LuckyBonusManager>();
     if (bonus == nullptr) co_return;
-    bonus->SetUpNewStreakEvent(now);
-    bonus->SetMissionNumber(0);
+    bonus->Renew(now);
     endTime = bonus->GetFinishDate();
     if (endTime < now) endTime = now.AddHours(bonus->miniGameEventDays());  // the save refused the new end
   }

@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 #include "engine/time/Clock.h"
 #include "engine/time/Easing.h"
 #include "engine/ui/Localization.h"
@@ -236,6 +237,11 @@ void Panel_LuckyBonus::Setup() {
   // 2. the service, a finished cycle started over, and the countdown
   LuckyBonusManager* service = bonus();
   if (service != nullptr) {
+    // A board won in an earlier panel (left or killed before its claim) is paid now.
+    if (std::optional<LuckyBonusManager::Board> left = service->GetBoard(); left && left->won && _wonMission < 0) {
+      _wonMission = left->mission;
+      SettleWonBoard();
+    }
     if (service->IsReachedLastLevel()) {
       engine::Log::Info("lucky bonus: the cycle of {} missions was finished; it starts again at mission 0", missionCount);
       service->ResetMission();
@@ -404,9 +410,15 @@ engine::Routine Panel_LuckyBonus::WaitForClearMatchedTiels() {
 
 void Panel_LuckyBonus::CheckGameState(Tile&) {
   if (_thisLevelTileCount-- != 1) return;
-  // The board is won: its reward is owed from now on, whatever the panel does next.
-  const LuckyBonusManager* service = bonus();
+  // The board is won: its reward is owed from now on, whatever the panel does next, and its record
+  // says so (a free board gets its record now).
+  LuckyBonusManager* service = bonus();
   _wonMission = service != nullptr ? service->MissionNumber() : 0;
+  if (service != nullptr) {
+    LuckyBonusManager::Board board = service->GetBoard().value_or(LuckyBonusManager::Board{service->WindowText(), _wonMission, _currentGain, 0, false});
+    board.won = true;
+    service->SetBoard(board);
+  }
   StartRoutine([this] { return Win(); });
 }
 
@@ -424,6 +436,7 @@ void Panel_LuckyBonus::OnLevel_Win() {
 
 void Panel_LuckyBonus::OnLevel_Lose() {
   _gainLocked = false;
+  if (LuckyBonusManager* service = bonus()) service->ClearBoard();  // the stake is lost with the board
   EventBroker::CallPlaySound("Lose_Panel");
   StartRoutine([this] { return ShowLosePanel(); });
 }
@@ -603,9 +616,17 @@ void Panel_LuckyBonus::StartLevel() {
     return;
   }
   if (_currentLevelCost > 0) {
+    // The stake and the board's record land in one write.
+    LuckyBonusManager* service = bonus();
+    engine::SaveFile::Batch stake(engine::Storage::Save());
     const Ulvren::CurrencyRespone paid = EventBroker::CallSubtractCoinRequest(static_cast<float>(_currentLevelCost));
     if (!paid.success) {
       engine::Log::Warning("lucky bonus: the charge of {} coins was refused ({}); the board does not start", shownCost, paid.report.value_or(""));
+      return;
+    }
+    if (service != nullptr) service->SetBoard({service->WindowText(), service->MissionNumber(), _currentGain, _currentLevelCost, false});
+    if (!stake.Commit()) {
+      engine::Log::Error("lucky bonus: the stake could not be saved; nothing was charged and the board does not start");
       return;
     }
     if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
@@ -663,73 +684,99 @@ void Panel_LuckyBonus::TakingReward() {
 
 bool Panel_LuckyBonus::SettleWonBoard() {
   if (_wonMission < 0) return false;
-  const int m = _wonMission;
+  LuckyBonusManager* service = bonus();
+  const std::optional<LuckyBonusManager::Board> record = service != nullptr ? service->GetBoard() : std::nullopt;
+  const int m = record ? record->mission : _wonMission;
+  const int g = record ? record->gain : _currentGain;
+  const std::string window = record ? record->window : (service != nullptr ? service->WindowText() : "");
+  using T = Ulvren::BundleRewardType;
+  using R = AnalyticsEventManager::ResourceType;
+  struct Granted {
+    R resource;
+    float amount;
+  };
+  std::vector<Granted> granted;
+  // The rewards, the mission moved on and the record gone, in one write.
+  const auto changes = [&]() -> bool {
+    if (const MissionRewardDetails* mission = Mission(m)) {
+      for (const Ulvren::BundleReward& r : mission->bundleRewards) {
+        switch (r.type) {
+          case T::Joker:
+          case T::Clown:
+          case T::Police:
+          case T::TowTruck: {
+            struct Car {
+              T reward;
+              Ulvren::SpecialCarType car;
+              R resource;
+            };
+            static constexpr Car cars[] = {{T::Joker, Ulvren::SpecialCarType::Joker, R::joker},
+                                           {T::Clown, Ulvren::SpecialCarType::Clown, R::clown},
+                                           {T::Police, Ulvren::SpecialCarType::Police, R::police},
+                                           {T::TowTruck, Ulvren::SpecialCarType::TowTruck, R::towTruck}};
+            for (const Car& c : cars)
+              if (c.reward == r.type) {
+                const int stock = EventBroker::CallGetSpecialCar(c.car);
+                AddUsableSpecialCarInluckTime(static_cast<int>(std::trunc(r.amount)), c.car, stock, g);
+                granted.push_back({c.resource, std::trunc(r.amount) * static_cast<float>(g)});
+              }
+            break;
+          }
+          case T::InfiniteEnergy:
+            EventBroker::CallAddInfiniteEnergy(g * static_cast<int>(std::trunc(r.amount)));
+            granted.push_back({R::heart, std::trunc(r.amount) * static_cast<float>(g)});
+            break;
+          case T::Coin:
+            if (!EventBroker::CallAddCoinRequest(r.amount * static_cast<float>(g)).success) return false;
+            granted.push_back({R::coin, r.amount * static_cast<float>(g)});
+            break;
+          default:
+            continue;
+        }
+      }
+    }
+    // The won mission is done within its own window only: a window renewed meanwhile keeps its
+    // own mission 0.
+    if (service != nullptr) {
+      if (service->MissionNumber() == m && service->WindowText() == window) service->SetMissionNumber(m + 1);
+      if (record) service->ClearBoard();
+    }
+    return true;
+  };
+  // The record's going in the same write is what makes the claim pay once.
+  bool landed = false;
+  {
+    engine::SaveFile::Batch claim(engine::Storage::Save());
+    if (changes()) landed = claim.Commit();
+  }
+  if (!landed) {
+    engine::Log::Error("lucky bonus: the reward of mission {} could not be saved; it waits to be claimed again", m);
+    SetActive(_claimButTr, true);
+    return false;
+  }
   _wonMission = -1;
-  const int g = _currentGain;
   if (m == 0) SendStateToAnalytics(LiveOpsState::TakeRewardMission_1);
   if (m == 1) SendStateToAnalytics(LiveOpsState::TakeRewardMission_2);
   AnalyticsEventManager* analytics = AnalyticsEventManager::Instance();
-  using T = Ulvren::BundleRewardType;
-  using R = AnalyticsEventManager::ResourceType;
-  if (const MissionRewardDetails* mission = Mission(m)) {
-    for (const Ulvren::BundleReward& r : mission->bundleRewards) {
-      float granted = 0;
-      switch (r.type) {
-        case T::Joker:
-        case T::Clown:
-        case T::Police:
-        case T::TowTruck: {
-          struct Car {
-            T reward;
-            Ulvren::SpecialCarType car;
-            R resource;
-          };
-          static constexpr Car cars[] = {{T::Joker, Ulvren::SpecialCarType::Joker, R::joker},
-                                         {T::Clown, Ulvren::SpecialCarType::Clown, R::clown},
-                                         {T::Police, Ulvren::SpecialCarType::Police, R::police},
-                                         {T::TowTruck, Ulvren::SpecialCarType::TowTruck, R::towTruck}};
-          for (const Car& c : cars)
-            if (c.reward == r.type) {
-              const int stock = EventBroker::CallGetSpecialCar(c.car);
-              AddUsableSpecialCarInluckTime(static_cast<int>(std::trunc(r.amount)), c.car, stock);
-              resourceType = c.resource;
-            }
-          granted = std::trunc(r.amount) * static_cast<float>(g);
-          break;
-        }
-        case T::InfiniteEnergy:
-          EventBroker::CallAddInfiniteEnergy(g * static_cast<int>(std::trunc(r.amount)));
-          resourceType = R::heart;
-          granted = std::trunc(r.amount) * static_cast<float>(g);
-          break;
-        case T::Coin:
-          EventBroker::CallAddCoinRequest(r.amount * static_cast<float>(g));
-          resourceType = R::coin;
-          granted = r.amount * static_cast<float>(g);
-          break;
-        default:
-          continue;
-      }
-      engine::Log::Info("lucky bonus: mission {} pays {} {}", m, granted, ::ToString(resourceType));
-      if (analytics != nullptr) analytics->SendResourceEvent(true, resourceType, granted, "LuckyBonus");
-    }
+  for (const Granted& r : granted) {
+    resourceType = r.resource;
+    engine::Log::Info("lucky bonus: mission {} pays {} {}", m, r.amount, ::ToString(resourceType));
+    if (analytics != nullptr) analytics->SendResourceEvent(true, r.resource, r.amount, "LuckyBonus");
   }
-  // The won mission is done; a window that was renewed meanwhile keeps its own mission 0.
-  if (LuckyBonusManager* service = bonus(); service != nullptr && service->MissionNumber() == m) service->SetMissionNumber(m + 1);
+  if (!granted.empty()) EventBroker::CallDisplaySpecialCars();
   _gainLocked = false;
   SetTexts();
   return true;
 }
 
-void Panel_LuckyBonus::AddUsableSpecialCarInluckTime(int amount, Ulvren::SpecialCarType powerUpType, int powerUpState) {
+void Panel_LuckyBonus::AddUsableSpecialCarInluckTime(int amount, Ulvren::SpecialCarType powerUpType, int powerUpState, int gain) {
   int extra = 0;
   if (powerUpState == -1) {
     EventBroker::CallSetSpecialCarButtonState(powerUpType, Ulvren::SpecialCarState::Normal);
     extra = 1;
   }
   EventBroker::CallSetSpecialCarAmount(powerUpType, amount);
-  EventBroker::CallAddSpecialCar(amount * _currentGain + extra, powerUpType);
-  EventBroker::CallDisplaySpecialCars();
+  EventBroker::CallAddSpecialCar(amount * gain + extra, powerUpType);
 }
 
 engine::Routine Panel_LuckyBonus::ClaimPulse(int wonMission) {
@@ -842,10 +889,7 @@ engine::Routine Panel_LuckyBonus::UpdateTimer(engine::DateTime endTime) {
     SetActive(luckyBonusTimerText ? luckyBonusTimerText->gameObject().handle() : engine::ObjectHandle{}, false);
     // A won board waiting for its claim is paid for its own mission before the window starts over.
     SettleWonBoard();
-    if (LuckyBonusManager* service = bonus()) {
-      service->SetUpNewStreakEvent(now);
-      service->SetMissionNumber(0);
-    }
+    if (LuckyBonusManager* service = bonus()) service->Renew(now);
     OnMiniGame_Reset();
     co_return;
   }

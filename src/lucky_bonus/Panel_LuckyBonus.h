@@ -154,7 +154,7 @@ class Panel_LuckyBonus : public Panel {
   void StartLevel();
   void ShowReward();
   void TakingReward();
-  void AddUsableSpecialCarInluckTime(int amount, Ulvren::SpecialCarType powerUpType, int powerUpState);
+  void AddUsableSpecialCarInluckTime(int amount, Ulvren::SpecialCarType powerUpType, int powerUpState, int gain);
   void ShowNextLevel();
   void ReOpenPanel();
   engine::Routine ChangeRewardsPos(int i);

@@ -52,7 +52,6 @@ class RescueInTheWindow : public LevelFixture {
     platform->rewardedAds->SetPresenter(engine::RewardedAdPanel::Presenter(1.0f));
     OnlinePlatform::Install(platform);
     LevelFixture::SetUp();
-    eng.CreateObject("Coins").AddComponent<CoinManager>();
     eng.CreateObject("Ads").AddComponent<AdManager>();
     ASSERT_TRUE(GameData::Load(scenes->gameData).success);
   }

@@ -4,7 +4,6 @@
 
 #include "puzzle/CampaignWins.h"
 
-#include "foundation/currency/CoinManager.h"
 #include "foundation/currency/EnergyManager.h"
 
 #include "engine/ui/Button.h"
@@ -17,9 +16,7 @@ using Result = CampaignPlayer::TurnResult;
 class LevelEndPlayer : public CampaignPlayer {
  public:
   LevelEndPlayer() {
-    engine::Object& wallet = eng.CreateObject("Wallet");
-    wallet.AddComponent<CoinManager>();
-    wallet.AddComponent<EnergyManager>();
+    eng.CreateObject("Wallet").AddComponent<EnergyManager>();  // the coins are the level's fixture's
     eng.Step(kFrame);
   }
   GameUiManager& ui() { return *levelScreen; }

@@ -76,9 +76,13 @@ TEST(EndOfLevelCoins, EveryPaymentOfTheTablePaysItsCoinsExactly) {
     EventBroker::SetGameDataSource([&data] { return &data; });
     Wallet wallet;
     EventBroker::AddCoinRequest.Subscribe(&wallet, &Wallet::Add);
-    EndOfLevelCoins::Pay(c.base, "test");
+    EventBroker::GetCoinRequest.Subscribe(&wallet, &Wallet::Balance);
+    int paid = 0;
+    EXPECT_TRUE(EndOfLevelCoins::Pay(c.base, paid));
     if (c.coins < 0) EXPECT_TRUE(wallet.paid.empty());
     else EXPECT_EQ(wallet.paid, std::vector<int>{c.coins});
+    EXPECT_EQ(paid, std::max(c.coins, 0));
+    EventBroker::GetCoinRequest.Unsubscribe(&wallet, &Wallet::Balance);
     EventBroker::AddCoinRequest.Unsubscribe(&wallet, &Wallet::Add);
   }
   // Fewer than three streak rewards is a configuration error, and pays nothing.
@@ -155,6 +159,13 @@ class LevelEndTest : public ScreenFixture {
     ServiceLocator::Find<StatManager>().AddStat(WinStreakStats::WinsForWinStreak, wins);
   }
   int Streak() { return ServiceLocator::Find<WinStreakManager>().GetCurrentStreak(); }
+  // The finish state wins the level: it pays and saves the win, then opens the panel.
+  void Win(Ulvren::LevelDoneAction action) {
+    auto record = std::make_shared<LevelSettings>();
+    record->doneAction = action;
+    level->currentLevelSetting = record;
+    level->finishState.Win();
+  }
   template <class T>
   T* Front() {
     for (Popup* p : coordinator->popups())
@@ -171,7 +182,7 @@ TEST_F(LevelEndTest, AFirstCompletionPaysScoreAndStarCoinsAndCountsTheCoinsUp) {
   EventBroker::CallSetScore(900, 0);
   EventBroker::CallSetScoreValue(610);  // two stars
   owners.wallet.coins = 1000;
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::LoadCampaignMap);
+  Win(Ulvren::LevelDoneAction::LoadCampaignMap);
   EXPECT_TRUE(Shown(ui->winPanel));
   EXPECT_TRUE(Shown(ui->goToMapButton));
   EXPECT_FALSE(Shown(ui->goToGarageButton));
@@ -195,11 +206,13 @@ TEST_F(LevelEndTest, LeavingWithinTheWinPanelsSlideRunsNothingOnTheGoneScreen) {
   eng.RegisterScene("Menu", [](engine::Engine&) {});
   EventBroker::CallSetScore(900, 0);
   EventBroker::CallSetScoreValue(610);
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::LoadCampaignMap);
+  Win(Ulvren::LevelDoneAction::LoadCampaignMap);
+  EXPECT_EQ(owners.wallet.paid, (std::vector<int>{40, 500})) << "paid with the win, before the panel counts";
   Seconds(0.25);
   eng.LoadScene("Menu");
   Seconds(3);
   EXPECT_EQ(owners.Count("sound Point-Counter"), 0);
+  EXPECT_EQ(owners.wallet.paid, (std::vector<int>{40, 500})) << "leaving early loses nothing";
   EXPECT_EQ(eng.tweens().activeCount(), 0u);
 }
 
@@ -208,7 +221,7 @@ TEST_F(LevelEndTest, AReplayPaysOnlyTheStarsAboveTheStoredOnesAndNoScoreCoins) {
   EventBroker::CallSetScoreValue(900);  // three stars
   owners.openLevel = 5;                 // level 0 was won long ago with one star
   owners.compilation = 1;
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::All);
+  Win(Ulvren::LevelDoneAction::All);
   EXPECT_TRUE(Shown(ui->goToMapButton));
   EXPECT_TRUE(Shown(ui->goToGarageButton));
   Seconds(6);
@@ -223,7 +236,7 @@ TEST_F(LevelEndTest, ReplayingTheLastWonLevelPaysNoScoreCoins) {
   EventBroker::CallSetScoreValue(900);
   owners.openLevel = 1;  // level 0 is the last one won, with three stars
   owners.compilation = 3;
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::None);
+  Win(Ulvren::LevelDoneAction::None);
   Seconds(6);
   EXPECT_TRUE(owners.wallet.paid.empty());
 }
@@ -231,9 +244,9 @@ TEST_F(LevelEndTest, ReplayingTheLastWonLevelPaysNoScoreCoins) {
 TEST_F(LevelEndTest, TheStreakMilestoneIsPaidOnlyByTheWinThatReachedIt) {
   EventBroker::CallSetScore(900, 0);
   EventBroker::CallSetScoreValue(300);
-  // The newest level's win raised the streak to 6: the second reward, 200 coins.
-  StreakOf(6, 60, 60);
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::None);
+  // The newest level's win raises the streak to 6: the second reward, 200 coins.
+  StreakOf(5, 60, 60);
+  Win(Ulvren::LevelDoneAction::None);
   Seconds(8);
   ASSERT_FALSE(owners.wallet.paid.empty());
   EXPECT_EQ(owners.wallet.paid.front(), 200);
@@ -244,7 +257,7 @@ TEST_F(LevelEndTest, TheStreakMilestoneIsPaidOnlyByTheWinThatReachedIt) {
   owners.wallet.paid.clear();
   owners.compilation = 1;
   scenes->currentLevel = 40;
-  EventBroker::CallWinOrLosePanels(true, Ulvren::LevelDoneAction::None);
+  Win(Ulvren::LevelDoneAction::None);
   Seconds(8);
   for (int coins : owners.wallet.paid) EXPECT_NE(coins, 200);
   EXPECT_EQ(owners.Count("sound coin-appear-points"), flightsAfterFirst);

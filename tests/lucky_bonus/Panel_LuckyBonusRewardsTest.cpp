@@ -189,6 +189,70 @@ TEST_F(RewardsTest, AWindowEndingWhileAClaimShowsPaysItsOwnMissionAndStartsOverA
   EXPECT_NE(fresh, panel) << "a fresh panel runs the new window";
 }
 
+// The stake lands with the board's record; a window that ends under the board gives it back in
+// the write that opens the new window.
+TEST_F(RewardsTest, AStakeIsSavedWithItsBoardAndAWindowEndingUnderItGivesItBack) {
+  bonus.SetUpNewStreakEvent(clock->LocalNow());
+  bonus.SetMissionNumber(2);
+  Panel_LuckyBonus* panel = Open(FlatLayout({C::Red}));
+  const int before = owners.coins;
+  Start(panel);
+  EXPECT_EQ(owners.coins, before - 30);
+  const std::optional<LuckyBonusManager::Board> board = bonus.GetBoard();
+  ASSERT_TRUE(board.has_value());
+  EXPECT_EQ(board->mission, 2);
+  EXPECT_EQ(board->stake, 3);
+  EXPECT_FALSE(board->won);
+  EXPECT_EQ(board->window, bonus.WindowText());
+
+  clock->Advance(24 * 3600.0 + 2);
+  Seconds(2.2f);
+  EXPECT_EQ(owners.coins, before) << "the stake goes back";
+  EXPECT_FALSE(bonus.GetBoard().has_value());
+  EXPECT_EQ(bonus.MissionNumber(), 0);
+  Seconds(3.0f);
+  EXPECT_EQ(owners.coins, before) << "once";
+}
+
+// A won board's record outlives its panel (a scene change destroys it without a close): the next
+// panel pays it, once; a claim made after the menu renewed the window keeps the new window at its
+// free mission 0.
+TEST_F(RewardsTest, AWonBoardLeftWithItsPanelIsPaidOnceAndOnlyMovesItsOwnWindowOn) {
+  bonus.SetUpNewStreakEvent(clock->LocalNow());
+  bonus.SetMissionNumber(3);
+  Panel_LuckyBonus* panel = Open(FlatLayout({C::Red}));
+  Start(panel);
+  WinBoard(panel);
+  ASSERT_TRUE(bonus.GetBoard().has_value());
+  EXPECT_TRUE(bonus.GetBoard()->won);
+  const int coins = owners.coins;
+  eng->Destroy(&panel->gameObject());
+  Seconds(0.1f);
+  EXPECT_EQ(owners.coins, coins) << "not paid yet";
+
+  Panel_LuckyBonus* next = Open(FlatLayout({C::Red}));
+  EXPECT_EQ(owners.coins, coins + 400) << "mission 3's 40 base coins";
+  EXPECT_EQ(bonus.MissionNumber(), 4);
+  EXPECT_FALSE(bonus.GetBoard().has_value());
+  next->Close();
+  Seconds(0.1f);
+  Open(FlatLayout({C::Red}))->Close();
+  Seconds(0.1f);
+  EXPECT_EQ(owners.coins, coins + 400) << "paid once";
+
+  // Mission 0 won, then the window renewed before the claim.
+  bonus.SetMissionNumber(0);
+  panel = Open(FlatLayout({C::Red}));
+  WinBoard(panel);
+  Seconds(1.0f);
+  ASSERT_TRUE(FindIn(panel, "ClaimButton")->activeSelf());
+  bonus.Renew(clock->LocalNow());
+  const int beforeClaim = owners.coins;
+  panel->TakingReward();
+  EXPECT_EQ(owners.coins, beforeClaim + 100) << "mission 0's reward is still paid";
+  EXPECT_EQ(bonus.MissionNumber(), 0) << "the new window keeps its free mission 0";
+}
+
 TEST_F(RewardsTest, APanelOpenedOnAnEndedWindowMakesWayForAFreshOneAtMissionZero) {
   bonus.SetMissionNumber(5);
   bonus.SetUpNewStreakEvent(clock->LocalNow().AddHours(-25));

@@ -5,6 +5,9 @@
 
 #include "menu/timed_rewards/DailySpin.h"
 
+#include "foundation/currency/CoinManager.h"
+#include "support/FailingNthWrite.h"
+
 #include "engine/core/Random.h"
 #include "engine/scene/Content.h"
 
@@ -59,6 +62,51 @@ TEST_F(DailySpinTest, TheFreeSpinPaysAtOnceAndStartsATwelveHourCycle) {
   EXPECT_EQ(wheel.rewardAmountText->text(), "50 تا");
   EXPECT_TRUE(wheel.spinWithAdButton->activeSelf());
   EXPECT_EQ(owners.coins, coins + 50);  // the prize view pays nothing more
+}
+
+// The charge, the prize and the spin's being used land in one write: a write that fails leaves
+// the spin unused and nothing charged nor won; the cycle's new end is written after it.
+TEST_F(DailySpinTest, ASpinsChargePrizeAndStateLandInOneWrite) {
+  EventBroker::GetCoinRequest.Unsubscribe(&owners, &menutest::FakeOwners::Coins);
+  EventBroker::SubtractCoinRequest.Unsubscribe(&owners, &menutest::FakeOwners::SubtractCoins);
+  EventBroker::AddCoinRequest.Unsubscribe(&owners, &menutest::FakeOwners::AddCoins);
+  engine::Object& wallet = eng->CreateObject("Coins");
+  eng->DontDestroyOnLoad(wallet);
+  wallet.AddComponent<CoinManager>();
+  EventBroker::CallAddCoinRequest(1000);
+  Enter();
+  DailySpin& wheel = Wheel();
+  ASSERT_EQ(wheel.currentState, State::Free);
+  const int coins = EventBroker::CallGetCoinRequest();  // 5 base coins a prize, 15 a coin spin: 50 and 150 here
+  const int stored = save().GetInt("currencyCoin").valueOr(0);
+
+  save().SetWriter(std::make_shared<testsupport::FailingNthWrite>(1));
+  wheel.StartSpin(false);
+  EXPECT_EQ(EventBroker::CallGetCoinRequest(), coins);
+  EXPECT_EQ(save().GetString(DailySpin::timeKey).valueOr(""), DailySpin::ready);
+  EXPECT_FALSE(save().GetBool(DailySpin::unlockedKey).valueOr(false));
+  EXPECT_EQ(wheel.currentState, State::Free);
+  EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "daily wheel: the spin could not be saved"));
+
+  // The spin's write lands and the cycle's end that follows it does not: the spin stays used.
+  save().SetWriter(std::make_shared<testsupport::FailingNthWrite>(2));
+  wheel.StartSpin(false);
+  storage.Reopen();
+  EXPECT_GT(save().GetInt("currencyCoin").valueOr(0), stored);
+  EXPECT_EQ(EventBroker::CallGetCoinRequest(), coins + 50);
+  EXPECT_NE(save().GetString(DailySpin::timeKey).valueOr(DailySpin::ready), DailySpin::ready);
+  EXPECT_TRUE(save().GetBool(DailySpin::unlockedKey).valueOr(false));
+  Seconds(4.6f);
+
+  // A coin spin whose write fails charges nothing.
+  save().SetBool(DailySpin::watchedAdKey, true);
+  wheel.GotoState(State::WithCoin);
+  save().SetWriter(std::make_shared<testsupport::FailingNthWrite>(1));
+  wheel.StartSpin(true);
+  EXPECT_EQ(EventBroker::CallGetCoinRequest(), coins + 50);
+  save().SetWriter(nullptr);
+  wheel.StartSpin(true);
+  EXPECT_EQ(EventBroker::CallGetCoinRequest(), coins + 50 - 150 + 50);
 }
 
 TEST_F(DailySpinTest, LeavingTheMenuWhileTheWheelTurnsLosesNothing) {

@@ -6,6 +6,7 @@
 #include "puzzle/level/LevelSettings.h"
 #include "puzzle/states/LevelStateManager.h"
 
+#include "foundation/currency/CoinManager.h"
 #include "foundation/currency/GarageCurrencyManager.h"
 #include "foundation/currency/GoldenReserveManager.h"
 #include "foundation/data_managers/DataManager.h"
@@ -19,6 +20,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/storage/Storage.h"
+#include "support/FailingNthWrite.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,7 @@ class FinishStateTest : public ::testing::Test {
     analytics = &managers.AddComponent<FinishAnalytics>();
     managers.AddComponent<LevelDataManager>();
     managers.AddComponent<GarageCurrencyManager>();
+    managers.AddComponent<CoinManager>();
     level = &eng.CreateObject("Level State Manager").AddComponent<LevelStateManager>();
     level->garageCurrencyGain = 5;
     record = std::make_shared<LevelSettings>();
@@ -149,7 +152,7 @@ TEST_F(FinishStateTest, AWinReportsTheLevelNumberWithTwoDigitsAndItsDoneEvent) {
        {"progression complete 1", "design newonboarding|puzzle|tutorial_match_01||", "tutorial_match_01",
         "win_match_01", "tutorial_match_01"}},
   };
-  Progress(200);
+  Progress(200, {{4, Compilation::StarX1}, {11, Compilation::StarX1}, {124, Compilation::StarX1}, {0, Compilation::StarX1}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     record->levelDoneEvent = c.doneEvent;
@@ -229,6 +232,81 @@ TEST_F(FinishStateTest, OnlyANewestLevelFromTheStreaksFirstLevelOnCountsTowardTh
     Win(c.index, 1);
     EXPECT_EQ(stats->LoadStat(WinStreakStats::WinsForWinStreak) - before, c.streakWins);
   }
+}
+
+// Everything a win pays lands in one write with the win: the wrenches, the golden-reserve coins,
+// the star coins, the streak, the stars and the open level, and the record that they were paid.
+TEST_F(FinishStateTest, AWinIsSavedWithEverythingItPaysInOneWrite) {
+  scenes->gameData.coinModifier = 1000;
+  Progress(3);
+  const int coins = EventBroker::CallGetCoinRequest();
+  auto writes = std::make_shared<testsupport::FailingNthWrite>(0);
+  engine::Storage::Save().SetWriter(writes);
+  Win(3, 2);
+  EXPECT_EQ(writes->attempts(), 1);
+  const WinPayout& paid = level->finishState.payout();
+  EXPECT_TRUE(paid.saved);
+  EXPECT_TRUE(paid.firstWin);
+  EXPECT_EQ(paid.wrenches, 5);
+  EXPECT_EQ(paid.reserveCoins, 3);
+  EXPECT_EQ(paid.starCoins, 500);  // 0.2 + 0.3 at 1000
+  EXPECT_EQ(paid.coinsBefore, coins);
+
+  storage.Reopen();  // as the next start finds the file
+  EXPECT_EQ(EventBroker::CallGetCoinRequest(), coins + 500);
+  EXPECT_EQ(Wrenches(), 5);
+  EXPECT_EQ(reserve->GetGoldenReserveValue(), 3);
+  EXPECT_EQ(engine::Storage::Save().GetInt(FinishState::rewardedLevelKey).valueOr(-1), 3);
+  EXPECT_EQ(engine::Storage::Save().GetJson("GAME-PROGRESS").value.dump().find("\"openLevel\":4") != std::string::npos, true);
+}
+
+TEST_F(FinishStateTest, AWinWhoseWriteFailsPaysNothingAndTheNextWinPaysOnce) {
+  scenes->gameData.coinModifier = 1000;
+  Progress(3);
+  const int coins = EventBroker::CallGetCoinRequest();
+  engine::Storage::Save().SetWriter(std::make_shared<testsupport::FailingNthWrite>(1));
+  Win(3, 2);
+  EXPECT_FALSE(level->finishState.payout().saved);
+  EXPECT_EQ(level->finishState.payout().starCoins, 0) << "the panel shows nothing as paid";
+  EXPECT_EQ(EventBroker::CallGetCoinRequest(), coins);
+  EXPECT_EQ(Wrenches(), 0);
+  EXPECT_EQ(reserve->GetGoldenReserveValue(), 0);
+  EXPECT_EQ(Stars(3), Compilation::None);
+  EXPECT_EQ(EventBroker::CallReturnOpenLevel(), 3);
+
+  engine::Storage::Save().SetWriter(nullptr);
+  Win(3, 2);
+  Win(3, 2);
+  EXPECT_EQ(EventBroker::CallGetCoinRequest(), coins + 500);
+  EXPECT_EQ(Wrenches(), 5);
+  EXPECT_EQ(reserve->GetGoldenReserveValue(), 3);
+  EXPECT_EQ(Stars(3), Compilation::StarX2);
+}
+
+// A win at 0 stars records no stars and opens nothing, so the level stays the open one: its
+// replays pay neither the first win's rewards nor the streak again; better stars later pay only
+// their star coins.
+TEST_F(FinishStateTest, ZeroStarReplaysOfTheOpenLevelPayTheFirstWinsRewardsOnce) {
+  scenes->gameData.coinModifier = 1000;
+  Progress(60);
+  const int coins = EventBroker::CallGetCoinRequest();
+  const int streak = stats->LoadStat(WinStreakStats::WinsForWinStreak);
+  Win(60, 0);
+  Win(60, 0);
+  Win(60, 0);
+  EXPECT_EQ(Wrenches(), 5);
+  EXPECT_EQ(reserve->GetGoldenReserveValue(), 3);
+  EXPECT_EQ(stats->LoadStat(WinStreakStats::WinsForWinStreak) - streak, 1);
+  EXPECT_EQ(Stars(60), Compilation::None);
+  EXPECT_EQ(EventBroker::CallReturnOpenLevel(), 60);
+  EXPECT_FALSE(level->finishState.payout().firstWin);
+
+  Win(60, 3);
+  EXPECT_EQ(Wrenches(), 5);
+  EXPECT_EQ(reserve->GetGoldenReserveValue(), 3);
+  EXPECT_EQ(stats->LoadStat(WinStreakStats::WinsForWinStreak) - streak, 1);
+  EXPECT_EQ(EventBroker::CallGetCoinRequest(), coins + 1000);  // 0.2 + 0.3 + 0.5
+  EXPECT_EQ(EventBroker::CallReturnOpenLevel(), 61);
 }
 
 TEST_F(FinishStateTest, ALossWaitsOneSecondThenOffersTheRescueAndCountsOnlyTheNewestLevel) {

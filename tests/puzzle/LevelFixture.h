@@ -18,6 +18,7 @@
 #include "puzzle/states/LevelStateManager.h"
 
 #include "foundation/audio/AudioManager.h"
+#include "foundation/currency/CoinManager.h"
 #include "foundation/currency/GarageCurrencyManager.h"
 #include "foundation/currency/GoldenReserveManager.h"
 #include "foundation/data/GameData.h"
@@ -117,6 +118,7 @@ class LevelFixture : public ::testing::Test {
     managers.AddComponent<DataManager>();
     managers.AddComponent<LevelDataManager>();
     managers.AddComponent<GarageCurrencyManager>();
+    managers.AddComponent<CoinManager>();
     engine::Storage::Save().SetBool("GarageUnlocked", true);
     eng.Step(kFrame);
     EventBroker::CallSetOpenLevelAtIndex(0);

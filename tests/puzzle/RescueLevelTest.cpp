@@ -5,7 +5,6 @@
 
 #include "level_screen/rescue/NoMoreMovesPanel.h"
 
-#include "foundation/currency/CoinManager.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +22,7 @@ class RescuePlayer : public CampaignPlayer {
   using LevelFixture::levelScreen;
   using LevelFixture::screen;
 
-  RescuePlayer() { eng.CreateObject("Coins").AddComponent<CoinManager>(); }
+  RescuePlayer() = default;  // the coins are the level's fixture's
 
   // Plays the level with two moves up to its rescue panel; nullptr when it never shows.
   // `coins` (base coins) are given once the game's configuration is read.

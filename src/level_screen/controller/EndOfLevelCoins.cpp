@@ -1,7 +1,7 @@
 #include "level_screen/controller/EndOfLevelCoins.h"
 
 #include "foundation/events/EventBroker.h"
-#include "online/AnalyticsEventManager.h"
+#include "foundation/scene/GameSceneManager.h"
 
 #include "engine/core/Log.h"
 
@@ -29,9 +29,13 @@ double EndOfLevelCoins::Stars(int storedStars, int stars) {
   return sum;
 }
 
-void EndOfLevelCoins::Pay(double base, const char* item, bool reportNothing) {
-  if (base > 0) EventBroker::CallAddCoinRequest(base);
-  if (base <= 0 && !reportNothing) return;
-  if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
-    analytics->SendResourceEvent(true, AnalyticsEventManager::ResourceType::coin, static_cast<float>(base), item);
+bool EndOfLevelCoins::Pay(double base, int& paid) {
+  if (base <= 0) return true;
+  // Less than one coin at the modifier is nothing to pay, not a refusal.
+  if (const GameSceneManager* scenes = GameSceneManager::Instance(); scenes != nullptr && base * scenes->gameData.coinModifier + 1e-6 < 1.0)
+    return true;
+  const int before = EventBroker::CallGetModifiedCoinRequest();
+  if (!EventBroker::CallAddCoinRequest(base).success) return false;
+  paid += EventBroker::CallGetModifiedCoinRequest() - before;
+  return true;
 }

@@ -21,7 +21,7 @@ class EndOfLevelCoins {
   static double Streak(int streak, bool raisedByThisWin, const std::vector<Ulvren::BundleReward>& rewards);
   static double Score(int score, bool firstCompletion);
   static double Stars(int storedStars, int stars);
-  // Pays a base amount through the bus and reports it as a coin source with `item`; the event is
-  // sent for an amount of 0 too when `reportNothing`.
-  static void Pay(double base, const char* item, bool reportNothing = false);
+  // Pays a base amount through the bus (inside the win's change set) and adds the coins it made to
+  // `paid`; false when the coin owner refused it. Nothing is paid for an amount of 0.
+  static bool Pay(double base, int& paid);
 };

@@ -1195,14 +1195,15 @@ void GameUiManager::ShowWinOrLose(bool won, Ulvren::LevelDoneAction doneAction) 
   Show(winPanel, true);
   SetText(levelNumberTextInWinPanel, "مرحله " + engine::TextFormat::Number(number, true));
 
-  // Raised before the win stores the level's progress: the stars and the open level are still
-  // those before this win.
-  const int index = CurrentLevelIndex();
-  compilation = static_cast<int>(EventBroker::CallReturnLevelCompilation(index));
-  firstAmountOfCoinCurrency = EventBroker::CallGetModifiedCoinRequest();
-  const bool newest = index == EventBroker::CallReturnOpenLevel();
-  scoreCoinsPaid_ = newest && compilation == 0;
-  streakRaisedByThisWin_ = newest;
+  // The finish state has saved the win with everything it pays; the panel counts it up from the
+  // balance before the win and pays nothing itself.
+  const LevelStateManager* level = LevelStateManager::Instance();
+  payout_ = level != nullptr ? level->finishState.payout() : WinPayout{};
+  coinsShown_ = 0;
+  compilation = payout_.storedStars;
+  firstAmountOfCoinCurrency = payout_.coinsBefore;
+  scoreCoinsPaid_ = payout_.scoreCoinsDue;
+  streakRaisedByThisWin_ = payout_.firstWin;
   const bool boss = scenes != nullptr && scenes->currentLevelData && scenes->currentLevelData->bossLevel;
   SlidePanel(winPanelBG, [this] {
     StartRoutine([this] { return ScoreTextCountUp(); });
@@ -1218,20 +1219,23 @@ void GameUiManager::SetStar(int stars, bool bossLevel) {
     const int wrenches = level != nullptr ? level->garageCurrencyGain : 0;
     SetText(gainedGarageCurrencyCount, engine::TextFormat::Number(wrenches, true));
     if (wrenches > 0) {
-      SetText(currentGarageCurrencyCounterText, engine::TextFormat::Number(EventBroker::CallGetGarageCurrencyRequest(), true));
+      SetText(currentGarageCurrencyCounterText,
+              engine::TextFormat::Number(EventBroker::CallGetGarageCurrencyRequest() - payout_.wrenches, true));
       Show(currentGarageCurrencyCounterPanel, true);
     }
     const int reserveGain = level != nullptr ? level->goldReserverCoinGain : 0;
     GoldenReserveManager* reserve = ServiceLocator::IsInited() ? ServiceLocator::TryFind<GoldenReserveManager>() : nullptr;
     const GameData* data = Data();
-    if (reserveGain > 0 && EventBroker::CallReturnOpenLevel() > 16 && reserve != nullptr && !reserve->IsFull() && data != nullptr) {
+    const bool reserveShown = payout_.saved ? payout_.reserveCoins > 0 : reserve != nullptr && !reserve->IsFull();
+    if (reserveGain > 0 && payout_.openLevelBefore > 16 && reserve != nullptr && reserveShown && data != nullptr) {
       SetText(gainedGoldReserverCoinCount, engine::TextFormat::Number(static_cast<std::int64_t>(reserveGain) * data->coinModifier, true));
       Show(currentGoldReserverCoinCounterPanel, true);
       SetText(currentGoldReserverCoinCounterText,
-              engine::TextFormat::Number(static_cast<std::int64_t>(reserve->GetGoldenReserveValue()) * data->coinModifier, true));
+              engine::TextFormat::Number(
+                  static_cast<std::int64_t>(reserve->GetGoldenReserveValue() - payout_.reserveCoins) * data->coinModifier, true));
     }
   }
-  SetText(scoreCoinCounterText, engine::TextFormat::Number(EventBroker::CallGetModifiedCoinRequest(), true));
+  SetText(scoreCoinCounterText, engine::TextFormat::Number(firstAmountOfCoinCurrency, true));
   Show(scoreCoinCounterPanel, true);
   for (const auto& star : winImageStar) ShowSprite(star.Get(), empty);
   (void)stars;  // the star animation reads the stars when it starts
@@ -1260,7 +1264,7 @@ engine::Routine GameUiManager::ScoreTextCountUp() {
     StartRoutine([this, stars] { return StarAnimation(stars); });
   }
   co_await engine::WaitForSeconds(0.1);
-  CoinTextCountUp(EventBroker::CallGetModifiedCoinRequest());
+  CoinTextCountUp(firstAmountOfCoinCurrency + coinsShown_);
   co_await engine::NextFrame();
   AddCoinForStar();
 }
@@ -1302,7 +1306,7 @@ void GameUiManager::ForScoreCoinEvent(const bus::SceneObject& star, int starNumb
   if (compilation >= starNumber) return;
   StartRoutine([this, star, starNumber] {
     return CoinFlight(star, "coin-appear-stars", true, 0.2f, true, [this, starNumber] {
-      CoinTextCountUp(EventBroker::CallGetModifiedCoinRequest());
+      CoinTextCountUp(firstAmountOfCoinCurrency + coinsShown_);
       Invoke("wrenchDelay", movingTime + 0.5f, [] { engine::Log::Info("level: the win panel's wrench may play"); });
       if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
         analytics->SendDesignEvent("star-reward ", fmt::format("star-number-{}", starNumber),
@@ -1344,20 +1348,11 @@ engine::Routine GameUiManager::CoinFlight(engine::ObjectHandle from, const char*
   if (then) then();
 }
 
-void GameUiManager::AddCoinForWinStreak() {
-  WinStreakManager* streak = ServiceLocator::IsInited() ? ServiceLocator::TryFind<WinStreakManager>() : nullptr;
-  const GameData* data = Data();
-  if (streak == nullptr || data == nullptr) return;
-  EndOfLevelCoins::Pay(EndOfLevelCoins::Streak(streak->GetCurrentStreak(), streakRaisedByThisWin_, data->winStreakCoin), "WinStreak");
-}
+void GameUiManager::AddCoinForWinStreak() { coinsShown_ += payout_.streakCoins; }
 
-void GameUiManager::AddCoinForScore() {
-  EndOfLevelCoins::Pay(EndOfLevelCoins::Score(EventBroker::CallOnScoreValue(), scoreCoinsPaid_), "AddCoinForScore");
-}
+void GameUiManager::AddCoinForScore() { coinsShown_ += payout_.scoreCoins; }
 
-void GameUiManager::AddCoinForStar() {
-  EndOfLevelCoins::Pay(EndOfLevelCoins::Stars(compilation, EventBroker::CallGetScoreStars()), "AddCoinForStar", true);
-}
+void GameUiManager::AddCoinForStar() { coinsShown_ += payout_.starCoins; }
 
 void GameUiManager::OpenWinStreakBarInWinPanel() {
   winStreakManager = ServiceLocator::IsInited() ? ServiceLocator::TryFind<WinStreakManager>() : nullptr;
@@ -1371,7 +1366,7 @@ void GameUiManager::CoinAnimationForWinStreak(const bus::SceneObject& parent) {
   if (!streakRaisedByThisWin_) return;
   StartRoutine([this, parent] {
     return CoinFlight(parent, "coin-appear-points", false, 0.3f, false,
-                      [this] { CoinTextCountUp(EventBroker::CallGetModifiedCoinRequest()); });
+                      [this] { CoinTextCountUp(firstAmountOfCoinCurrency + coinsShown_); });
   });
 }
 

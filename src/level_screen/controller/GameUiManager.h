@@ -26,6 +26,7 @@
 #include "foundation/data/SharedEnums.h"
 #include "foundation/events/EventBrokerTypes.h"
 #include "puzzle/level/TutorialSettings.h"
+#include "puzzle/states/FinishState.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
@@ -236,6 +237,7 @@ class GameUiManager : public engine::Component {
   void OnLosePurchase();
   // The level's stars, newly reached ones paying their coins.
   void SetStar(int stars, bool bossLevel);
+  // The coins of the win (paid with it by the finish state) join the counter shown.
   void AddCoinForWinStreak();
   void AddCoinForScore();
   void AddCoinForStar();
@@ -343,6 +345,9 @@ class GameUiManager : public engine::Component {
   int CurrentLevelIndex() const;
   bool scoreCoinsPaid_ = false;
   bool streakRaisedByThisWin_ = false;
+  // What the shown win paid, and how much of its coins the counter has taken in so far.
+  WinPayout payout_;
+  int coinsShown_ = 0;
   int coinCountUpSerial_ = 0;
   int pauseMenuId_ = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 #include "engine/scene/Assets.h"
 #include "engine/ui/TextFormat.h"
 
@@ -295,23 +296,42 @@ void NoMoreMovesPanel::SendBonusDesignEvent(int extraMoves) {
 }
 
 void NoMoreMovesPanel::BuyWithCoins(const Option& option, int moves, int price) {
-  EventBroker::CallSubtractCoinRequest(static_cast<float>(price));
   EventBroker::CallPlaySound("CLICK-2");
-  AnalyticsEventManager* analytics = AnalyticsEventManager::Instance();
-  if (analytics != nullptr)
+  // The charge and the cars it buys land in one write; a refused charge buys nothing and the offer
+  // stays.
+  bool paid = false;
+  {
+    engine::SaveFile::Batch buy(engine::Storage::Save());
+    if (EventBroker::CallSubtractCoinRequest(static_cast<float>(price)).success) {
+      GrantCars(option);
+      paid = buy.Commit();
+    }
+  }
+  if (!paid) {
+    engine::Log::Error("rescue: the charge of {} coins was refused; no moves were bought", price);
+    return;
+  }
+  if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance()) {
     analytics->SendResourceEvent(false, AnalyticsEventManager::ResourceType::coin, static_cast<float>(price), kItemType);
+    ReportCars(option);
+  }
   EventBroker::CallAddCarToCarListWithAnimation(moves);
-  GrantCars(option, true);
   Resume();
 }
 
-void NoMoreMovesPanel::GrantCars(const Option& option, bool reportResources) {
-  AnalyticsEventManager* analytics = reportResources ? AnalyticsEventManager::Instance() : nullptr;
+void NoMoreMovesPanel::ReportCars(const Option& option) {
+  AnalyticsEventManager* analytics = AnalyticsEventManager::Instance();
+  if (analytics == nullptr) return;
+  for (size_t i = 0; i < option.extraRewards.size(); ++i) {
+    const int count = i < option.numberOfRewards.size() ? option.numberOfRewards[i] : 0;
+    if (const CarRow* row = CarOf(option.extraRewards[i])) analytics->SendResourceEvent(true, row->resource, static_cast<float>(count), kItemType);
+  }
+}
+
+void NoMoreMovesPanel::GrantCars(const Option& option) {
   for (size_t i = 0; i < option.extraRewards.size(); ++i) {
     const SpecialCarType type = option.extraRewards[i];
     const int count = i < option.numberOfRewards.size() ? option.numberOfRewards[i] : 0;
-    if (analytics != nullptr)
-      if (const CarRow* row = CarOf(type)) analytics->SendResourceEvent(true, row->resource, static_cast<float>(count), kItemType);
     const int stock = EventBroker::CallGetSpecialCar(type);
     if (stock == -1) {
       EventBroker::CallAddSpecialCar(count + 1, type);
@@ -363,7 +383,7 @@ void NoMoreMovesPanel::noMoreMoveAdFinish() {
   ListenForAd(false);
   try {
     EventBroker::CallAddCarToCarListWithAnimation(rescue.moves);
-    GrantCars(rescue.option, false);
+    GrantCars(rescue.option);
   } catch (const std::exception& e) {
     engine::Log::Error("the rescue's grants failed: {}", e.what());
   }

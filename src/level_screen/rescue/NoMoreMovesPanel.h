@@ -114,7 +114,8 @@ class NoMoreMovesPanel : public engine::Component {
   void Choose(bool rightSide);
   void FillSide(Side& side, const Option& option);
   void BuyWithCoins(const Option& option, int moves, int price);
-  void GrantCars(const Option& option, bool reportResources);
+  void GrantCars(const Option& option);
+  void ReportCars(const Option& option);
   void Resume();
   void Hide();
   void StopBonusAnimation();

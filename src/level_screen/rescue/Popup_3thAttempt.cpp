@@ -64,7 +64,11 @@ void Popup_3thAttempt::Purchase() {
     EventBroker::CallOnOpenShopPanel();
     return;
   }
-  EventBroker::CallSubtractCoinRequest(static_cast<float>(CoinRequested));
+  const Ulvren::CurrencyRespone paid = EventBroker::CallSubtractCoinRequest(static_cast<float>(CoinRequested));
+  if (!paid.success) {
+    engine::Log::Error("third attempt: the charge of {} coins was refused ({}); no moves were bought", price, paid.report.value_or(""));
+    return;
+  }
   EventBroker::CallAddCarToCarListWithAnimation(addMove);
   if (engine::Button* button = payButton.Get()) button->SetInteractable(false);
   gameObject().SetActive(false);

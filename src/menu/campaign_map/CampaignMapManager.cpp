@@ -191,10 +191,19 @@ void CampaignMapManager::ButtonClaim() {
     engine::Log::Info("map: the zone chest was claimed already");
     return;
   }
-  save.DeleteKey(pendingChestKey);
   const GameSceneManager* scenes = GameSceneManager::Instance();
   const int reward = scenes != nullptr ? scenes->gameData.zoneUnlockCoinReward : 0;
-  EventBroker::CallAddCoinRequest(static_cast<float>(reward));
+  // The coins and the chest's being claimed land in one write; a refused one leaves the chest to
+  // claim again.
+  bool claimed = false;
+  {
+    engine::SaveFile::Batch claim(save);
+    if (EventBroker::CallAddCoinRequest(static_cast<float>(reward)).success && save.DeleteKey(pendingChestKey)) claimed = claim.Commit();
+  }
+  if (!claimed) {
+    engine::Log::Error("map: the zone chest's {} coins could not be saved; the chest stays to be claimed", reward);
+    return;
+  }
   if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
     analytics->SendResourceEvent(true, AnalyticsEventManager::ResourceType::coin, static_cast<float>(reward), "ZoneUnlock");
   EventBroker::CallPlaySound("EPISODE-UNLUCK");

@@ -601,8 +601,10 @@ void GarageManager::CancelOption() {
   // gives nothing.
   DataManager* data = Data();
   if (data != nullptr && data->TryLoadQuestPanelState()) {
-    EventBroker::CallAddGarageCurrencyRequest(quest->neededCurrency);
-    data->SaveQuestPanelState(false);
+    // The refund and the record that nothing is paid any more land together.
+    engine::SaveFile::Batch refund(engine::Storage::Save());
+    if (!EventBroker::CallAddGarageCurrencyRequest(quest->neededCurrency).success || !data->SaveQuestPanelState(false) || !refund.Commit())
+      engine::Log::Error("garage: the quest's {} wrenches could not be given back; the quest stays paid", quest->neededCurrency);
   }
 }
 

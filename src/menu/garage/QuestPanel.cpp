@@ -5,6 +5,7 @@
 #include "foundation/data_managers/DataManager.h"
 #include "foundation/events/EventBroker.h"
 
+#include "engine/storage/Storage.h"
 #include "engine/time/Tweens.h"
 #include "engine/ui/TextFormat.h"
 #include "engine/ui/Localization.h"
@@ -67,8 +68,20 @@ void QuestPanel::moveWrenchToButton(int neededCurrency, std::function<void()> on
     Finish(onComplete);
     return;
   }
-  EventBroker::CallSubtractGarageCurrencyRequest(neededCurrency);
-  if (DataManager* data = DataManager::Find("QuestPanel")) data->SaveQuestPanelState(true);
+  // The wrenches and the record that the quest is paid land in one write; a refused payment takes
+  // nothing, and the quest waits for another press.
+  bool paid = false;
+  {
+    engine::SaveFile::Batch pay(engine::Storage::Save());
+    DataManager* data = DataManager::Find("QuestPanel");
+    paid = data != nullptr && EventBroker::CallSubtractGarageCurrencyRequest(neededCurrency).success && data->SaveQuestPanelState(true) &&
+           pay.Commit();
+  }
+  if (!paid) {
+    engine::Log::Error("garage: the quest's {} wrenches could not be paid; nothing was taken", neededCurrency);
+    if (engine::Button* b = doButton.Get()) b->SetInteractable(true);
+    return;
+  }
   EventBroker::CallPlaySound("WRENCH-SPENT");
   engine::Object* from = topPanelWrench.Get();
   engine::Object* to = doButtonWrench.Get();

@@ -347,16 +347,27 @@ void MainMenuManager::BuyHealth() {
     engine::Log::Info("menu: the hearts are full; nothing bought");
     return;
   }
-  const Ulvren::CurrencyRespone paid = EventBroker::CallSubtractCoinRequest(static_cast<float>(data->energyPrice));
-  if (!paid.success) {
-    EventBroker::CallOnOpenTab(Ulvren::Tabs::Shop, {}, true);
-    return;
-  }
-  const Ulvren::CurrencyRespone granted = EventBroker::CallAddEnergyRequest(room);
-  if (!granted.success) {
-    engine::Log::Warning("menu: the hearts were refused ({}); the coins go back", granted.report.value_or(""));
-    EventBroker::CallAddCoinRequest(static_cast<float>(data->energyPrice));
-    return;
+  // The charge and the hearts land in one write: a refused one of either changes nothing.
+  {
+    engine::SaveFile::Batch buy(engine::Storage::Save());
+    const Ulvren::CurrencyRespone paid = EventBroker::CallSubtractCoinRequest(static_cast<float>(data->energyPrice));
+    if (!paid.success) {
+      buy.Cancel();
+      EventBroker::CallOnOpenTab(Ulvren::Tabs::Shop, {}, true);
+      return;
+    }
+    const Ulvren::CurrencyRespone granted = EventBroker::CallAddEnergyRequest(room);
+    if (!granted.success) {
+      // The change set puts the save file's balance back; an owner outside it gets its coins back.
+      EventBroker::CallAddCoinRequest(static_cast<float>(data->energyPrice));
+      buy.Cancel();
+      engine::Log::Warning("menu: the hearts were refused ({}); nothing is charged", granted.report.value_or(""));
+      return;
+    }
+    if (!buy.Commit()) {
+      engine::Log::Warning("menu: the hearts could not be saved; nothing is charged");
+      return;
+    }
   }
   EventBroker::CallPlaySound("coin-spend");
   if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())

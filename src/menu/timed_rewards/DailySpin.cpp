@@ -277,18 +277,6 @@ void DailySpin::StartSpin(bool) {
   for (const engine::ObjectHandle* button : {&spinWithAdButton, &spinWithCoinButton, &closeButton, &spinFreeButton})
     SetActive(*button, false);
   const GameData* data = Configuration();
-  if (currentState == SpinState::WithCoin) {
-    const int price = data != nullptr ? data->dailySpinPrice : 0;
-    const bool affordable = static_cast<long long>(EventBroker::CallGetCoinRequest()) >= static_cast<long long>(price) * CoinModifier();
-    const bool paid = affordable && EventBroker::CallSubtractCoinRequest(static_cast<float>(price)).success;
-    if (!paid) {
-      SetActive(spinPanel, false);
-      UpdateUi();
-      EventBroker::CallOnOpenTab(Ulvren::Tabs::Shop, {}, true);
-      return;
-    }
-    Report(false, Resource::coin, static_cast<float>(price));
-  }
   const bool first = !Unlocked();
   std::vector<int> draws;
   engine::Random& random = engine::Random::Global();
@@ -296,21 +284,43 @@ void DailySpin::StartSpin(bool) {
   const int winner = PickWinner(currntBundles, draws, first);
   const Ulvren::DailySpinData prize = currntBundles[static_cast<size_t>(winner)];
 
-  // Paid and saved before the wheel turns: the turning only shows what was won.
-  Grant(prize);
-  if (first) {
-    Save().SetBool(unlockedKey, true);
-    Save().SetString(timeKey, "");
+  // The charge, the prize and the wheel's state land in one write before the wheel turns: the
+  // turning only shows what was won, and a spin is never paid twice nor charged without its prize.
+  const int price = currentState == SpinState::WithCoin && data != nullptr ? data->dailySpinPrice : 0;
+  bool charged = true;
+  bool landed = false;
+  {
+    engine::SaveFile::Batch spin(Save());
+    if (currentState == SpinState::WithCoin) {
+      const bool affordable = static_cast<long long>(EventBroker::CallGetCoinRequest()) >= static_cast<long long>(price) * CoinModifier();
+      charged = affordable && EventBroker::CallSubtractCoinRequest(static_cast<float>(price)).success;
+    }
+    if (charged && Grant(prize)) {
+      if (first) {
+        Save().SetBool(unlockedKey, true);
+        Save().SetString(timeKey, "");
+      }
+      if (currentState == SpinState::Free) Save().SetString(timeKey, "");
+      if (currentState == SpinState::WithAd) Save().SetBool(watchedAdKey, true);
+      landed = spin.Commit();
+    }
   }
+  if (!charged) {
+    SetActive(spinPanel, false);
+    UpdateUi();
+    EventBroker::CallOnOpenTab(Ulvren::Tabs::Shop, {}, true);
+    return;
+  }
+  if (!landed) {
+    engine::Log::Error("daily wheel: the spin could not be saved; nothing was charged nor won");
+    UpdateUi();
+    return;
+  }
+  if (currentState == SpinState::WithCoin) Report(false, Resource::coin, static_cast<float>(price));
+  ReportPrize(prize);
   switch (currentState) {
-    case SpinState::Free:
-      Save().SetString(timeKey, "");
-      GotoState(SpinState::WithAd);
-      break;
-    case SpinState::WithAd:
-      Save().SetBool(watchedAdKey, true);
-      GotoState(SpinState::WithCoin);
-      break;
+    case SpinState::Free: GotoState(SpinState::WithAd); break;
+    case SpinState::WithAd: GotoState(SpinState::WithCoin); break;
     default: break;
   }
 
@@ -344,26 +354,36 @@ void DailySpin::Animate(int slot) {
   }).SetEase(engine::Ease::OutCubic).SetTarget(*light);
 }
 
-void DailySpin::Grant(const Ulvren::DailySpinData& slot) {
+bool DailySpin::Grant(const Ulvren::DailySpinData& slot) {
   if (const CarPrize* car = CarPrizeOf(slot.type)) {
     EventBroker::CallAddSpecialCar(slot.amount, car->car);
-    Report(true, car->resource, static_cast<float>(slot.amount));
-    return;
+    return true;
   }
   switch (slot.type) {
     case Type::Bundle_Joker_Police_Clown:
-      for (const CarPrize& car : kBundleCars) {
-        EventBroker::CallAddSpecialCar(slot.amount, car.car);
-        Report(true, car.resource, static_cast<float>(slot.amount));
-      }
-      return;
-    case Type::InfiniteEnergy: EventBroker::CallAddInfiniteEnergy(slot.amount); return;
+      for (const CarPrize& car : kBundleCars) EventBroker::CallAddSpecialCar(slot.amount, car.car);
+      return true;
+    case Type::InfiniteEnergy: EventBroker::CallAddInfiniteEnergy(slot.amount); return true;
     case Type::Coin:
-      EventBroker::CallAddCoinRequest(static_cast<float>(slot.amount));
-      EventBroker::CallDisplayCoin();
-      Report(true, Resource::coin, static_cast<float>(slot.amount));
-      return;
-    default: return;
+      if (!EventBroker::CallAddCoinRequest(static_cast<float>(slot.amount)).success) {
+        engine::Log::Error("daily wheel: the prize of {} coins was refused", slot.amount);
+        return false;
+      }
+      return true;
+    default: return true;
+  }
+}
+
+void DailySpin::ReportPrize(const Ulvren::DailySpinData& slot) {
+  if (const CarPrize* car = CarPrizeOf(slot.type)) {
+    Report(true, car->resource, static_cast<float>(slot.amount));
+    return;
+  }
+  if (slot.type == Type::Bundle_Joker_Police_Clown)
+    for (const CarPrize& car : kBundleCars) Report(true, car.resource, static_cast<float>(slot.amount));
+  if (slot.type == Type::Coin) {
+    EventBroker::CallDisplayCoin();
+    Report(true, Resource::coin, static_cast<float>(slot.amount));
   }
 }
 

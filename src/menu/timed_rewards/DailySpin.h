@@ -83,8 +83,10 @@ class DailySpin : public engine::Component {
   static int PickWinner(const std::vector<Ulvren::DailySpinData>& slots, const std::vector<int>& draws, bool first);
   // The label of a slot or prize ("" for a single car, "{0} تا", "{0} دقیقه").
   static std::string LabelOf(const Ulvren::DailySpinData& slot, int coinModifier);
-  // The slot's prize, through the data owners, reported to analytics.
-  static void Grant(const Ulvren::DailySpinData& slot);
+  // The slot's prize, through the data owners (inside the spin's change set); false when an owner
+  // refused it. ReportPrize tells analytics and the coin display once the spin has landed.
+  static bool Grant(const Ulvren::DailySpinData& slot);
+  static void ReportPrize(const Ulvren::DailySpinData& slot);
 
   std::string Describe() const override;
 

@@ -8,6 +8,7 @@
 #include "online/NotificationManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 
 #include <fmt/format.h>
 
@@ -64,12 +65,20 @@ void FreeCoinIn8Hours::ClaimFreeReward() {
     engine::Log::Info("free coins: still locked; nothing claimed");
     return;
   }
+  // The lock and the coins land in one write; a refused one changes nothing.
+  bool landed = false;
+  {
+    engine::SaveFile::Batch claim(engine::Storage::Save());
+    CoinGiftLock::Save(timerCounterrKey, *now);
+    landed = EventBroker::CallAddCoinRequest(static_cast<float>(coins)).success && claim.Commit();
+  }
+  if (!landed) {
+    engine::Log::Error("free coins: the claim could not be saved; nothing was paid");
+    return;
+  }
   claimPending_ = true;
   Show(claimButton, false);
-  CoinGiftLock::Save(timerCounterrKey, *now);
   CheckState();
-  EventBroker::CallAddCoinRequest(static_cast<float>(coins));
-  EventBroker::CallDisplayCoin();
   if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
     analytics->SendResourceEvent(true, AnalyticsEventManager::ResourceType::coin, static_cast<float>(coins), "ReturningReward");
   if (NotificationManager* notifications = ServiceLocator::TryFind<NotificationManager>()) notifications->FreeCoinAvailable();

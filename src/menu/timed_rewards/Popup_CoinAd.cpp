@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/storage/Storage.h"
 #include "engine/scene/Assets.h"
 #include "engine/time/Tweens.h"
 
@@ -52,11 +53,19 @@ void Popup_CoinAd::CoinAdEnd() {
     return;
   }
   isButtonPress = false;
+  // The lock and the coins land in one write before the flight: leaving now loses nothing, and a
+  // refused one pays nothing and locks nothing.
+  bool landed = false;
+  {
+    engine::SaveFile::Batch reward(engine::Storage::Save());
+    if (onCompelet) onCompelet();
+    landed = EventBroker::CallAddCoinRequest(coinReward).success && reward.Commit();
+  }
+  if (!landed) {
+    engine::Log::Error("coin ad: the reward could not be saved; nothing was paid");
+    return;
+  }
   paid_ = true;
-  // The lock first, then the coins, both before the flight: leaving now loses nothing.
-  if (onCompelet) onCompelet();
-  EventBroker::CallAddCoinRequest(coinReward);
-  EventBroker::CallDisplayCoin();
   if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance())
     analytics->SendResourceEvent(true, AnalyticsEventManager::ResourceType::coin, coinReward, "CoinAd");
   Invoke("CoinAnimation", flightDelay, [this] { CoinAnimation(); });

@@ -125,14 +125,29 @@ void Popup_DailyRewards::PreesClaimRewardButton() {
   // Taken at the press: a second tap during the boxes' animation does nothing.
   if (engine::Button* button = claimButton.Get()) button->SetInteractable(false);
   engine::SaveFile& save = engine::Storage::Save();
-  save.SetInt(dailySteakCounterKey, dailyStreakCounter);
-  save.SetInt(daysCounterKey, daysCounter);
-  save.SetString(MainMenuManager::lastDailyRewardKey, today.ToIso8601());
+  // The day's being claimed and everything it pays land in one write; a refused one pays nothing
+  // and the claim stays to be pressed again.
+  bool landed = false;
+  {
+    engine::SaveFile::Batch claim(save);
+    refused_ = false;
+    save.SetInt(dailySteakCounterKey, dailyStreakCounter);
+    save.SetInt(daysCounterKey, daysCounter);
+    save.SetString(MainMenuManager::lastDailyRewardKey, today.ToIso8601());
+    const int k = std::clamp(dailyStreakCounter - 1, 0, streakDays - 1);
+    ClaimDailyReward();
+    AnimationForDailyRewad(k);
+    DaysReward();
+    landed = !refused_ && claim.Commit();
+  }
+  if (!landed) {
+    engine::Log::Error("daily rewards: the claim could not be saved; nothing was paid");
+    claimed_ = false;
+    daysPaid_ = false;
+    if (engine::Button* button = claimButton.Get()) button->SetInteractable(true);
+    return;
+  }
   engine::Log::Info("daily rewards: streak day {}, reward day {}", dailyStreakCounter, daysCounter);
-  const int k = std::clamp(dailyStreakCounter - 1, 0, streakDays - 1);
-  ClaimDailyReward();
-  AnimationForDailyRewad(k);
-  DaysReward();
   if (NotificationManager* notifications = ServiceLocator::TryFind<NotificationManager>()) notifications->DailyRewardAvailable();
 }
 
@@ -182,8 +197,10 @@ void Popup_DailyRewards::RewardList(const Ulvren::BundleReward& reward) {
       GameSceneManager* scenes = GameSceneManager::Instance();
       const int modifier = scenes != nullptr ? scenes->gameData.coinModifier : 1;
       const float coins = static_cast<float>(PurchaseRewards::Clamp(reward.amount, PurchaseRewards::LargestBaseCoins(modifier)));
-      EventBroker::CallAddCoinRequest(coins);
-      EventBroker::CallDisplayCoin();
+      if (!EventBroker::CallAddCoinRequest(coins).success) {
+        refused_ = true;
+        return;
+      }
       resourceType = Resource::coin;
       Report(resourceType, coins);
       return;

@@ -88,4 +88,5 @@ class Popup_DailyRewards : public Popup {
   bool claimed_ = false;
   bool closed_ = false;
   bool daysPaid_ = false;
+  bool refused_ = false;  // an owner refused a reward of the claim under way
 };

@@ -182,6 +182,21 @@ TEST_F(NoMoreMovesPanelTest, TooFewCoinsOpenTheShopAndLeaveThePanelAsItWas) {
   EXPECT_EQ(bank.Count("moves 5"), 1);
 }
 
+TEST_F(NoMoreMovesPanelTest, ARefusedChargeBuysNoMovesAndLeavesTheOffer) {
+  OutOfMoves();
+  bank.coins = 5000;
+  bank.refuse = true;
+  Play(false);
+  EXPECT_EQ(bank.Count("moves"), 0);
+  EXPECT_EQ(bank.coins, 5000);
+  EXPECT_TRUE(Shown(ui->noMoveMovesPanel)) << "the offer stays";
+  EXPECT_NE(level->currentState, &level->vfxState);
+  bank.refuse = false;
+  panel().playBtnFunction();
+  EXPECT_EQ(bank.Count("subtract 900"), 1);
+  EXPECT_EQ(bank.Count("moves 5"), 1);
+}
+
 TEST_F(NoMoreMovesPanelTest, TheAdOptionShowsTheFreeIconAndPaysOnTheAdsReward) {
   OutOfMoves();
   EXPECT_TRUE(Shown(panel().right.freeIcon));

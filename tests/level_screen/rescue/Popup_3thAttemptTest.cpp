@@ -64,6 +64,18 @@ TEST_F(Popup_3thAttemptTest, ABalanceEqualToThePriceBuysTheMoves) {
   EXPECT_TRUE(level->pauseList.empty());
 }
 
+TEST_F(Popup_3thAttemptTest, ARefusedChargeBuysNoMoves) {
+  Popup_3thAttempt* popup = StartLevel(2);
+  ASSERT_NE(popup, nullptr);
+  bank.coins = 500;
+  bank.refuse = true;
+  popup->onPayPressButton();
+  eng.Step(kFrame);
+  EXPECT_EQ(bank.Count("moves"), 0);
+  EXPECT_EQ(bank.coins, 500);
+  EXPECT_TRUE(analytics->events.empty()) << "nothing reported as bought";
+}
+
 TEST_F(Popup_3thAttemptTest, TooFewCoinsOpenTheShopAndCloseThePopup) {
   Popup_3thAttempt* popup = StartLevel(2);
   ASSERT_NE(popup, nullptr);

@@ -34,7 +34,9 @@ struct RescueBank {
   std::vector<std::string> lines;
 
   int Coins() { return coins; }
+  bool refuse = false;  // the coin owner refuses every charge (its save failed)
   Ulvren::CurrencyRespone Subtract(int amount) {
+    if (refuse) return {false, coins, "data save/load error"};
     lines.push_back(fmt::format("subtract {}", amount));
     coins -= amount;
     return {true, coins, ""};

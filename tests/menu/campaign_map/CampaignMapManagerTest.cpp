@@ -265,6 +265,30 @@ TEST_F(CampaignMapTest, ClaimingTheChestPaysOnceThenTheCloudClearsAndTheViewPans
   EXPECT_EQ(owners.coins, coins + 250);
 }
 
+TEST_F(CampaignMapTest, ARefusedChestPaymentLeavesTheChestToClaimAgain) {
+  struct Refuser {
+    Ulvren::CurrencyRespone No(int) { return {false, 0}; }
+  } refuser;
+  Won(14);
+  EnterMenu();
+  OpenMap();
+  EventBroker::CallCheckUnlockZone(14);
+  Seconds(1.2f);
+  const int coins = owners.coins;
+  EventBroker::AddCoinRequest.Unsubscribe(&owners, &menutest::FakeOwners::AddCoins);
+  EventBroker::AddCoinRequest.Subscribe(&refuser, &Refuser::No);
+  manager()->ButtonClaim();
+  EXPECT_EQ(owners.coins, coins);
+  EXPECT_TRUE(engine::Storage::Save().HasKey(CampaignMapManager::pendingChestKey)) << "still to be claimed";
+  EXPECT_EQ(owners.Count("sound EPISODE-UNLUCK"), 0) << "not shown as paid";
+  EventBroker::AddCoinRequest.Unsubscribe(&refuser, &Refuser::No);
+  EventBroker::AddCoinRequest.Subscribe(&owners, &menutest::FakeOwners::AddCoins);
+  manager()->ButtonClaim();
+  manager()->ButtonClaim();
+  EXPECT_EQ(owners.coins, coins + 250);
+  EXPECT_FALSE(engine::Storage::Save().HasKey(CampaignMapManager::pendingChestKey));
+}
+
 TEST_F(CampaignMapTest, TheLastUnlockableBossOpensTheUnfinishedEndAndThePanGoesToTheComingSoonCloud) {
   scenes->levelSettings.resize(510);
   Boss(494);

@@ -27,8 +27,9 @@ struct Wrenches {
     added.push_back(amount);
     return {true, balance};
   }
+  bool refuse = false;  // the owner refuses every charge (its save failed)
   Ulvren::CurrencyRespone Subtract(int amount) {
-    if (amount < 1 || amount > balance) return {false, balance};
+    if (refuse || amount < 1 || amount > balance) return {false, balance};
     balance -= amount;
     return {true, balance};
   }

@@ -96,6 +96,30 @@ TEST_F(GarageTest, ACancelledQuestGivesBackOnlyWrenchesThatWerePaid) {
   EXPECT_EQ(wrenches.balance, 5) << "wrenches that were never paid were given";
 }
 
+TEST_F(GarageTest, ARefusedQuestPaymentTakesNothingAndTheQuestWaitsForAnotherPress) {
+  SaveFirstStageAt(2);
+  wrenches.balance = 5;
+  OpenGarage();
+  const int cost = garage()->CurrentQuest()->neededCurrency;
+  garage()->OpenQuestPanel();
+  wrenches.refuse = true;
+  questPanel()->DoQuest();
+  Seconds(1.7f);
+  EXPECT_EQ(wrenches.balance, 5);
+  EXPECT_FALSE(Save().GetBool(DataManager::questPanelStateID).valueOr(false)) << "not recorded as paid";
+  EXPECT_FALSE(Shown(garage()->optionPanel));
+  EXPECT_TRUE(questPanel()->doButton->IsInteractable());
+  garage()->CancelOption();
+  EXPECT_EQ(wrenches.balance, 5) << "nothing to give back";
+
+  wrenches.refuse = false;
+  questPanel()->DoQuest();
+  Seconds(1.7f);
+  EXPECT_EQ(wrenches.balance, 5 - cost);
+  EXPECT_TRUE(Save().GetBool(DataManager::questPanelStateID).valueOr(false));
+  EXPECT_TRUE(Shown(garage()->optionPanel));
+}
+
 TEST_F(GarageTest, AQuestCompletesOnceHoweverOftenItsCompletionFires) {
   SaveFirstStageAt(0);
   wrenches.balance = 5;
