@@ -10,6 +10,7 @@
 
 #include "foundation/startup/StartupFixture.h"
 #include "foundation/navigation/ClientCoordinator.h"
+#include "foundation/time/TimeManager.h"
 #include "foundation/navigation/SceneNames.h"
 #include "level_screen/controller/GameUiManager.h"
 #include "level_screen/layout/LevelScreenLayout.h"
@@ -97,21 +98,10 @@ const std::map<std::string, std::string> kKnownFaults = {
                       "the product, and start-up never asks the store what it holds (grants)"},
     {"package purchase", "as the coin purchase: a charge the game has no record of is never settled (grants)"},
     {"purchase whose 200 is lost", "as the coin purchase: a charge the game has no record of is never settled (grants)"},
-    {"free spin", "the prize is granted before the spin is saved: a second prize for one spin (flows)"},
-    {"coin spin", "the price and the prize are two writes: charged, prize lost (flows)"},
-    {"free coins", "the lock is saved before the coins: the coins lost (no branch yet)"},
-    {"coin ad", "the lock is saved before the coins: the coins lost (no branch yet)"},
-    {"daily reward claim", "the day's counters and time are saved before the reward: the reward lost (no branch yet)"},
-    {"Lucky Bonus claim", "the won board is paid, then the mission number saved: paid again (flows)"},
-    {"Lucky Bonus close", "the won board is paid, then the mission number saved: paid again (flows)"},
-    {"garage quest", "the wrenches are taken before the quest is recorded done: paid for nothing (flows)"},
-    {"zone chest", "the pending chest is deleted before the coins are paid: the coins lost (flows)"},
+    {"garage quest", "killed after the quest's later writes: the next quest is counted done and its object "
+                     "applied, which the whole flow does not do (flows)"},
     {"rescue purchase", "the loss's two counters (lost, lost with help) are two writes: half a loss recorded "
                         "(no branch yet)"},
-    {"level win with its panel", "wrenches and reserve coins paid before the win is saved; the coins at the "
-                                 "panel's end (flows)"},
-    {"level win, panel left early", "the panel pays the coins at the end of its count-up: leaving early loses "
-                                    "them (flows)"},
 };
 
 // One write the child asked for, and whether it reached the disk.
@@ -137,6 +127,9 @@ struct Flow {
   std::function<void(testsupport::FakeBackend&)> server{};
   // The flow itself, in a started game.
   std::function<void()> act{};
+  // After a restart, what the player does with what the game offers again (a paid quest's
+  // choice); judged after it.
+  std::function<void()> resume{};
   // True when the writes that landed mean that money was taken (the whole flow is then owed).
   std::function<bool(const std::vector<Written>&)> charged{};
   // What the whole flow owes the player, as the save shows it ("currencyCoin": "5100"): the
@@ -184,6 +177,18 @@ class CrashHarness : public startuptest::GameStartTest {
     }
   }
 
+  // Steps, with the short real pauses the network needs, until the back end's clock is known
+  // (the timed rewards claim nothing before).
+  void WaitForServerTime() {
+    for (int frame = 0; frame < 600; ++frame) {
+      engine::DateTime now;
+      TimeManager* time = ServiceLocator::TryFind<TimeManager>();
+      if (time != nullptr && time->TryGetTime(now)) return;
+      engine->Step(1.0f / 60.0f);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
   // ---- the files
   void Snapshot() {
     fs::remove_all(snapshot());
@@ -222,6 +227,7 @@ class CrashHarness : public startuptest::GameStartTest {
           // The menu as the player finds it: its start-up over, the back end's answers in.
           engine->StepFrames(30);
           Settle();
+          WaitForServerTime();
           int frames = 0;
           engine::FrameHook stopper(engine::FramePhase::Input, [&] {
             if (++frames == crashFrame) ::_exit(CrashingNthWrite::kExitCode);
@@ -282,6 +288,14 @@ class CrashHarness : public startuptest::GameStartTest {
     State state;
     if (!StartGame()) state["start"] = "the game did not reach the menu";
     Settle();
+    if (flow.resume) {
+      try {
+        engine->StepFrames(30);
+        flow.resume();
+      } catch (const std::exception& e) {
+        state["resume"] = e.what();
+      }
+    }
     EndRun();
     const nlohmann::json values = SavedValues();
     auto shown = [&](const nlohmann::json& entry) -> std::string {
@@ -489,6 +503,15 @@ class CrashHarness : public startuptest::GameStartTest {
       throw std::runtime_error("the level never started");
   }
   Panel_LuckyBonus& WinLuckyBonusBoard();
+  // A paid quest's options, when they show: the first one, applied.
+  void ChooseTheFirstOption() {
+    GarageManager* garage = GarageManager::Instance();
+    if (garage != nullptr && garage->optionPanel.Get() != nullptr && garage->optionPanel->activeSelf()) {
+      garage->buttons.at(0)->OnOptionClick();
+      garage->ApplyOption();
+    }
+    Play(2);
+  }
   // One touch on a start point's cell, through the level's camera.
   void Tap(LevelStateManager& level, engine::Vec2Int cellAt) {
     const float cell = PuzzleTemplates::kCellPixels / 100.0f;
@@ -727,12 +750,17 @@ TEST_F(CrashHarness, GarageQuest) {
            if (panel == nullptr) throw std::runtime_error("the quest panel did not open");
            panel->DoQuest();  // the wrenches fly to the quest and pay it
            Play(1.7f);
-           if (garage->optionPanel.Get() != nullptr && garage->optionPanel->activeSelf()) {
-             garage->buttons.at(0)->OnOptionClick();
-             garage->ApplyOption();
-           }
-           Play(2);
-         }});
+           ChooseTheFirstOption();
+         },
+         .resume =
+             [&] {
+               // The player comes back to a quest that was paid and not applied: it goes on to
+               // its options.
+               if (!engine::Storage::Save().GetBool("QUEST-PANEL-STATE").valueOr(false)) return;
+               if (GarageManager* garage = GarageManager::Instance()) garage->OpenQuestPanel();
+               Play(2);
+               ChooseTheFirstOption();
+             }});
 }
 
 TEST_F(CrashHarness, ThirdAttemptPurchase) {
