@@ -17,6 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/IHttpClient.h"
+#include "engine/scene/Content.h"
 #include "engine/storage/SecureStore.h"
 #include "engine/storage/Settings.h"
 #include "engine/storage/Storage.h"
@@ -54,13 +55,17 @@ json ToJson(const IAPManager::Unsettled& u) {
 }
 
 std::optional<IAPManager::Unsettled> FromJson(const json& j) {
-  if (!j.is_object()) return std::nullopt;
+  // A record with a member of another kind (a hand edit, an older build) is left out whole; the
+  // others still load.
+  engine::ContentReader reader = engine::ContentReader::FromJson("a stored purchase", j);
+  const engine::JsonField record = reader.root();
   IAPManager::Unsettled u;
-  u.sku = j.value("sku", "");
-  u.token = j.value("token", "");
-  u.level = j.value("level", "");
-  std::optional<Stage> stage = StageFrom(j.value("stage", ""));
-  if (u.sku.empty() || u.token.empty() || !stage) return std::nullopt;
+  u.sku = record.Optional<std::string>("sku", "");
+  u.token = record.Optional<std::string>("token", "");
+  u.level = record.Optional<std::string>("level", "");
+  std::optional<Stage> stage = StageFrom(record.Optional<std::string>("stage", ""));
+  if (!reader.ok()) engine::Log::Warning("IAPManager: {}", reader.ErrorText());
+  if (!reader.ok() || u.sku.empty() || u.token.empty() || !stage) return std::nullopt;
   u.stage = *stage;
   // Earlier versions asked at every start and did not write down whether an answer came.
   auto unanswered = j.find("unanswered");

@@ -284,6 +284,33 @@ TEST_F(IAPManagerTest, AVerificationWithoutAnswerIsTriedAgainAtTheNextStart) {
   EXPECT_EQ(backend.RequestsTo(testsupport::FakeBackend::kVerify).size(), 1u);  // the first went nowhere
 }
 
+// The stored purchases are the game's own, but a hand edit or an older build may leave one of
+// another shape: it is left out with a warning naming the field, and the service still starts
+// with the others.
+TEST_F(IAPManagerTest, AStoredPurchaseOfAnotherShapeIsLeftOutAndTheOthersLoad) {
+  const std::string good = R"({"sku": "com.kavonel.zurazor.coin-1", "token": "t-good", "stage": "bought"})";
+  const struct {
+    const char* record;
+    const char* logged;
+  } cases[] = {
+      {R"({"sku": 5, "token": "t-bad", "stage": "bought"})", "field \"sku\": expected a string"},
+      {R"({"sku": "x", "token": ["t"], "stage": "bought"})", "field \"token\": expected a string"},
+      {R"({"sku": "x", "token": "t-bad", "stage": true})", "field \"stage\": expected a string"},
+      {R"({"sku": "x", "token": "t-bad", "stage": "bought", "level": 6})", "field \"level\": expected a string"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    log.sink().Clear();
+    ASSERT_TRUE(platform->secureStore->Set(IAPManager::kUnsettledKey, "[" + std::string(c.record) + ", " + good + "]"));
+    IAPManager& m = Start();
+    ASSERT_EQ(m.unsettled().size(), 1u);
+    EXPECT_EQ(m.unsettled()[0].token, "t-good");
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, c.logged));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "a stored purchase is not readable; it is left out"));
+    iap.reset();
+  }
+}
+
 TEST_F(IAPManagerTest, AnUnsettledPurchaseIsTriedAgainBeforeTheNextPurchase) {
   IAPManager& m = Start();
   backend.Override("POST", testsupport::FakeBackend::kVerify, testsupport::RouteOverride{500, "{}", {}, 1});

@@ -61,63 +61,61 @@ SkeletonData& SkeletonData::AddAnimation(std::string animation, float duration, 
 
 SkeletonDataResult SkeletonData::Parse(std::string_view jsonText, const std::string& name) {
   JsonText::Result read = JsonText::Parse(jsonText);
-  if (!read.ok) return {nullptr, "skeleton '" + name + "': not valid JSON: " + JsonText::Describe(read)};
+  if (!read.ok)
+    return {nullptr, Content::DisplayName("skeletons/" + name + ".json") + ": not valid JSON: " + JsonText::Describe(read)};
   return FromJson(read.value, name);
 }
 
 SkeletonDataResult SkeletonData::FromJson(const json& j, const std::string& name) {
-  auto fail = [&](const std::string& what) { return SkeletonDataResult{nullptr, "skeleton '" + name + "': " + what}; };
-  if (!j.is_object()) return fail("the skeleton must be an object");
-  auto data = std::make_shared<SkeletonData>(j.value("name", name));
-  try {
-    if (j.contains("skins")) {
-      if (!j["skins"].is_array()) return fail("\"skins\" must be a list");
-      for (auto& s : j["skins"]) {
-        if (!s.is_string() || s.get<std::string>().empty()) return fail("a skin name must be text");
-        data->AddSkin(s.get<std::string>());
-      }
-    }
-    if (j.contains("animations")) {
-      if (!j["animations"].is_array()) return fail("\"animations\" must be a list");
-      for (auto& a : j["animations"]) {
-        if (!a.is_object()) return fail("an animation must be an object");
-        std::string an = a.value("name", std::string());
-        if (an.empty()) return fail("an animation has no name");
-        if (data->FindAnimation(an)) return fail("animation \"" + an + "\" is given twice");
-        float duration = a.value("duration", 0.0f);
-        if (!std::isfinite(duration) || duration < 0) return fail("animation \"" + an + "\" has a bad duration");
-        std::vector<SkeletonEvent> events;
-        if (a.contains("events")) {
-          if (!a["events"].is_array()) return fail("the events of \"" + an + "\" must be a list");
-          for (auto& e : a["events"]) {
-            if (!e.is_object()) return fail("an event of \"" + an + "\" must be an object");
-            SkeletonEvent ev;
-            ev.name = e.value("name", std::string());
-            if (ev.name.empty()) return fail("an event of \"" + an + "\" has no name");
-            ev.time = e.value("time", 0.0f);
-            if (!std::isfinite(ev.time) || ev.time < 0 || ev.time > duration)
-              return fail("event \"" + ev.name + "\" lies outside animation \"" + an + "\"");
-            ev.intValue = e.value("int", 0);
-            ev.floatValue = e.value("float", 0.0f);
-            ev.stringValue = e.value("string", std::string());
-            events.push_back(std::move(ev));
-          }
-        }
-        std::vector<ClipCurve> curves;
-        if (a.contains("curves")) {
-          if (!a["curves"].is_array()) return fail("the curves of \"" + an + "\" must be a list");
-          try {
-            for (auto& c : a["curves"]) curves.push_back(ClipCurve::Read(c, duration, "animation " + an));
-          } catch (const std::runtime_error& e) {
-            return fail(e.what());
-          }
-        }
-        data->AddAnimation(an, duration, std::move(events), std::move(curves));
-      }
-    }
-  } catch (const json::exception& e) {
-    return fail(e.what());
+  // Every mistake names the file and the field; the whole skeleton is refused on any of them.
+  ContentReader reader = ContentReader::FromJson(Content::DisplayName("skeletons/" + name + ".json"), j);
+  const JsonField root = reader.root();
+  if (!root.ExpectObject()) return {nullptr, reader.ErrorText()};
+  auto data = std::make_shared<SkeletonData>(root.Optional<std::string>("name", name));
+  for (const JsonField& s : root.OptionalField("skins").Elements()) {
+    std::string skin = s.As<std::string>();
+    if (skin.empty() && s.json()->is_string()) s.Error("a skin name must not be empty");
+    if (!skin.empty()) data->AddSkin(std::move(skin));
   }
+  for (const JsonField& a : root.OptionalField("animations").Elements()) {
+    if (!a.ExpectObject()) continue;
+    const std::string an = a.Required<std::string>("name");
+    if (an.empty()) {
+      if (a.Field("name").json() && a.Field("name").json()->is_string()) a.Field("name").Error("must not be empty");
+      continue;
+    }
+    if (data->FindAnimation(an)) {
+      a.Field("name").Error("animation \"" + an + "\" is given twice");
+      continue;
+    }
+    const float duration = a.Optional<float>("duration", 0.0f);
+    if (duration < 0) a.Field("duration").Error("must not be negative");
+    std::vector<SkeletonEvent> events;
+    for (const JsonField& e : a.OptionalField("events").Elements()) {
+      if (!e.ExpectObject()) continue;
+      SkeletonEvent ev;
+      ev.name = e.Required<std::string>("name");
+      if (ev.name.empty() && e.Field("name").json() && e.Field("name").json()->is_string())
+        e.Field("name").Error("must not be empty");
+      ev.time = e.Optional<float>("time", 0.0f);
+      if (ev.time < 0 || ev.time > duration)
+        e.Field("time").Error("lies outside animation \"" + an + "\"");
+      ev.intValue = e.Optional<int>("int", 0);
+      ev.floatValue = e.Optional<float>("float", 0.0f);
+      ev.stringValue = e.Optional<std::string>("string", std::string());
+      events.push_back(std::move(ev));
+    }
+    std::vector<ClipCurve> curves;
+    for (const JsonField& c : a.OptionalField("curves").Elements()) {
+      try {
+        curves.push_back(ClipCurve::Read(*c.json(), duration, "animation " + an));
+      } catch (const std::runtime_error& e) {
+        c.Error(e.what());
+      }
+    }
+    data->AddAnimation(an, duration, std::move(events), std::move(curves));
+  }
+  if (!reader.ok()) return {nullptr, reader.ErrorText()};
   return {std::move(data), {}};
 }
 

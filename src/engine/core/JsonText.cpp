@@ -41,7 +41,10 @@ class Builder {
   }
   bool end_object() { return Close(); }
   bool end_array() { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+  bool parse_error(std::size_t position, const std::string& token, const json::exception& e) {
+    // 406: a number that overflows a double; the reader stops right after its text.
+    if (e.id == 406 && error_.empty() && !token.empty() && position >= token.size())
+      tooLarge_ = JsonText::Result::Span{position - token.size(), position};
     Refuse(WithoutTag(e.what()));
     return false;
   }
@@ -54,6 +57,7 @@ class Builder {
     } else {
       result.error = error_.empty() ? "not valid JSON" : std::move(error_);
       result.field = std::move(field_);
+      result.tooLarge = tooLarge_;
     }
     return result;
   }
@@ -138,6 +142,7 @@ class Builder {
   std::vector<Frame> open_;
   std::string error_;
   std::string field_;
+  std::optional<JsonText::Result::Span> tooLarge_;
 };
 
 }  // namespace

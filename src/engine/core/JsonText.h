@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +34,13 @@ class JsonText {
     // Why it was refused: "nested deeper than 64 levels", "number overflow parsing '1e400'",
     // "syntax error ... at line 1, column 7" and the like.
     std::string error;
+    // For a number too large for a double: where its text stands, [begin, end), so that a reader
+    // that can do without that one value may put it aside and read the rest.
+    struct Span {
+      std::size_t begin = 0;
+      std::size_t end = 0;
+    };
+    std::optional<Span> tooLarge;
   };
 
   static Result Parse(std::string_view text, int maxDepth = kMaxDepth);

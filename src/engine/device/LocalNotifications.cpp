@@ -2,6 +2,7 @@
 
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Content.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Settings.h"
 
@@ -81,28 +82,35 @@ NotificationPermission LocalNotifications::PermissionAnswerFrom(const Settings& 
 void LocalNotifications::Load() {
   AtomicFile::JsonLoad load = file_.LoadValues(kFormat);
   if (load.status != AtomicFile::LoadStatus::Loaded) return;
-  const nlohmann::json& v = load.document;
-  if (auto it = v.find("nextId"); it != v.end() && it->is_number_integer()) {
-    int64_t n = it->get<int64_t>();
-    if (n >= 1 && n <= std::numeric_limits<int>::max()) nextId_ = static_cast<int>(n);
-  }
-  if (auto it = v.find("permission"); it != v.end() && it->is_string())
-    permission_ = PermissionFromText(it->get<std::string>(), NotificationPermission::NotRequested);
-  auto list = v.find("notifications");
-  if (list == v.end() || !list->is_array()) return;
-  for (const nlohmann::json& n : *list) {
-    if (!n.is_object()) continue;
+  // Each value and each notification is read on its own: one that is not readable (a hand edit,
+  // an older build) is dropped with the reason, and the rest still loads.
+  ContentReader reader = ContentReader::FromJson(file_.path().string(), std::move(load.document));
+  const JsonField root = reader.root();
+  size_t errors = reader.errors().size();
+  auto failed = [&] {
+    const bool grew = reader.errors().size() != errors;
+    errors = reader.errors().size();
+    return grew;
+  };
+  if (std::optional<int64_t> n = root.Find<int64_t>("nextId"); n && *n >= 1 && *n <= std::numeric_limits<int>::max())
+    nextId_ = static_cast<int>(*n);
+  if (std::optional<std::string> text = root.Find<std::string>("permission"))
+    permission_ = PermissionFromText(*text, NotificationPermission::NotRequested);
+  if (failed()) Log::Warning("notifications: {}; it is ignored", reader.errors().back());
+  for (const JsonField& n : root.OptionalField("notifications").Elements()) {
     Planned p;
-    p.posted.id = n.value("id", 0);
-    p.posted.channel = n.value("channel", "");
-    p.posted.notification.title = n.value("title", "");
-    p.posted.notification.text = n.value("text", "");
-    p.posted.notification.smallIcon = n.value("smallIcon", "");
-    p.posted.notification.largeIcon = n.value("largeIcon", "");
-    auto when = DateTime::Parse(n.value("fireTime", ""));
-    p.delivered = n.value("delivered", false);
-    if (p.posted.id <= 0 || !when) {
-      Log::Warning("notifications: a stored notification is not readable; it is dropped");
+    p.posted.id = n.Optional<int>("id", 0);
+    p.posted.channel = n.Optional<std::string>("channel", "");
+    p.posted.notification.title = n.Optional<std::string>("title", "");
+    p.posted.notification.text = n.Optional<std::string>("text", "");
+    p.posted.notification.smallIcon = n.Optional<std::string>("smallIcon", "");
+    p.posted.notification.largeIcon = n.Optional<std::string>("largeIcon", "");
+    auto when = DateTime::Parse(n.Optional<std::string>("fireTime", ""));
+    p.delivered = n.Optional<bool>("delivered", false);
+    const bool unreadable = failed();
+    if (unreadable || p.posted.id <= 0 || !when) {
+      Log::Warning("notifications: a stored notification is not readable ({}); it is dropped",
+                   unreadable ? reader.errors().back() : std::string("no id or no time"));
       continue;
     }
     p.posted.notification.fireTime = *when;

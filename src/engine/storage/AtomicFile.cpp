@@ -56,6 +56,11 @@ ReadOutcome ReadWholeFile(const fs::path& file, std::string& contents, std::stri
     error = fmt::format("could not be opened: {}", std::strerror(errno));
     return ReadOutcome::Failed;
   }
+  struct stat info{};
+  if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = "is a folder, not a file";
+    return ReadOutcome::Failed;
+  }
   contents.clear();
   char buffer[16384];
   for (;;) {
@@ -156,7 +161,17 @@ fs::path AtomicFile::LockPathFor(const fs::path& file) {
   return lock;
 }
 
+namespace {
+std::shared_ptr<FileWriter>& DefaultWriter() {
+  static std::shared_ptr<FileWriter> writer;
+  return writer;
+}
+}  // namespace
+
+void AtomicFile::SetDefaultWriter(std::shared_ptr<FileWriter> writer) { DefaultWriter() = std::move(writer); }
+
 void AtomicFile::SetWriter(std::shared_ptr<FileWriter> writer) {
+  if (!writer) writer = DefaultWriter();
   writer_ = writer ? std::move(writer) : std::make_shared<AtomicFileWriter>();
 }
 
@@ -220,7 +235,12 @@ AtomicFile::JsonLoad AtomicFile::LoadJson(const Validator& valid) {
       result.status = LoadStatus::Missing;
       return result;
     case ReadOutcome::Failed:
-      break;
+      // What is on disk may be perfectly good (a permission, a passing fault): it is neither moved
+      // aside nor written over.
+      Log::Error("{}: {} {}; leaving it alone, changes will not be saved", what_, file_.string(), reason);
+      result.status = LoadStatus::Blocked;
+      blocked_ = true;
+      return result;
     case ReadOutcome::Ok: {
       JsonText::Result read = JsonText::Parse(contents);
       nlohmann::json& document = read.value;

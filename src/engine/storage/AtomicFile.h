@@ -8,9 +8,10 @@
 //
 // At load, temporary files left behind by an interrupted write are removed unread (the real file
 // still holds the last complete write); while another writer holds the lock they are left alone.
-// A file that cannot be read or used is moved aside to "<file>.corrupt-<UTC time>" and reported
-// at error level, never overwritten; when even that fails, the file is left alone and every
-// later write answers failure.
+// A file that was read but cannot be used is moved aside to "<file>.corrupt-<UTC time>" and
+// reported at error level, never overwritten. A file that exists but cannot be read (a
+// permission, a passing read error, a folder in its place) may well be good: it is reported and
+// left alone, and every later write answers failure, as when a bad file cannot be moved aside.
 //
 // The actual writing goes through a FileWriter, so tests can make writes fail.
 
@@ -66,8 +67,8 @@ class AtomicFile {
   enum class LoadStatus {
     Missing,    // no file yet: a fresh start
     Loaded,     // read and accepted
-    MovedAside, // could not be read or used; moved aside, a fresh start
-    Blocked,    // could not be read or used, nor moved aside; left alone, writes refused
+    MovedAside, // read but not usable; moved aside, a fresh start
+    Blocked,    // could not be read, or not usable and not moved aside; left alone, writes refused
   };
 
   struct JsonLoad {
@@ -89,7 +90,7 @@ class AtomicFile {
   static std::filesystem::path LockPathFor(const std::filesystem::path& file);
 
   // Removes a temporary file left by an interrupted write, then reads and parses the file. A file
-  // that cannot be read, is not JSON or is refused by `valid` is moved aside.
+  // that is not JSON or is refused by `valid` is moved aside; one that cannot be read is Blocked.
   JsonLoad LoadJson(const Validator& valid);
 
   // The envelope both key-value stores use:
@@ -109,8 +110,14 @@ class AtomicFile {
   // what it was saving.
   FileWriteResult Write(std::string_view contents);
 
+  // nullptr: the process's default writer (see SetDefaultWriter), else the real one.
   void SetWriter(std::shared_ptr<FileWriter> writer);
   bool blocked() const { return blocked_; }
+
+  // Test seam: the writer of every file opened from now on without one of its own, in this
+  // process (a writer that ends the process at a chosen write, for the crash tests). nullptr:
+  // the real one.
+  static void SetDefaultWriter(std::shared_ptr<FileWriter> writer);
 
  private:
   void RemoveStaleTemporary();

@@ -7,9 +7,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -63,6 +66,54 @@ std::vector<std::string> SplitKey(std::string_view key) {
   return parts;
 }
 
+// The user's file as text; nothing when there is none, or when it cannot be read (logged).
+std::optional<std::string> ReadUserFile(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) return std::nullopt;
+  if (status.type() == fs::file_type::directory) {
+    Log::Error("settings: {} is a folder, not a settings file; it is ignored", file.string());
+    return std::nullopt;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    Log::Error("settings: {} could not be read ({}); it is ignored", file.string(),
+               ec ? ec.message() : std::strerror(errno));
+    return std::nullopt;
+  }
+  return text.str();
+}
+
+// Removes the member at a dotted path ("http.requestTimeoutSeconds"); a path through an array
+// leaves the value there as null, which every getter reads as missing.
+void RemoveAt(nlohmann::json& document, const std::string& path) {
+  nlohmann::json* at = &document;
+  std::vector<std::string> parts = SplitKey(path);
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (!at->is_object() || !at->contains(parts[i])) return;
+    at = &(*at)[parts[i]];
+  }
+  if (at->is_object()) at->erase(parts.back());
+}
+
+// One number too large for a double costs only its own setting: it is dropped with a warning and
+// the rest of the file is read.
+JsonText::Result ParseDroppingHugeNumbers(std::string text, const std::string& fileName) {
+  std::vector<std::string> dropped;
+  JsonText::Result read = JsonText::Parse(text);
+  for (int tries = 0; !read.ok && read.tooLarge && tries < 100; ++tries) {
+    Log::Warning("settings: {}: \"{}\" is too large a number; it is ignored", fileName, read.field);
+    dropped.push_back(read.field);
+    text.replace(read.tooLarge->begin, read.tooLarge->end - read.tooLarge->begin, "null");
+    read = JsonText::Parse(text);
+  }
+  if (read.ok)
+    for (const std::string& path : dropped) RemoveAt(read.value, path);
+  return read;
+}
+
 }  // namespace
 
 fs::path Settings::UserFilePath() { return Paths::ConfigFolder() / "settings.json"; }
@@ -81,11 +132,8 @@ Settings Settings::Load(std::string_view contentName, const fs::path& userFile) 
   }
 
   nlohmann::json overrides = nlohmann::json::object();
-  std::ifstream in(userFile, std::ios::binary);
-  if (in) {
-    std::stringstream text;
-    text << in.rdbuf();
-    JsonText::Result read = JsonText::Parse(text.str());
+  if (std::optional<std::string> text = ReadUserFile(userFile)) {
+    JsonText::Result read = ParseDroppingHugeNumbers(*text, userFile.string());
     if (!read.ok) {
       Log::Error("settings: {} is not valid JSON; it is ignored ({})", userFile.string(), JsonText::Describe(read));
     } else if (read.value.is_object()) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/scene/Content.h"
 #include "engine/storage/Paths.h"
 
 #include <algorithm>
@@ -33,13 +34,15 @@ std::filesystem::path StoreBilling::DefaultPath(std::string_view name) {
 void StoreBilling::Load() {
   AtomicFile::JsonLoad load = file_.LoadValues(kFormat);
   if (load.status != AtomicFile::LoadStatus::Loaded) return;
-  auto list = load.document.find("owned");
-  if (list == load.document.end() || !list->is_array()) return;
-  for (const nlohmann::json& entry : *list) {
-    if (!entry.is_object()) continue;
-    StorePurchase p{entry.value("productId", ""), entry.value("purchaseToken", "")};
-    if (p.productId.empty() || p.purchaseToken.empty()) {
-      Log::Warning("store {}: an owned purchase on file is not readable; it is dropped", name_);
+  // Each record is read on its own: one that is not readable (a hand edit, an older build) is
+  // dropped with the reason, and the others still load.
+  ContentReader reader = ContentReader::FromJson(file_.path().string(), std::move(load.document));
+  for (const JsonField& entry : reader.root().OptionalField("owned").Elements()) {
+    const size_t errors = reader.errors().size();
+    StorePurchase p{entry.Required<std::string>("productId"), entry.Required<std::string>("purchaseToken")};
+    if (reader.errors().size() != errors || p.productId.empty() || p.purchaseToken.empty()) {
+      Log::Warning("store {}: an owned purchase on file is not readable ({}); it is dropped", name_,
+                   reader.errors().size() != errors ? reader.errors().back() : "an empty product or token");
       continue;
     }
     owned_.push_back(std::move(p));

@@ -182,3 +182,38 @@ TEST(SkeletonDataTest, AnInterfaceCharacterPosesItsPicture) {
   cameraObject.transform().SetPosition({0, 0, -10});
   EXPECT_TRUE(engine::BuildWorldDrawList(eng, camera).empty());
 }
+
+namespace {
+
+// A skeleton of the wrong shape is a content error that names the file and the field; nothing
+// of it is used.
+TEST(SkeletonDataTest, AMistakeIsAContentErrorNamingFileAndField) {
+  const struct {
+    const char* json;
+    const char* error;
+  } cases[] = {
+      {R"({"name": 5})", "content/skeletons/Bad.json: field \"name\": expected a string"},
+      {R"({"skins": ["a", 3]})", "content/skeletons/Bad.json: field \"skins[1]\": expected a string"},
+      {R"({"skins": "a"})", "field \"skins\": expected an array"},
+      {R"({"animations": [{"duration": 1}]})", "field \"animations[0].name\": missing"},
+      {R"({"animations": [{"name": "a", "duration": "long"}]})", "field \"animations[0].duration\": expected a number"},
+      {R"({"animations": [{"name": "a"}, {"name": "a"}]})", "field \"animations[1].name\": animation \"a\" is given twice"},
+      {R"({"animations": [{"name": "a", "duration": 1, "events": [{"name": "e", "time": 2}]}]})",
+       "field \"animations[0].events[0].time\": lies outside animation \"a\""},
+      {R"({"animations": [{"name": "a", "duration": 1, "events": [{"name": 1}]}]})",
+       "field \"animations[0].events[0].name\": expected a string"},
+      {R"({"animations": [{"name": "a", "duration": 1, "events": [{"name": "e", "int": 1.5}]}]})",
+       "field \"animations[0].events[0].int\": expected a whole number"},
+      {R"([1])", "content/skeletons/Bad.json: expected an object"},
+      {R"({"name": )", "content/skeletons/Bad.json: not valid JSON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    SkeletonDataResult r = SkeletonData::Parse(c.json, "Bad");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.data, nullptr);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+  }
+}
+
+}  // namespace

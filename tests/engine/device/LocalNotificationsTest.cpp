@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace engine {
 namespace {
 
@@ -108,6 +110,40 @@ TEST(LocalNotificationsTest, PlannedNotificationsAndIdsOutliveTheRun) {
   EXPECT_EQ(n.Status(soon), NotificationStatus::Unknown);
   EXPECT_EQ(n.Status(next), NotificationStatus::Unknown);
   EXPECT_EQ(LocalNotifications(file).Find(later), nullptr);
+}
+
+// A stored notification or value of another shape (a hand edit, an older build) is dropped with
+// a warning naming the field; the rest of the file still loads.
+TEST(LocalNotificationsTest, AStoredEntryOfAnotherShapeIsDroppedAndTheRestLoads) {
+  ScopedPaths paths;
+  ScopedManualClock clock(DateTime::Utc(2026, 3, 1, 12, 0, 0));
+  const fs::path file = LocalNotifications::DefaultPath();
+  const std::string good = R"({"id": 3, "channel": "channel_id", "title": "kept", "fireTime": "2026-03-05T12:00:00Z"})";
+  const struct {
+    const char* entry;
+    const char* logged;
+  } cases[] = {
+      {R"({"id": "4", "fireTime": "2026-03-05T12:00:00Z"})", "notifications[1].id\": expected a number"},
+      {R"({"id": 4, "title": 5, "fireTime": "2026-03-05T12:00:00Z"})", "notifications[1].title\": expected a string"},
+      {R"({"id": 4, "fireTime": 20260305})", "notifications[1].fireTime\": expected a string"},
+      {R"({"id": 4, "delivered": "yes", "fireTime": "2026-03-05T12:00:00Z"})", "notifications[1].delivered\""},
+      {R"({"id": 4, "fireTime": "soon"})", "no id or no time"},
+      {R"([4])", "notifications[1]\": expected an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ScopedLogCapture log;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"format": "zurazor-notifications", "version": 1, "values": {"nextId": "nine",)"
+                        << R"( "permission": "granted", "notifications": [)" << good << ", " << c.entry << "]}}";
+    LocalNotifications n(file);
+    ASSERT_NE(n.Find(3), nullptr);
+    EXPECT_EQ(n.Find(3)->notification.title, "kept");
+    EXPECT_EQ(n.Find(4), nullptr);
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "a stored notification is not readable"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, c.logged));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "\"nextId\": expected a number"));
+  }
 }
 
 TEST(LocalNotificationsTest, ThePermissionIsAnsweredOnTheNextFrameBySetting) {

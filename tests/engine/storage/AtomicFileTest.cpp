@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -86,6 +87,52 @@ TEST_F(AtomicFileTest, StaleTemporariesGoAtLoadUnlessAWriterHoldsTheLock) {
   EXPECT_FALSE(fs::exists(legacy));
   EXPECT_TRUE(fs::exists(unrelated));  // not a name a writer makes
   EXPECT_TRUE(log_->Contains(LogLevel::Warning, "left by an interrupted write"));
+}
+
+// A file that is there but cannot be read may hold good data (a permission, a passing fault): it
+// is reported and left where it is, and nothing is written over it. Only a file that was read and
+// found unusable is moved aside.
+TEST_F(AtomicFileTest, AFileThatCannotBeReadIsLeftAloneAndNeverWrittenOver) {
+  const std::string good = R"({"format": "zurazor-save", "version": 1, "values": {"coins": 3}})";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* logged;
+  };
+  std::vector<Case> cases = {
+      {"a folder in its place", [&] { fs::create_directories(file() / "inside"); }, "is a folder, not a file"},
+  };
+  // Permissions do not stop the superuser.
+  if (::geteuid() != 0) {
+    cases.push_back({"no read permission",
+                     [&] {
+                       WriteFile(file(), good);
+                       fs::permissions(file(), fs::perms::none);
+                     },
+                     "could not be opened: Permission denied"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::permissions(file(), fs::perms::owner_all, ec);
+    fs::remove_all(file());
+    log_.sink().Clear();
+    c.make();
+
+    AtomicFile stored(file(), "save file");
+    AtomicFile::JsonLoad load = stored.LoadValues("zurazor-save");
+    EXPECT_EQ(load.status, AtomicFile::LoadStatus::Blocked);
+    EXPECT_TRUE(stored.blocked());
+    EXPECT_TRUE(log_->Contains(LogLevel::Error, c.logged));
+    EXPECT_TRUE(log_->Contains(LogLevel::Error, "leaving it alone, changes will not be saved"));
+    EXPECT_FALSE(stored.Write("{}").ok);
+    EXPECT_TRUE(Leftovers(dir_.path(), file()).empty());  // nothing moved aside
+    ASSERT_TRUE(fs::exists(file()));
+    if (fs::is_regular_file(file())) {
+      fs::permissions(file(), fs::perms::owner_all);
+      EXPECT_EQ(ReadFile(file()), good);
+    }
+  }
 }
 
 }  // namespace

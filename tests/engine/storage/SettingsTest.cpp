@@ -81,6 +81,19 @@ TEST(SettingsTest, GettersAnswerTheFallbackForMissingOrMistypedValues) {
   EXPECT_EQ(s.GetInt("new.nested.key"), 7);
 }
 
+// A user file that cannot be read at all is said to be so, a folder as a folder: the defaults stay.
+TEST(SettingsTest, AUserFileThatCannotBeReadIsNamedForWhatItIs) {
+  ScopedPaths paths;
+  ScopedTemporaryFolder content;
+  ScopedContentFolder useContent(content.path());
+  WriteFile(content.path() / "settings.json", R"({"backend": {"host": "default"}})");
+  fs::create_directories(Settings::UserFilePath());
+  ScopedLogCapture log;
+  EXPECT_EQ(Settings::Load().GetString("backend.host"), "default");
+  EXPECT_TRUE(log->Contains(LogLevel::Error, Settings::UserFilePath().string() + " is a folder, not a settings file"));
+  EXPECT_FALSE(log->Contains(LogLevel::Error, "not valid JSON"));
+}
+
 TEST(SettingsTest, AnUnreadableUserFileIsIgnoredAndAReadableOneIsReported) {
   ScopedPaths paths;
   ScopedTemporaryFolder content;
@@ -99,19 +112,28 @@ TEST(SettingsTest, AnUnreadableUserFileIsIgnoredAndAReadableOneIsReported) {
 }
 
 // What a damaged or hand-edited file may hold: numbers no double holds, brackets nested without
-// end, numbers too large for the setting. The game starts with the defaults and says where.
+// end, numbers too large for the setting. The game keeps the defaults of what it cannot use and
+// says where.
 TEST(SettingsTest, NumbersAndNestingBeyondReasonKeepTheDefaultsAndNameFileAndField) {
   ScopedPaths paths;
   ScopedTemporaryFolder content;
   ScopedContentFolder useContent(content.path());
-  WriteFile(content.path() / "settings.json", R"({"http": {"requestTimeoutSeconds": 15, "scale": 1.5}})");
+  WriteFile(content.path() / "settings.json",
+            R"({"http": {"requestTimeoutSeconds": 15, "scale": 1.5}, "backend": {"host": ""}, "limits": [1, 2]})");
   ScopedLogCapture log;
 
-  WriteFile(Settings::UserFilePath(), R"({"http": {"requestTimeoutSeconds": 1e400}})");
+  // A number no double holds costs only its own setting; the others of the file still apply.
+  WriteFile(Settings::UserFilePath(), R"({"http": {"requestTimeoutSeconds": 1e400, "scale": -1e999},
+    "backend": {"host": "https://x.example"}, "limits": [3, 1e400]})");
   Settings overflowing = Settings::Load();
   EXPECT_EQ(overflowing.GetInt("http.requestTimeoutSeconds"), 15);
-  EXPECT_TRUE(log->Contains(LogLevel::Error, Settings::UserFilePath().string() + " is not valid JSON; it is ignored"));
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "field \"http.requestTimeoutSeconds\": number overflow parsing '1e400'"));
+  EXPECT_EQ(overflowing.GetFloat("http.scale"), 1.5f);
+  EXPECT_EQ(overflowing.GetString("backend.host"), "https://x.example");
+  EXPECT_EQ(*overflowing.Find("limits"), nlohmann::json::parse("[3, null]"));
+  EXPECT_EQ(log->Count(LogLevel::Error), 0u);
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "\"http.requestTimeoutSeconds\" is too large a number; it is ignored"));
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "\"http.scale\" is too large a number"));
+  EXPECT_TRUE(log->Contains(LogLevel::Warning, "\"limits[1]\" is too large a number"));
 
   WriteFile(Settings::UserFilePath(), "{\"http\": " + std::string(200000, '[') + std::string(200000, ']') + "}");
   EXPECT_EQ(Settings::Load().GetInt("http.requestTimeoutSeconds"), 15);

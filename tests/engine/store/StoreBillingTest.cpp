@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -117,6 +118,35 @@ TEST_F(StoreBillingTest, OwnedPurchasesSurviveARestartAndTokensStayOutOfTheLog) 
   for (const LogLine& line : log->lines()) {
     EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
     EXPECT_EQ(line.text.find("the-public-key"), std::string::npos) << line.text;
+  }
+}
+
+// The file is the game's own, but a hand edit or an older build may leave an entry of another
+// shape: that entry is dropped with a warning naming the file and field, the others still load.
+TEST_F(StoreBillingTest, AnOwnedPurchaseOfAnotherShapeIsDroppedAndTheOthersLoad) {
+  const auto file = StoreBilling::DefaultPath("bazaar");
+  const struct {
+    const char* entry;
+    const char* logged;
+  } cases[] = {
+      {R"({"productId": 7, "purchaseToken": "t-bad"})", "owned[1].productId\": expected a string"},
+      {R"({"productId": "coin-2", "purchaseToken": {"a": 1}})", "owned[1].purchaseToken\": expected a string"},
+      {R"({"productId": "coin-2"})", "owned[1].purchaseToken\": missing"},
+      {R"("coin-2")", "owned[1]\": expected an object"},
+      {R"({"productId": "", "purchaseToken": "t-bad"})", "an empty product or token"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ScopedLogCapture log;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << R"({"format": "zurazor-store", "version": 1, "values": {"owned": [)"
+                        << R"({"productId": "coin-1", "purchaseToken": "t-1"}, )" << c.entry
+                        << R"(, {"productId": "coin-3", "purchaseToken": "t-3"}]}})";
+    StoreBilling store("bazaar", file);
+    EXPECT_EQ(store.OwnedPurchases(),
+              (std::vector<StorePurchase>{{"coin-1", "t-1"}, {"coin-3", "t-3"}}));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, "an owned purchase on file is not readable"));
+    EXPECT_TRUE(log->Contains(LogLevel::Warning, c.logged));
   }
 }
 

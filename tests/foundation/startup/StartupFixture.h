@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,7 +110,7 @@ class GameStartTest : public ::testing::Test {
     platform->settings = std::make_shared<engine::Settings>(engine::Settings::FromJson(settings));
     platform->secureStore = std::make_shared<engine::SecureStore>();
     platform->device = std::make_shared<engine::Device>(*platform->settings, *platform->secureStore);
-    platform->http = http;
+    platform->http = makeHttp ? makeHttp() : http;
     platform->notifications = std::make_shared<engine::LocalNotifications>(engine::LocalNotifications::DefaultPath());
     platform->analyticsRecorder = std::make_shared<engine::AnalyticsRecorder>();
     platform->attribution = std::make_shared<engine::AttributionService>(platform->analyticsRecorder);
@@ -161,6 +162,9 @@ class GameStartTest : public ::testing::Test {
   // Installed on the save file of every later run (nullptr: the real writer).
   std::shared_ptr<engine::FileWriter> saveWriter;
   std::shared_ptr<testsupport::ScriptedHttpClient> http;
+  // When set, every later run talks to the client it makes (a real one, to a fake back end)
+  // instead of the scripted one.
+  std::function<std::shared_ptr<engine::IHttpClient>()> makeHttp;
   std::shared_ptr<OnlinePlatform> platform;
   TabRecorder tabs;
   std::optional<engine::Engine> engine;
