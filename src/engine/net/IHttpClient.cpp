@@ -50,8 +50,10 @@ std::string LoggablePath(std::string_view url) {
   }
   size_t end = rest.find_first_of("?#");
   if (end != std::string_view::npos) rest = rest.substr(0, end);
-  if (rest.empty() || rest.front() != '/') return "/" + std::string(rest);
-  return std::string(rest);
+  std::string path;
+  if (rest.empty() || rest.front() != '/') path += '/';
+  path.append(rest);
+  return path;
 }
 
 bool IsLoopbackHost(std::string_view host) {

@@ -128,7 +128,7 @@ std::string DateTime::ToIso8601() const {
 
 std::optional<DateTime> DateTime::Parse(std::string_view s) {
   size_t pos = 0;
-  int y, mo, d, h = 0, mi = 0, sec = 0, ms = 0;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
   if (!ReadInt(s, pos, 4, y) || pos >= s.size() || s[pos++] != '-') return std::nullopt;
   if (!ReadInt(s, pos, 2, mo) || pos >= s.size() || s[pos++] != '-') return std::nullopt;
   if (!ReadInt(s, pos, 2, d)) return std::nullopt;

@@ -30,7 +30,8 @@ void from_json(const nlohmann::json& j, FloatCurve& curve) {
   std::vector<FloatCurve::Key> keys;
   for (size_t i = 0; i < j.size(); ++i) {
     const auto& pair = j[i];
-    std::string at = "[" + std::to_string(i) + "]";
+    std::string at = "[";
+    at.append(std::to_string(i)).append("]");
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number() || !pair[1].is_number())
       throw JsonFieldError(at, "expected a [time, value] pair of numbers");
     FloatCurve::Key key{pair[0].get<float>(), pair[1].get<float>()};
