@@ -23,6 +23,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "lucky_bonus/Tile.h"
 #include "menu/campaign_map/CMScroll.h"
+#include "menu/scene/MenuWidgets.h"
 #include "engine/ui/Text.h"
 
 #include <fmt/format.h>
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,6 +83,21 @@ class Eyes {
     if (kKnownArtFindings.count(key)) knownArt_.insert(key);
     else Fault(screen, what);
   }
+
+  // Where an interface object was drawn on the last picture (x, y = its top left, in the
+  // picture's pixels), or nothing when it has no placement.
+  std::optional<engine::Rect> WhereIs(const engine::Object& object) const {
+    const auto* placement = object.GetComponent<engine::RectTransform>();
+    if (placement == nullptr) return std::nullopt;
+    return presenter_.CurrentLetterbox().ToTarget(placement->worldRect());
+  }
+  // Reference pixels in the last picture's pixels (the root canvases fit the reference screen's width).
+  float PicturePixels(float reference) const {
+    const desktop::Letterbox box = presenter_.CurrentLetterbox();
+    return reference * box.scale * MenuWidgets::ReferenceScaler::ScaleFor(static_cast<float>(box.screen.x), static_cast<float>(box.screen.y));
+  }
+  // A fault of the screen's layout that a look at one object found.
+  void LayoutFault(const std::string& screen, const std::string& what) { Fault(screen, what); }
 
   // Faults with the first screen each was seen on.
   const std::map<std::string, std::string>& faults() const { return faults_; }

@@ -38,13 +38,61 @@ engine::Object& RootCanvas(engine::Engine& engine, const std::string& name, int 
   return object;
 }
 
+bool SpansTheScreen(const engine::Object& object) {
+  for (const engine::Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    const engine::Object& o = t->gameObject();
+    if (o.GetComponent<ReferenceScaler>() != nullptr) return true;
+    const auto* placement = o.GetComponent<engine::RectTransform>();
+    if (placement == nullptr || placement->anchorMin() != engine::Vec2{0, 0} || placement->anchorMax() != engine::Vec2{1, 1} ||
+        placement->sizeDelta() != engine::Vec2{0, 0})
+      return false;
+  }
+  return false;
+}
+
+ScreenAnchor AnchorOnTheScreen(engine::Rect rect) {
+  if (rect.y <= 0 && rect.y + rect.height >= kScreenHeight) return ScreenAnchor::FullHeight;
+  const float middle = rect.center().y;
+  if (middle >= kScreenHeight * 2 / 3) return ScreenAnchor::Top;
+  if (middle <= kScreenHeight / 3) return ScreenAnchor::Bottom;
+  return ScreenAnchor::Middle;
+}
+
 engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect) {
   engine::Object& object = engine.CreateObject(name, &parent);
   engine::RectTransform& placement = engine::RectTransform::Of(object);
-  placement.SetAnchors({0, 0}, {0, 0});
   placement.SetPivot({0.5f, 0.5f});
-  placement.SetSizeDelta({rect.width, rect.height});
-  placement.SetAnchoredPosition(rect.center());
+  const engine::Vec2 center = rect.center();
+  if (!SpansTheScreen(parent)) {
+    placement.SetAnchors({0, 0}, {0, 0});
+    placement.SetSizeDelta({rect.width, rect.height});
+    placement.SetAnchoredPosition(center);
+    return object;
+  }
+  // On the screen: the reference's rectangle kept at its distance from the screen's nearer edge
+  // (or from its middle), so that a taller screen opens its space between the bands.
+  switch (AnchorOnTheScreen(rect)) {
+    case ScreenAnchor::FullHeight:
+      placement.SetAnchors({0, 0}, {0, 1});
+      placement.SetSizeDelta({rect.width, rect.height - kScreenHeight});
+      placement.SetAnchoredPosition({center.x, center.y - kScreenHeight / 2});
+      break;
+    case ScreenAnchor::Top:
+      placement.SetAnchors({0, 1}, {0, 1});
+      placement.SetSizeDelta({rect.width, rect.height});
+      placement.SetAnchoredPosition({center.x, center.y - kScreenHeight});
+      break;
+    case ScreenAnchor::Middle:
+      placement.SetAnchors({0, 0.5f}, {0, 0.5f});
+      placement.SetSizeDelta({rect.width, rect.height});
+      placement.SetAnchoredPosition({center.x, center.y - kScreenHeight / 2});
+      break;
+    case ScreenAnchor::Bottom:
+      placement.SetAnchors({0, 0}, {0, 0});
+      placement.SetSizeDelta({rect.width, rect.height});
+      placement.SetAnchoredPosition(center);
+      break;
+  }
   return object;
 }
 
