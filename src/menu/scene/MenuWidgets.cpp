@@ -96,6 +96,16 @@ engine::Object& Place(engine::Engine& engine, const std::string& name, engine::O
   return object;
 }
 
+engine::Object& ReferenceFrame(engine::Engine& engine, const std::string& name, engine::Object& parent) {
+  engine::Object& object = engine.CreateObject(name, &parent);
+  engine::RectTransform& placement = engine::RectTransform::Of(object);
+  placement.SetAnchors({0, 0.5f}, {0, 0.5f});
+  placement.SetPivot({0.5f, 0.5f});
+  placement.SetSizeDelta({kScreenWidth, kScreenHeight});
+  placement.SetAnchoredPosition({kScreenWidth / 2, 0});
+  return object;
+}
+
 engine::Object& Fill(engine::Engine& engine, const std::string& name, engine::Object& parent) {
   engine::Object& object = engine.CreateObject(name, &parent);
   engine::RectTransform::Of(object).StretchToParent();

@@ -69,6 +69,9 @@ bool SpansTheScreen(const engine::Object& object);
 // An empty placed object. Its rectangle is measured from the parent's bottom-left corner; on the
 // screen (a root canvas, or what fills one) it is anchored as AnchorOnTheScreen says.
 engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect);
+// The reference screen in the middle of the screen, for a picture whose parts keep their places
+// among themselves (the garage scene): its children are placed as on the reference screen.
+engine::Object& ReferenceFrame(engine::Engine& engine, const std::string& name, engine::Object& parent);
 // An object that fills its parent.
 engine::Object& Fill(engine::Engine& engine, const std::string& name, engine::Object& parent);
 // A coloured box.
