@@ -44,13 +44,7 @@ inline constexpr float kSmallestTouchTarget = 96;  // reference pixels
 // Known art findings: sprite keys drawn as the fallback, and objective pictures that another kind
 // shares. The tour prints them and passes; remove each key once the sprite sheet draws it (the
 // list is empty when the art is done).
-inline const std::set<std::string> kKnownArtFindings = {
-    // One rule draws every objective kind.
-    "ObjectiveIcon_Ambulance", "ObjectiveIcon_Ice", "ObjectiveIcon_Grass", "ObjectiveIcon_wreckedCar",
-    "ObjectiveIcon_FlockOfSheep", "ObjectiveIcon_Helicopter", "ObjectiveIcon_ConstructionWorker", "ObjectiveIcon_Accident",
-    "ObjectiveIcon_Garbage", "ObjectiveIcon_ClearTheBoard", "ObjectiveIcon_Tire", "ObjectiveIcon_Balloon", "ObjectiveIcon_Mertro",
-    "ObjectiveIcon_FireTruck", "ObjectiveIcon_Hydrant", "ObjectiveIcon_Tree",
-};
+inline const std::set<std::string> kKnownArtFindings = {};
 
 class Eyes {
  public:
