@@ -133,10 +133,11 @@ class Eyes {
     struct Seen {
       const engine::Object* object;
       engine::Rect rect;
+      bool scrolled = false;  // content of a scrolling view, which passes under what lies over it
     };
     std::vector<Seen> labels, buttons;
     const auto hideUnder = [](std::vector<Seen>& seen, const engine::Rect& cover) {
-      std::erase_if(seen, [&](const Seen& s) { return Inside(s.rect, cover, 0.5f, 0.5f); });
+      std::erase_if(seen, [&](const Seen& s) { return Inside(s.rect, cover, 0.5f, 0.5f) || (s.scrolled && Overlap(s.rect, cover, 0)); });
     };
     for (const engine::UiDrawItem& item : engine::Canvas::BuildDrawList(e)) {
       const engine::Graphic* graphic = item.graphic.Get();
@@ -173,7 +174,7 @@ class Eyes {
         for (const Seen& other : labels)
           if (Overlap(letters, other.rect, 2))
             Fault(screen, fmt::format("the labels '{}' and '{}' overlap", PathOf(*other.object), PathOf(object)));
-        labels.push_back({&object, letters});
+        labels.push_back({&object, letters, Scrolled(object)});
         continue;
       }
       const auto* image = dynamic_cast<const engine::Image*>(graphic);

@@ -335,12 +335,6 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   ASSERT_NE(ui, nullptr);
   for (const char* part : {"ScoreBar", "PauseButton"})
     ExpectPlaced("level 60", Find("GameUiManager", part), fmt::format("GameUiManager/{}", part), Band::OnScreen);
-  // The level popup as the lose panel's retry opens it.
-  ui->OpenLevelDataPanel();
-  Seconds(0.8f);
-  eyes->Look(*engine, "level popup in the level");
-  ExpectCentredPanel("level popup in the level", Front<Popup_LevelData>());
-  CloseAllScreens();
   LookAtPanel(ui->pauseMenuObj, "pause menu");
   LookAtPanel(ui->restartPanel, "restart confirmation");
   LookAtPanel(ui->closePanel, "leave confirmation");
@@ -353,6 +347,11 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
     CloseAllScreens();
     Visit([&] { return inLevel->OpenPopup<Popup_3thAttempt>(); }, "third attempt offer");
     Visit([&] { return inLevel->OpenPanel<Panel_Shop>(); }, "shop in the level");
+    // The level popup as the lose panel's retry opens it (last: its closing leaves the level).
+    ui->OpenLevelDataPanel();
+    Seconds(0.8f);
+    eyes->Look(*engine, "level popup in the level");
+    ExpectCentredPanel("level popup in the level", Front<Popup_LevelData>());
   }
 
   for (const std::string& key : eyes->knownArtSeen()) std::printf("screen tour: known art finding '%s'\n", key.c_str());

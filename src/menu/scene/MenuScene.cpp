@@ -63,6 +63,8 @@ constexpr const char* kShopTabPicture = "TabIcon_Shop";
 constexpr const char* kMapTabPicture = "TabIcon_Map";
 constexpr const char* kGarageTabPicture = "GarageIcon";
 const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
+// The tab bar is opaque: the map scrolls under it.
+const engine::Color kTabBarColor{0.17f, 0.17f, 0.2f, 1};
 
 // ---- tabs
 constexpr Rect kTitleBand{0, 1560, kScreenWidth, 140};
@@ -309,7 +311,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
 
   // ---- tab bar
   engine::Object& bar = RootCanvas(e, "TabBar", headerOrder);
-  Box(e, "Background", bar, kTabBar, kPillColor);
+  Box(e, "Background", bar, kTabBar, kTabBarColor);
   engine::Object& tabsObject = e.CreateObject("TabHandler");
   auto tabsHandle = engine::Handle<TabHandler>();
   // The handler is made after its fields are set: it builds its tabs when it wakes.

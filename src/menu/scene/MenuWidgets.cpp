@@ -163,6 +163,10 @@ engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine:
   engine::Image& panelImage = Box(engine, "Panel", root, panelRect, Palette::panel);
   panelImage.SetSprite(WidgetPicture::popupPanel);
   engine::Object& panel = panelImage.gameObject();
+  // In the middle of the screen, whatever its height (the frame may be built before it is shown).
+  engine::RectTransform& placement = engine::RectTransform::Of(panel);
+  placement.SetAnchors({0, 0.5f}, {0, 0.5f});
+  placement.SetAnchoredPosition({kScreenWidth / 2, 0});
   Label(engine, "Title", panel, {kCloseSize, size.y - kTitleHeight - kFrameInset, size.x - 2 * kCloseSize, kTitleHeight}, titleKey,
         FontSize::title);
   if (onClose) CloseButton(engine, panel, {kFrameInset, size.y - kCloseSize - kFrameInset, kCloseSize, kCloseSize}, std::move(onClose));
