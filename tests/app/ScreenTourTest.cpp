@@ -204,6 +204,15 @@ class ScreenTour : public GameStartTest, public ::testing::WithParamInterface<Ph
       eyes->LayoutFault(screen, fmt::format("'{}' is not {}: drawn at {:.0f}, {:.0f} ({:.0f} × {:.0f})", name, where, at->x, at->y,
                                             at->width, at->height));
   }
+  // Two parts of a widget that must not lie over each other (a picture and its name).
+  void ExpectApart(const std::string& screen, const engine::Object* a, const engine::Object* b, const std::string& what) {
+    const std::optional<engine::Rect> ra = a != nullptr ? eyes->WhereIs(*a) : std::nullopt;
+    const std::optional<engine::Rect> rb = b != nullptr ? eyes->WhereIs(*b) : std::nullopt;
+    if (!ra || !rb) return;
+    const float w = std::min(ra->x + ra->width, rb->x + rb->width) - std::max(ra->x, rb->x);
+    const float h = std::min(ra->y + ra->height, rb->y + rb->height) - std::max(ra->y, rb->y);
+    if (w > 0.5f && h > 0.5f) eyes->LayoutFault(screen, what + " lie over each other");
+  }
   // A popup's frame: its panel in the middle of the screen.
   void ExpectCentredPanel(const std::string& screen, const engine::Component* popup) {
     if (popup == nullptr) return;
@@ -282,6 +291,9 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
     tabs->OnTabClick(number);
     Seconds(3);
     eyes->Look(*engine, name);
+    if (number == 2)
+      ExpectApart(name, Find("SideButtons", "GarageIcon/Picture"), Find("SideButtons", "GarageIcon/Label"),
+                  "the garage pickup's picture and its name");
   }
   CloseAllScreens();
   ClientCoordinator* screens = ClientCoordinator::Instance();
