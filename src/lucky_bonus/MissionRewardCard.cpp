@@ -1,5 +1,7 @@
 #include "lucky_bonus/MissionRewardCard.h"
 
+#include <fmt/format.h>
+
 #include "lucky_bonus/ChangeScale.h"
 
 #include "foundation/scene/GameSceneManager.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-std::string Times(long long amount) { return "X" + std::to_string(amount); }
+std::string Times(long long amount) { return fmt::format("X{}", amount); }
 
 void Show(const engine::ObjectHandle& object, bool on) {
   if (engine::Object* o = object.Get()) o->SetActive(on);

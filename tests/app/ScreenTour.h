@@ -23,6 +23,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "lucky_bonus/Tile.h"
 #include "menu/campaign_map/CMScroll.h"
+#include "menu/scene/MenuWidgets.h"
 #include "engine/ui/Text.h"
 
 #include <fmt/format.h>
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,13 +44,7 @@ inline constexpr float kSmallestTouchTarget = 96;  // reference pixels
 // Known art findings: sprite keys drawn as the fallback, and objective pictures that another kind
 // shares. The tour prints them and passes; remove each key once the sprite sheet draws it (the
 // list is empty when the art is done).
-inline const std::set<std::string> kKnownArtFindings = {
-    // One rule draws every objective kind.
-    "ObjectiveIcon_Ambulance", "ObjectiveIcon_Ice", "ObjectiveIcon_Grass", "ObjectiveIcon_wreckedCar",
-    "ObjectiveIcon_FlockOfSheep", "ObjectiveIcon_Helicopter", "ObjectiveIcon_ConstructionWorker", "ObjectiveIcon_Accident",
-    "ObjectiveIcon_Garbage", "ObjectiveIcon_ClearTheBoard", "ObjectiveIcon_Tire", "ObjectiveIcon_Balloon", "ObjectiveIcon_Mertro",
-    "ObjectiveIcon_FireTruck", "ObjectiveIcon_Hydrant", "ObjectiveIcon_Tree",
-};
+inline const std::set<std::string> kKnownArtFindings = {};
 
 class Eyes {
  public:
@@ -81,6 +77,21 @@ class Eyes {
     if (kKnownArtFindings.count(key)) knownArt_.insert(key);
     else Fault(screen, what);
   }
+
+  // Where an interface object was drawn on the last picture (x, y = its top left, in the
+  // picture's pixels), or nothing when it has no placement.
+  std::optional<engine::Rect> WhereIs(const engine::Object& object) const {
+    const auto* placement = object.GetComponent<engine::RectTransform>();
+    if (placement == nullptr) return std::nullopt;
+    return presenter_.CurrentLetterbox().ToTarget(placement->worldRect());
+  }
+  // Reference pixels in the last picture's pixels (the root canvases fit the reference screen's width).
+  float PicturePixels(float reference) const {
+    const desktop::Letterbox box = presenter_.CurrentLetterbox();
+    return reference * box.scale * MenuWidgets::ReferenceScaler::ScaleFor(static_cast<float>(box.screen.x), static_cast<float>(box.screen.y));
+  }
+  // A fault of the screen's layout that a look at one object found.
+  void LayoutFault(const std::string& screen, const std::string& what) { Fault(screen, what); }
 
   // Faults with the first screen each was seen on.
   const std::map<std::string, std::string>& faults() const { return faults_; }
@@ -122,10 +133,11 @@ class Eyes {
     struct Seen {
       const engine::Object* object;
       engine::Rect rect;
+      bool scrolled = false;  // content of a scrolling view, which passes under what lies over it
     };
     std::vector<Seen> labels, buttons;
     const auto hideUnder = [](std::vector<Seen>& seen, const engine::Rect& cover) {
-      std::erase_if(seen, [&](const Seen& s) { return Inside(s.rect, cover, 0.5f, 0.5f); });
+      std::erase_if(seen, [&](const Seen& s) { return Inside(s.rect, cover, 0.5f, 0.5f) || (s.scrolled && Overlap(s.rect, cover, 0)); });
     };
     for (const engine::UiDrawItem& item : engine::Canvas::BuildDrawList(e)) {
       const engine::Graphic* graphic = item.graphic.Get();
@@ -162,7 +174,7 @@ class Eyes {
         for (const Seen& other : labels)
           if (Overlap(letters, other.rect, 2))
             Fault(screen, fmt::format("the labels '{}' and '{}' overlap", PathOf(*other.object), PathOf(object)));
-        labels.push_back({&object, letters});
+        labels.push_back({&object, letters, Scrolled(object)});
         continue;
       }
       const auto* image = dynamic_cast<const engine::Image*>(graphic);

@@ -157,7 +157,67 @@ class ScreenTour : public GameStartTest, public ::testing::WithParamInterface<Ph
     }
     Seconds(settle);
     eyes->Look(*engine, screen);
+    ExpectCentredPanel(screen, shown);
     CloseAllScreens();
+  }
+
+  // The active object at `path` under the root canvas `root` ("Header", "Coins").
+  engine::Object* Find(const std::string& root, const std::string& path) {
+    for (engine::Canvas* c : engine->FindObjectsOfType<engine::Canvas>(false))
+      if (c->gameObject().name() == root)
+        if (engine::Transform* t = c->gameObject().transform().Find(path); t != nullptr && t->gameObject().activeInHierarchy())
+          return &t->gameObject();
+    return nullptr;
+  }
+
+  // Where the screen's bands are on every phone: the header band at the top of the screen, the
+  // bottom band at its bottom, a popup in its middle, and each wholly on the screen.
+  enum class Band { Header, Bottom, Centred, OnScreen };
+  void ExpectPlaced(const std::string& screen, const engine::Object* object, const std::string& name, Band band) {
+    if (object == nullptr) {
+      eyes->LayoutFault(screen, fmt::format("'{}' is not shown", name));
+      return;
+    }
+    const std::optional<engine::Rect> at = eyes->WhereIs(*object);
+    if (!at) return;
+    const float width = static_cast<float>(GetParam().width), height = static_cast<float>(GetParam().height);
+    const float top = at->y, bottom = at->y + at->height;
+    bool placed = at->x >= -0.5f && at->x + at->width <= width + 0.5f && top >= -0.5f && bottom <= height + 0.5f;
+    const char* where = "on the screen";
+    switch (band) {
+      case Band::Header:
+        placed = placed && bottom <= eyes->PicturePixels(200) + 0.5f;
+        where = "in the header band at the top of the screen";
+        break;
+      case Band::Bottom:
+        placed = placed && top >= height - eyes->PicturePixels(240) - 0.5f;
+        where = "in the bottom band of the screen";
+        break;
+      case Band::Centred:
+        placed = placed && std::abs(top + at->height / 2 - height / 2) <= 1 && std::abs(at->x + at->width / 2 - width / 2) <= 1;
+        where = "in the middle of the screen";
+        break;
+      case Band::OnScreen:
+        break;
+    }
+    if (!placed)
+      eyes->LayoutFault(screen, fmt::format("'{}' is not {}: drawn at {:.0f}, {:.0f} ({:.0f} × {:.0f})", name, where, at->x, at->y,
+                                            at->width, at->height));
+  }
+  // Two parts of a widget that must not lie over each other (a picture and its name).
+  void ExpectApart(const std::string& screen, const engine::Object* a, const engine::Object* b, const std::string& what) {
+    const std::optional<engine::Rect> ra = a != nullptr ? eyes->WhereIs(*a) : std::nullopt;
+    const std::optional<engine::Rect> rb = b != nullptr ? eyes->WhereIs(*b) : std::nullopt;
+    if (!ra || !rb) return;
+    const float w = std::min(ra->x + ra->width, rb->x + rb->width) - std::max(ra->x, rb->x);
+    const float h = std::min(ra->y + ra->height, rb->y + rb->height) - std::max(ra->y, rb->y);
+    if (w > 0.5f && h > 0.5f) eyes->LayoutFault(screen, what + " lie over each other");
+  }
+  // A popup's frame: its panel in the middle of the screen.
+  void ExpectCentredPanel(const std::string& screen, const engine::Component* popup) {
+    if (popup == nullptr) return;
+    if (const engine::Transform* panel = popup->gameObject().transform().Find("Panel"))
+      ExpectPlaced(screen, &panel->gameObject(), screen + "'s panel", Band::Centred);
   }
 
   std::string Report() const {
@@ -221,12 +281,19 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   ASSERT_TRUE(Start([](testsupport::ScriptedHttpClient& http) { http.Fail(engine::HttpMethod::Get, "/v0/api/common/time/"); }));
   CloseAllScreens();  // what the menu offers on entry (the Lucky Bonus at this level)
   eyes->Look(*engine, "menu after the first win");
+  for (const char* pill : {"Coins", "Hearts", "Wrenches", "PlusCoins"})
+    ExpectPlaced("menu after the first win", Find("Header", pill), fmt::format("Header/{}", pill), Band::Header);
+  for (const char* part : {"Background", "CampaignMapButton"})
+    ExpectPlaced("menu after the first win", Find("TabBar", part), fmt::format("TabBar/{}", part), Band::Bottom);
   TabHandler* tabs = Live<TabHandler>();
   ASSERT_NE(tabs, nullptr);
   for (const auto& [number, name] : std::vector<std::pair<int, std::string>>{{2, "map tab"}, {1, "shop tab"}, {3, "garage tab"}, {2, "map tab again"}}) {
     tabs->OnTabClick(number);
     Seconds(3);
     eyes->Look(*engine, name);
+    if (number == 2)
+      ExpectApart(name, Find("SideButtons", "GarageIcon/Picture"), Find("SideButtons", "GarageIcon/Label"),
+                  "the garage pickup's picture and its name");
   }
   CloseAllScreens();
   ClientCoordinator* screens = ClientCoordinator::Instance();
@@ -278,6 +345,8 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   eyes->Look(*engine, "level 60");
   ui = Live<GameUiManager>();
   ASSERT_NE(ui, nullptr);
+  for (const char* part : {"ScoreBar", "PauseButton"})
+    ExpectPlaced("level 60", Find("GameUiManager", part), fmt::format("GameUiManager/{}", part), Band::OnScreen);
   LookAtPanel(ui->pauseMenuObj, "pause menu");
   LookAtPanel(ui->restartPanel, "restart confirmation");
   LookAtPanel(ui->closePanel, "leave confirmation");
@@ -290,6 +359,11 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
     CloseAllScreens();
     Visit([&] { return inLevel->OpenPopup<Popup_3thAttempt>(); }, "third attempt offer");
     Visit([&] { return inLevel->OpenPanel<Panel_Shop>(); }, "shop in the level");
+    // The level popup as the lose panel's retry opens it (last: its closing leaves the level).
+    ui->OpenLevelDataPanel();
+    Seconds(0.8f);
+    eyes->Look(*engine, "level popup in the level");
+    ExpectCentredPanel("level popup in the level", Front<Popup_LevelData>());
   }
 
   for (const std::string& key : eyes->knownArtSeen()) std::printf("screen tour: known art finding '%s'\n", key.c_str());

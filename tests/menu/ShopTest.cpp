@@ -148,6 +148,7 @@ TEST_F(ShopLayoutTest, TilesShowTheirAmountsByAtlasName) {
   EventBroker::OnSetUpSpecialShopItemUi.Unsubscribe(&heard, &Heard::On);
 }
 
+// Offline, the shop says so in place of its loading indicator: never the two at once.
 TEST_F(ShopLayoutTest, OfflineTheShopSaysSoAndKeepsWhatItShowed) {
   int notices = 0;
   struct Counter {
@@ -161,8 +162,12 @@ TEST_F(ShopLayoutTest, OfflineTheShopSaysSoAndKeepsWhatItShowed) {
   Deliver({}, TranslatedStatusCode::InternetProblem);
   EXPECT_EQ(notices, 1);
   EXPECT_TRUE(shop()->offlineOBJ->activeSelf());
-  EXPECT_TRUE(shop()->loadingOBJ->activeSelf());
+  EXPECT_FALSE(shop()->loadingOBJ->activeSelf());
   EXPECT_EQ(Layout(), "[A free] [more]");
+  // Opened again, it is loading again, and no longer offline.
+  shop()->SetUp();
+  EXPECT_FALSE(shop()->offlineOBJ->activeSelf());
+  EXPECT_TRUE(shop()->loadingOBJ->activeSelf());
   Deliver({Coin("B", 1)});
   EXPECT_FALSE(shop()->offlineOBJ->activeSelf());
   EXPECT_EQ(Layout(), "[B free] [more]");
@@ -172,8 +177,10 @@ TEST_F(ShopLayoutTest, OfflineTheShopSaysSoAndKeepsWhatItShowed) {
   shop()->SetUp();
   Seconds(shop()->answerWaitSeconds - 1);
   EXPECT_FALSE(shop()->offlineOBJ->activeSelf());
+  EXPECT_TRUE(shop()->loadingOBJ->activeSelf());
   Seconds(1.5f);
   EXPECT_TRUE(shop()->offlineOBJ->activeSelf());
+  EXPECT_FALSE(shop()->loadingOBJ->activeSelf());
 }
 
 TEST_F(ShopLayoutTest, ABoughtBundlePaysAndTheShopLaysOutAgain) {

@@ -184,7 +184,8 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   ui.winPanel = winRoot->handle();
   ui.winPanelBG = win.handle();
   // Both panels rest at the screen's middle; they slide there from below it.
-  const engine::Vec2 middle = kWinBody.center();
+  // (In the panel's own anchored terms, which keep it in the middle of a taller screen too.)
+  const engine::Vec2 middle = engine::RectTransform::Of(win).anchoredPosition();
   ui.tweenPanelLocation = {middle.x, middle.y, 0};
   ui.defPanelLocation = {middle.x, middle.y - kSlideDistance, 0};
   ui.levelNumberTextInWinPanel = engine::MakeHandle(&Label(e, "Title", win, kWinTitle, "", FontSize::title));

@@ -63,7 +63,8 @@ constexpr Box kObjectiveIcon2{{0.38f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}};
 constexpr Box kObjectiveText2{{0.15f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {140, 100}};
 constexpr Box kPauseButton{{0, 1}, {0, 1}, {kEdge, -kEdge}, {130, 130}};
 // Score bar below the header; its stars at the thirds of the bar.
-constexpr Box kScoreBar{{0.5f, 1}, {0.5f, 1}, {0, -220}, {900, 60}};
+// Narrow enough that the star at its left end stays on the screen.
+constexpr Box kScoreBar{{0.5f, 1}, {0.5f, 1}, {0, -220}, {720, 60}};
 constexpr float kStarSize = 90;
 // Bottom band (last 240 px): the garage meter at the right.
 constexpr Box kGaragePanel{{1, 0}, {1, 0}, {-kEdge, kEdge}, {420, 150}};

@@ -285,7 +285,7 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
   if (tabRoot == nullptr) return {};
   RegisterTemplates(e.assets());
   const GarageStoryContent& story = GarageContent::Shipped();
-  engine::Object& root = Fill(e, "GarageStory", *tabRoot);
+  engine::Object& root = ReferenceFrame(e, "GarageStory", *tabRoot);
   // The play button lies over the scene and under the story's panels.
   if (engine::Object* play = w.playButton.Get()) play->transform().SetAsLastSibling();
   engine::Object& panels = Fill(e, "GaragePanels", *tabRoot);

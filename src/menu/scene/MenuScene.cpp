@@ -63,6 +63,8 @@ constexpr const char* kShopTabPicture = "TabIcon_Shop";
 constexpr const char* kMapTabPicture = "TabIcon_Map";
 constexpr const char* kGarageTabPicture = "GarageIcon";
 const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
+// The tab bar is opaque: the map scrolls under it.
+const engine::Color kTabBarColor{0.17f, 0.17f, 0.2f, 1};
 
 // ---- tabs
 constexpr Rect kTitleBand{0, 1560, kScreenWidth, 140};
@@ -72,6 +74,8 @@ constexpr Rect kSettingsButton{852, 1400, 180, 120};
 constexpr Rect kDailySpinSlot{852, 1250, 180, 120};
 constexpr Rect kGoldReserveSlot{852, 1100, 180, 120};
 constexpr Rect kGarageIconSlot{kMargin, 1400, 180, 120};
+constexpr Rect kGaragePickupPicture{60, 58, 60, 56};  // inside the slot
+constexpr Rect kGaragePickupLabel{0, 4, kGarageIconSlot.width, 52};
 constexpr Rect kRay{kMargin - 20, 1380, 220, 160};
 constexpr Rect kSideOffer{kMargin, 1250, 180, 120};
 constexpr Rect kSideOfferIcon{50, 20, 80, 80};
@@ -240,7 +244,9 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   // The garage: a locked picture with a ray over it.
   engine::Object& garageRay = Box(e, "GarageRayIcon", side, kRay, {1, 0.82f, 0.2f, 0.25f}).gameObject();
   engine::Object& garagePickup = Box(e, "GarageIcon", side, kGarageIconSlot, Palette::wrenches).gameObject();
-  Label(e, "Label", garagePickup, {0, 0, kGarageIconSlot.width, kGarageIconSlot.height}, "menu-garage-locked", FontSize::small, Palette::onDark);
+  // Its picture above its name, the two apart.
+  Icon(e, "Picture", garagePickup, kGaragePickupPicture, kGarageTabPicture);
+  Label(e, "Label", garagePickup, kGaragePickupLabel, "menu-garage-locked", FontSize::small, Palette::onDark);
   garagePickup.AddComponent<GarageUnlockable>().ray = garageRay.handle();
   // The Lucky Bonus button, its panel and the menu's link to it.
   LuckyBonusScreens::AddToMenu(e, side);
@@ -309,7 +315,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
 
   // ---- tab bar
   engine::Object& bar = RootCanvas(e, "TabBar", headerOrder);
-  Box(e, "Background", bar, kTabBar, kPillColor);
+  Box(e, "Background", bar, kTabBar, kTabBarColor);
   engine::Object& tabsObject = e.CreateObject("TabHandler");
   auto tabsHandle = engine::Handle<TabHandler>();
   // The handler is made after its fields are set: it builds its tabs when it wakes.

@@ -38,13 +38,71 @@ engine::Object& RootCanvas(engine::Engine& engine, const std::string& name, int 
   return object;
 }
 
+bool SpansTheScreen(const engine::Object& object) {
+  for (const engine::Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+    const engine::Object& o = t->gameObject();
+    if (o.GetComponent<ReferenceScaler>() != nullptr) return true;
+    const auto* placement = o.GetComponent<engine::RectTransform>();
+    if (placement == nullptr || placement->anchorMin() != engine::Vec2{0, 0} || placement->anchorMax() != engine::Vec2{1, 1} ||
+        placement->sizeDelta() != engine::Vec2{0, 0})
+      return false;
+  }
+  return false;
+}
+
+ScreenAnchor AnchorOnTheScreen(engine::Rect rect) {
+  if (rect.y <= 0 && rect.y + rect.height >= kScreenHeight) return ScreenAnchor::FullHeight;
+  const float middle = rect.center().y;
+  if (middle >= kScreenHeight * 2 / 3) return ScreenAnchor::Top;
+  if (middle <= kScreenHeight / 3) return ScreenAnchor::Bottom;
+  return ScreenAnchor::Middle;
+}
+
 engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect) {
   engine::Object& object = engine.CreateObject(name, &parent);
   engine::RectTransform& placement = engine::RectTransform::Of(object);
-  placement.SetAnchors({0, 0}, {0, 0});
   placement.SetPivot({0.5f, 0.5f});
-  placement.SetSizeDelta({rect.width, rect.height});
-  placement.SetAnchoredPosition(rect.center());
+  const engine::Vec2 center = rect.center();
+  if (!SpansTheScreen(parent)) {
+    placement.SetAnchors({0, 0}, {0, 0});
+    placement.SetSizeDelta({rect.width, rect.height});
+    placement.SetAnchoredPosition(center);
+    return object;
+  }
+  // On the screen: the reference's rectangle kept at its distance from the screen's nearer edge
+  // (or from its middle), so that a taller screen opens its space between the bands.
+  switch (AnchorOnTheScreen(rect)) {
+    case ScreenAnchor::FullHeight:
+      placement.SetAnchors({0, 0}, {0, 1});
+      placement.SetSizeDelta({rect.width, rect.height - kScreenHeight});
+      placement.SetAnchoredPosition({center.x, center.y - kScreenHeight / 2});
+      break;
+    case ScreenAnchor::Top:
+      placement.SetAnchors({0, 1}, {0, 1});
+      placement.SetSizeDelta({rect.width, rect.height});
+      placement.SetAnchoredPosition({center.x, center.y - kScreenHeight});
+      break;
+    case ScreenAnchor::Middle:
+      placement.SetAnchors({0, 0.5f}, {0, 0.5f});
+      placement.SetSizeDelta({rect.width, rect.height});
+      placement.SetAnchoredPosition({center.x, center.y - kScreenHeight / 2});
+      break;
+    case ScreenAnchor::Bottom:
+      placement.SetAnchors({0, 0}, {0, 0});
+      placement.SetSizeDelta({rect.width, rect.height});
+      placement.SetAnchoredPosition(center);
+      break;
+  }
+  return object;
+}
+
+engine::Object& ReferenceFrame(engine::Engine& engine, const std::string& name, engine::Object& parent) {
+  engine::Object& object = engine.CreateObject(name, &parent);
+  engine::RectTransform& placement = engine::RectTransform::Of(object);
+  placement.SetAnchors({0, 0.5f}, {0, 0.5f});
+  placement.SetPivot({0.5f, 0.5f});
+  placement.SetSizeDelta({kScreenWidth, kScreenHeight});
+  placement.SetAnchoredPosition({kScreenWidth / 2, 0});
   return object;
 }
 
@@ -105,6 +163,10 @@ engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine:
   engine::Image& panelImage = Box(engine, "Panel", root, panelRect, Palette::panel);
   panelImage.SetSprite(WidgetPicture::popupPanel);
   engine::Object& panel = panelImage.gameObject();
+  // In the middle of the screen, whatever its height (the frame may be built before it is shown).
+  engine::RectTransform& placement = engine::RectTransform::Of(panel);
+  placement.SetAnchors({0, 0.5f}, {0, 0.5f});
+  placement.SetAnchoredPosition({kScreenWidth / 2, 0});
   Label(engine, "Title", panel, {kCloseSize, size.y - kTitleHeight - kFrameInset, size.x - 2 * kCloseSize, kTitleHeight}, titleKey,
         FontSize::title);
   if (onClose) CloseButton(engine, panel, {kFrameInset, size.y - kCloseSize - kFrameInset, kCloseSize, kCloseSize}, std::move(onClose));

@@ -1,6 +1,7 @@
 #pragma once
 // The small pieces the menu's builders make their screens of: canvases, boxes, labels and
-// buttons placed by pixel rectangles measured from the parent's bottom-left corner, in the
+// buttons placed by pixel rectangles measured from the parent's bottom-left corner (of the
+// reference screen for a root canvas), in the
 // palette and type sizes every screen of the game shares. Labels take their text from the text
 // table by key and are laid out right to left.
 
@@ -57,8 +58,20 @@ class ReferenceScaler : public engine::Component {
 
 // A root canvas with a canvas group and a reference scaler, at `order`.
 engine::Object& RootCanvas(engine::Engine& engine, const std::string& name, int order);
-// An empty placed object.
+// Where a rectangle of the reference screen keeps its place on a screen of another height: the
+// top third with the top edge (the header band), the bottom third with the bottom edge (the tab
+// bar), the middle with the middle (popups); one as tall as the screen stretches with it.
+enum class ScreenAnchor { Top, Middle, Bottom, FullHeight };
+ScreenAnchor AnchorOnTheScreen(engine::Rect rect);
+// True for a root canvas and what fills it: its children are placed on the screen.
+bool SpansTheScreen(const engine::Object& object);
+
+// An empty placed object. Its rectangle is measured from the parent's bottom-left corner; on the
+// screen (a root canvas, or what fills one) it is anchored as AnchorOnTheScreen says.
 engine::Object& Place(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect);
+// The reference screen in the middle of the screen, for a picture whose parts keep their places
+// among themselves (the garage scene): its children are placed as on the reference screen.
+engine::Object& ReferenceFrame(engine::Engine& engine, const std::string& name, engine::Object& parent);
 // An object that fills its parent.
 engine::Object& Fill(engine::Engine& engine, const std::string& name, engine::Object& parent);
 // A coloured box.

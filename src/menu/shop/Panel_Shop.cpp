@@ -56,20 +56,21 @@ void Panel_Shop::Unsubscribe() {
 }
 
 void Panel_Shop::SetUp() {
+  if (engine::Object* offline = offlineOBJ.Get()) offline->SetActive(false);
   if (engine::Object* loading = loadingOBJ.Get()) loading->SetActive(true);
   answered_ = false;
   StopAllRoutines();
   StartRoutine([this]() -> engine::Routine {
     co_await engine::WaitForSecondsRealtime(answerWaitSeconds);
     if (answered_) co_return;
-    if (engine::Object* offline = offlineOBJ.Get()) offline->SetActive(true);
+    ShowOffline();
   });
   ServerConnection* server = ServiceLocator::IsInited() ? ServiceLocator::TryFind<ServerConnection>() : nullptr;
   if (server != nullptr) {
     server->GetOnlineShop();
   } else {
     engine::Log::Warning("shop: there is no back-end client; the store cannot be reached");
-    if (engine::Object* offline = offlineOBJ.Get()) offline->SetActive(true);
+    ShowOffline();
   }
   if (engine::Object* list = content.Get()) {
     engine::RectTransform& placement = engine::RectTransform::Of(*list);
@@ -82,6 +83,11 @@ void Panel_Shop::ShowCoins() {
   if (engine::Text* counter = coinCounter.Get()) counter->SetText(std::to_string(EventBroker::CallGetModifiedCoinRequest()));
 }
 
+void Panel_Shop::ShowOffline() {
+  if (engine::Object* loading = loadingOBJ.Get()) loading->SetActive(false);
+  if (engine::Object* offline = offlineOBJ.Get()) offline->SetActive(true);
+}
+
 void Panel_Shop::OnlineShopResult(const ServerConnection::Catalogue& list, int64_t, TranslatedStatusCode statusCode) {
   nlohmann::json text = nlohmann::json::array();
   for (const Ulvren::BundleData& b : list) text.push_back(Ulvren::ToJsonValue(b));
@@ -89,7 +95,7 @@ void Panel_Shop::OnlineShopResult(const ServerConnection::Catalogue& list, int64
   if (statusCode != TranslatedStatusCode::None) answered_ = true;
   if (statusCode == TranslatedStatusCode::InternetProblem) {
     EventBroker::CallShowNoInternetPanel();
-    if (engine::Object* offline = offlineOBJ.Get()) offline->SetActive(true);
+    ShowOffline();
     return;
   }
   if (statusCode != TranslatedStatusCode::OK) return;

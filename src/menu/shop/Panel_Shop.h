@@ -86,6 +86,8 @@ class Panel_Shop : public Panel {
   // Places the rows and large tiles from the top of `content`, each row's children from the right.
   void Arrange();
   void ShowCoins();
+  // The store cannot be reached: its notice in place of the loading indicator (never both).
+  void ShowOffline();
 
   bool answered_ = false;
   engine::Handle<ServerConnection> server_;
