@@ -261,7 +261,7 @@ class Ticker : public Component {
 
 // A screen that slides something in from wherever its code runs; the completion touches the
 // screen, as a real one would.
-class Slider : public Component {
+class SlidingPanel : public Component {
  public:
   enum class From { Start, Update, DelayedCall, Routine, Completion };
   From from = From::Start;
@@ -296,13 +296,13 @@ class Slider : public Component {
 };
 
 TEST_F(TweenTest, ATweenStartedForAComponentEndsWithItWhereverItsCodeRan) {
-  const Slider::From cases[] = {Slider::From::Start, Slider::From::Update, Slider::From::DelayedCall,
-                                Slider::From::Routine, Slider::From::Completion};
-  for (Slider::From from : cases) {
+  const SlidingPanel::From cases[] = {SlidingPanel::From::Start, SlidingPanel::From::Update, SlidingPanel::From::DelayedCall,
+                                SlidingPanel::From::Routine, SlidingPanel::From::Completion};
+  for (SlidingPanel::From from : cases) {
     SCOPED_TRACE(static_cast<int>(from));
     int completed = 0;
     Object& screen = engine.CreateObject("Screen");
-    auto& slider = screen.AddComponent<Slider>();
+    auto& slider = screen.AddComponent<SlidingPanel>();
     slider.from = from;
     slider.completed = &completed;
     engine.StepFrames(3);
@@ -316,7 +316,7 @@ TEST_F(TweenTest, ATweenStartedForAComponentEndsWithItWhereverItsCodeRan) {
   // Kill with completion on a tween whose component is gone only stops it.
   int completed = 0;
   Object& screen = engine.CreateObject("Screen");
-  auto& slider = screen.AddComponent<Slider>();
+  auto& slider = screen.AddComponent<SlidingPanel>();
   slider.completed = &completed;
   engine.Step(kFrame);
   TweenHandle made = slider.made;
@@ -330,7 +330,7 @@ TEST_F(TweenTest, ATweenStartedForAComponentEndsWithItWhereverItsCodeRan) {
 TEST_F(TweenTest, ATweenStartedOutsideAnyComponentOrForALiveOneCompletes) {
   int completed = 0;
   Object& screen = engine.CreateObject("Screen");
-  auto& slider = screen.AddComponent<Slider>();
+  auto& slider = screen.AddComponent<SlidingPanel>();
   slider.completed = &completed;
   TweenHandle loose = Tweens::Value(0.0f, 1.0f, 0.5f, [](float) {}).OnComplete([&] { ++completed; });
   engine.StepFrames(40);
