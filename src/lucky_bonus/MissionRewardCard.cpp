@@ -8,9 +8,11 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace {
 
-std::string Times(long long amount) { return "X" + std::to_string(amount); }
+std::string Times(long long amount) { return fmt::format("X{}", amount); }
 
 void Show(const engine::ObjectHandle& object, bool on) {
   if (engine::Object* o = object.Get()) o->SetActive(on);
