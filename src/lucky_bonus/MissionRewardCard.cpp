@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 namespace {
 
 std::string Times(long long amount) { return fmt::format("X{}", amount); }

@@ -54,7 +54,8 @@ json ToJson(const IAPManager::Unsettled& u) {
           {"unanswered", u.unanswered}};
 }
 
-std::optional<IAPManager::Unsettled> FromJson(const json& j) {
+// `withToken` false: the product asked of the store, which has no token yet.
+std::optional<IAPManager::Unsettled> FromJson(const json& j, bool withToken = true) {
   // A record with a member of another kind (a hand edit, an older build) is left out whole; the
   // others still load.
   engine::ContentReader reader = engine::ContentReader::FromJson("a stored purchase", j);
@@ -65,7 +66,7 @@ std::optional<IAPManager::Unsettled> FromJson(const json& j) {
   u.level = record.Optional<std::string>("level", "");
   std::optional<Stage> stage = StageFrom(record.Optional<std::string>("stage", ""));
   if (!reader.ok()) engine::Log::Warning("IAPManager: {}", reader.ErrorText());
-  if (!reader.ok() || u.sku.empty() || u.token.empty() || !stage) return std::nullopt;
+  if (!reader.ok() || u.sku.empty() || (withToken && u.token.empty()) || !stage) return std::nullopt;
   u.stage = *stage;
   // Earlier versions asked at every start and did not write down whether an answer came.
   auto unanswered = j.find("unanswered");
@@ -163,6 +164,11 @@ void IAPManager::LoadRecords() {
       engine::Log::Error("IAPManager: the stored purchases are not readable");
     }
   }
+  if (std::optional<std::string> text = store_->Get(kAskedKey)) {
+    json asked = json::parse(*text, nullptr, false);
+    if (std::optional<Unsettled> u = asked.is_object() ? FromJson(asked, false) : std::nullopt; u && u->bundle)
+      asked_ = std::move(*u);
+  }
   if (std::optional<std::string> text = store_->Get(kPaidTokensKey)) {
     json list = json::parse(*text, nullptr, false);
     if (list.is_array())
@@ -177,6 +183,20 @@ void IAPManager::SaveRecords() {
   for (const Unsettled& u : unsettled_) list.push_back(ToJson(u));
   if (!store_->Set(kUnsettledKey, list.dump()))
     engine::Log::Error("IAPManager: the unsettled purchases could not be stored");
+}
+
+void IAPManager::SaveAsked() {
+  if (!store_) return;
+  if (!(asked_ ? store_->Set(kAskedKey, ToJson(*asked_).dump()) : store_->Remove(kAskedKey)))
+    engine::Log::Error("IAPManager: the product asked of the store could not be stored");
+}
+
+std::optional<IAPManager::Unsettled> IAPManager::TakeAsked(const std::string& sku) {
+  if (!asked_ || asked_->sku != sku) return std::nullopt;
+  std::optional<Unsettled> asked = std::move(asked_);
+  asked_.reset();
+  SaveAsked();
+  return asked;
 }
 
 IAPManager::Unsettled* IAPManager::Find(const std::string& token) {
@@ -194,6 +214,11 @@ void IAPManager::RemoveRecord(const std::string& token) {
 bool IAPManager::IsPaid(const std::string& token) const {
   return engine::Storage::Save().IsApplied(GrantKey(token)) ||
          std::find(paidTokens_.begin(), paidTokens_.end(), token) != paidTokens_.end();
+}
+
+std::optional<Ulvren::BundleData> IAPManager::BundleOf(const std::string& sku) const {
+  if (asked_ && asked_->sku == sku && asked_->bundle) return asked_->bundle;
+  return FindBundle(sku);
 }
 
 std::optional<Ulvren::BundleData> IAPManager::FindBundle(const std::string& sku) const {
@@ -252,6 +277,14 @@ bool IAPManager::TryPurchase(const Ulvren::BundleData& data, const std::string& 
     ProcessFail({});
     return false;
   }
+  // Written down before the store charges: should its answer never arrive here, the purchase it
+  // still holds is paid with this bundle.
+  Unsettled asked;
+  asked.sku = data.productId;
+  asked.bundle = data;
+  asked.level = Leveltmp;
+  asked_ = std::move(asked);
+  SaveAsked();
   std::weak_ptr<bool> alive = alive_;
   handler->Purchase(
       data.productId,
@@ -273,6 +306,11 @@ bool IAPManager::TryPurchase(const Ulvren::BundleData& data, const std::string& 
 }
 
 void IAPManager::ProcessFail(const FailedPurchase&) {
+  // Nothing was charged.
+  if (asked_) {
+    asked_.reset();
+    SaveAsked();
+  }
   DonePurchase done = std::move(donePurchase);
   EndPending();
   if (done) done(false);
@@ -346,10 +384,11 @@ void IAPManager::Verify(const SuccessPurchase& successData) {
   Unsettled bought;
   bought.sku = sku;
   bought.token = token;
-  bought.bundle = forPending ? currentBundle : FindBundle(sku);
-  bought.level = forPending ? level : std::string();
+  bought.bundle = forPending ? currentBundle : BundleOf(sku);
+  bought.level = forPending ? level : asked_ && asked_->sku == sku ? asked_->level : std::string();
   unsettled_.push_back(bought);
   SaveRecords();
+  TakeAsked(sku);
   if (forPending) {
     state_ = State::Verifying;
     liveToken_ = token;
@@ -545,7 +584,10 @@ void IAPManager::SettleUnfinished() {
       u.sku = p.productId;
       u.token = p.transactionID;
       u.stage = IsPaid(p.transactionID) ? Stage::Paid : Stage::Bought;
-      u.bundle = FindBundle(p.productId);
+      if (u.stage != Stage::Paid)
+        engine::Log::Info("IAPManager: the store holds {}, whose answer never arrived here; it is settled now", p.productId);
+      u.bundle = BundleOf(p.productId);
+      if (asked_ && asked_->sku == p.productId) u.level = asked_->level;
       unsettled_.push_back(std::move(u));
       changed = true;
     }
@@ -559,13 +601,17 @@ void IAPManager::SettleUnfinished() {
       changed = true;
     }
     if (changed) SaveRecords();
+    // The asked product's purchase has its record now.
+    if (asked_ &&
+        std::any_of(unsettled_.begin(), unsettled_.end(), [&](const Unsettled& u) { return u.sku == asked_->sku; }))
+      TakeAsked(std::string(asked_->sku));
   }
 
   // A copy: settling one may change the list.
   std::vector<std::pair<std::string, Stage>> work;
   for (Unsettled& u : unsettled_) {
     if (IsLive(u.token) || busy_.contains(u.token)) continue;
-    if (!u.bundle && u.stage != Stage::Paid) u.bundle = FindBundle(u.sku);
+    if (!u.bundle && u.stage != Stage::Paid) u.bundle = BundleOf(u.sku);
     work.emplace_back(u.token, u.stage);
   }
   for (const auto& [token, stage] : work) {

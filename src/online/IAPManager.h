@@ -21,7 +21,10 @@
 // that fails is asked again the same way. A payout an owner refuses (its save failed, it is not
 // there) changes nothing and is not reported as paid: the purchase stays verified and is paid at
 // the next settling. Purchases the store still holds unconsumed are settled too: paid when their
-// token was never paid, else only consumed.
+// token was never paid, else only consumed. The product asked for is written down with its bundle
+// before the store is asked, so a purchase the store charged and holds though its answer never
+// arrived here (a kill in between) is verified and paid at the next settling with the bundle the
+// player bought, like a fresh store answer.
 //
 // Nothing is paid before start-up has loaded the player's data into the owners: the service does
 // not settle when it is made; start-up calls OwnersLoaded as a late step, and a purchase verified
@@ -84,6 +87,8 @@ class IAPManager : public IService {
   // the game remembered as paid (read, no longer written: paid tokens are grant keys now).
   static constexpr const char* kUnsettledKey = "purchases_unsettled";
   static constexpr const char* kPaidTokensKey = "purchases_paid";
+  // The product last asked of the store, with its bundle, until its answer is written down.
+  static constexpr const char* kAskedKey = "purchase_asked";
   // The save file's grant key of a purchase token.
   static std::string GrantKey(const std::string& token) { return "purchase:" + token; }
 
@@ -164,6 +169,11 @@ class IAPManager : public IService {
   Unsettled* Find(const std::string& token);
   void LoadRecords();
   void SaveRecords();
+  void SaveAsked();
+  // The asked product's record, when it is `sku`; no longer kept.
+  std::optional<Unsettled> TakeAsked(const std::string& sku);
+  // The bundle of a product: the one asked for when it is that product, else the shop's.
+  std::optional<Ulvren::BundleData> BundleOf(const std::string& sku) const;
   void RemoveRecord(const std::string& token);
   std::optional<Ulvren::BundleData> FindBundle(const std::string& sku) const;
 
@@ -187,6 +197,8 @@ class IAPManager : public IService {
   double timeoutSeconds_ = kDefaultTimeoutSeconds;
   std::string liveToken_;
   std::vector<Unsettled> unsettled_;
+  // The product asked of the store (no token yet).
+  std::optional<Unsettled> asked_;
   std::vector<std::string> paidTokens_;
   // Tokens with a verification or consume in flight.
   std::set<std::string> busy_;

@@ -94,10 +94,6 @@ constexpr uint64_t kSeed = 0x5eed;
 // Flows whose fault is known and whose fix is on its way from another branch: their wrong
 // outcomes are printed but do not fail the test. Once a flow shows none, take it off the list.
 const std::map<std::string, std::string> kKnownFaults = {
-    {"coin purchase", "killed between the store's charge and the game's record of the purchase: the store holds "
-                      "the product, and start-up never asks the store what it holds (grants)"},
-    {"package purchase", "as the coin purchase: a charge the game has no record of is never settled (grants)"},
-    {"purchase whose 200 is lost", "as the coin purchase: a charge the game has no record of is never settled (grants)"},
     {"garage quest", "killed after the quest's later writes: the next quest is counted done and its object "
                      "applied, which the whole flow does not do (flows)"},
     {"rescue purchase", "the loss's two counters (lost, lost with help) are two writes: half a loss recorded "

@@ -301,7 +301,7 @@ TEST_F(IAPManagerTest, AStoredPurchaseOfAnotherShapeIsLeftOutAndTheOthersLoad) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
     log.sink().Clear();
-    ASSERT_TRUE(platform->secureStore->Set(IAPManager::kUnsettledKey, "[" + std::string(c.record) + ", " + good + "]"));
+    ASSERT_TRUE(platform->secureStore->Set(IAPManager::kUnsettledKey, fmt::format("[{}, {}]", c.record, good)));
     IAPManager& m = Start();
     ASSERT_EQ(m.unsettled().size(), 1u);
     EXPECT_EQ(m.unsettled()[0].token, "t-good");
@@ -714,6 +714,41 @@ TEST_F(IAPManagerTest, APayoutAskedForInsideAnOpenChangeSetWaitsForItsWrite) {
   }
   EXPECT_EQ(Coins(), 1000);
   EXPECT_TRUE(iap->IsPaid("verified-early"));
+}
+
+// Killed after the store charged and before its answer reached the game: the game has no record
+// of the token, only of the product it asked for. The next start finds the purchase the store
+// still holds and pays it like a fresh answer, with the bundle bought (not the shop's offer of
+// the product now), once, and consumes it.
+TEST_F(IAPManagerTest, APurchaseTheStoreChargedWhoseAnswerNeverArrivedIsPaidAtTheNextStart) {
+  save().SetInt("currencyCoin", 5000);
+  Start();
+  ASSERT_TRUE(Buy(Bundle(kCoin2, {{BundleRewardType::Coin, 10}, {BundleRewardType::Joker, 2}})));
+  ASSERT_TRUE(store->Owns(kCoin2));
+  ASSERT_EQ(issued.size(), 1u);
+  save().SetString(ServerConnection::kShopKey,
+                   nlohmann::json::array({Ulvren::ToJsonValue(Bundle(kCoin2, {{BundleRewardType::Coin, 99}}))}).dump());
+
+  IAPManager& next = Restart(backend.baseUrl());  // the store's answer is lost with the run
+  Settle();
+  EXPECT_EQ(Coins(), 6000);
+  EXPECT_EQ(Car(SpecialCarType::Joker), 2);
+  EXPECT_TRUE(next.IsPaid(issued[0]));
+  EXPECT_TRUE(next.unsettled().empty());
+  EXPECT_FALSE(store->Owns(kCoin2));
+  EXPECT_EQ(backend.VerifiedTokens(), issued);
+
+  // Nothing is left for a further start, and the product can be bought again.
+  IAPManager& third = Restart(backend.baseUrl());
+  Settle();
+  EXPECT_EQ(Coins(), 6000);
+  EXPECT_EQ(backend.RequestsTo(testsupport::FakeBackend::kVerify).size(), 1u);
+  std::vector<bool> done;
+  ASSERT_TRUE(Buy(Bundle(kCoin2, {{BundleRewardType::Coin, 10}}), &done));
+  Settle();
+  EXPECT_EQ(done, std::vector<bool>{true});
+  EXPECT_EQ(Coins(), 7000);
+  EXPECT_TRUE(third.unsettled().empty());
 }
 
 }  // namespace
