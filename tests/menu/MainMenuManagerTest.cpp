@@ -145,7 +145,7 @@ TEST_F(MainMenuTest, TheHeartCountdownReadsHoursFirstAndHoursOnlyWhenThereAreAny
   EventBroker::CallShowEnergyTimer(0, 12, 5, State::NotFull);
   EXPECT_EQ(m.energyTimer->text(), "12:05");
   EXPECT_EQ(m.energyTimer->direction(), engine::TextDirection::RightToLeft);
-  EXPECT_EQ(m.energyTimer->visualText(), "12:05") << "drawn minutes before seconds";
+  EXPECT_EQ(m.energyTimer->visualText(), "۱۲:۰۵") << "drawn minutes before seconds";
   EXPECT_TRUE(m.energyTimer->gameObject().activeSelf());
   EXPECT_FALSE(m.fullTextOBJ->activeSelf());
   EventBroker::CallShowEnergyTimer(2, 0, 1, State::Infinite);
