@@ -470,11 +470,12 @@ class CrashHarness : public startuptest::GameStartTest {
     if (found == nullptr) throw std::runtime_error("not in the menu");
     return *found;
   }
-  // The garage's story read through up to its play button.
+  // The garage's story read through, and its first quest done, up to its play button.
   void ToTheGaragesPlayButton() {
     if (!engine->RunUntil(
             [&] {
-              if (engine::Object* next = engine->Find("NextButton")) next->GetComponent<engine::Button>()->Click();
+              for (const char* name : {"NextButton", "OkButton", "DoButton", "QuestButton"})
+                if (engine::Object* button = engine->Find(name); button != nullptr && button->GetComponent<engine::Button>()->Click()) break;
               return engine->Find("PlayButton") != nullptr;
             },
             1200))
