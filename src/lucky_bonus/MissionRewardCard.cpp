@@ -6,11 +6,13 @@
 
 #include "engine/core/Engine.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 namespace {
 
-std::string Times(long long amount) { return "X" + std::to_string(amount); }
+std::string Times(long long amount) { return fmt::format("X{}", amount); }
 
 void Show(const engine::ObjectHandle& object, bool on) {
   if (engine::Object* o = object.Get()) o->SetActive(on);

@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string Times(long long amount) { return "X" + std::to_string(amount); }
+std::string Times(long long amount) { return fmt::format("X{}", amount); }
 
 std::string TwoDigits(int value) { return fmt::format("{:02d}", value); }
 

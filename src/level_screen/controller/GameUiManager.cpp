@@ -614,7 +614,7 @@ void GameUiManager::ShowBuySpecialCarPanel(SpecialCarType type) {
   const Ulvren::PowerUpDetails& details = data->*row->details;
   SetText(buySpecialCarPanelName, details.name);
   SetText(buySpecialCarPanelDescrioption, details.description);
-  SetText(buySpecialCarPanelQuantity, "+" + engine::TextFormat::Number(details.quantity, true));
+  SetText(buySpecialCarPanelQuantity, fmt::format("+{}", engine::TextFormat::Number(details.quantity, true)));
   SetText(buySpecialCarPanelBtnTxt,
           fmt::format("خرید با {} سکه", engine::TextFormat::Number(static_cast<std::int64_t>(details.price) * data->coinModifier, true)));
   ShowSprite(buySpecialCarPanelImage.Get(), this->*row->icon);

@@ -16,6 +16,8 @@
 #include "engine/scene/Assets.h"
 #include "engine/ui/RectTransform.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 namespace RescueScreens {
@@ -106,7 +108,7 @@ Object& BuildSide(engine::Engine& e, Object& body, const std::string& name, Rect
   side.numberOfMoves = H(Label(e, "Moves", f, kMovesNumber, "", FontSize::title * 1.4f));
   Label(e, "MovesLabel", f, kMovesLabel, "rescue-moves", FontSize::body);
   for (int group = 0; group < 4; ++group) {
-    Object& pack = Place(e, "X" + std::to_string(group + 1) + "Pack", f, kPackRow);
+    Object& pack = Place(e, fmt::format("X{}Pack", group + 1), f, kPackRow);
     const int cars = group + 1;
     const float step = kPackRow.width / static_cast<float>(cars);
     for (int i = 0; i < cars; ++i) {

@@ -171,7 +171,10 @@ std::string TabHandler::Describe() const {
   std::string locked;
   for (const TabState* tab : {static_cast<const TabState*>(tab_CapmpaignMap.get()), static_cast<const TabState*>(tab_Garage.get()),
                               static_cast<const TabState*>(tab_Shop.get())})
-    if (tab != nullptr && tab->isLocked) locked += (locked.empty() ? "" : ",") + name(tab);
+    if (tab != nullptr && tab->isLocked) {
+      if (!locked.empty()) locked += ',';
+      locked += name(tab);
+    }
   return fmt::format("tabs=CampaignMap,Garage,Shop active={}{}{}", name(currentTab), isOpening ? " opening" : "",
                      locked.empty() ? "" : " locked=" + locked);
 }
