@@ -100,7 +100,7 @@ TEST_F(GarageTest, ACancelledQuestGivesBackOnlyWrenchesThatWerePaid) {
 }
 
 TEST_F(GarageTest, ARefusedQuestPaymentTakesNothingAndTheQuestWaitsForAnotherPress) {
-  SaveFirstStageAt(2);
+  SaveGarageStageAt(2);
   wrenches.balance = 5;
   OpenGarage();
   const int cost = garage()->CurrentQuest()->neededCurrency;
