@@ -8,6 +8,8 @@
 
 #include "engine/core/Engine.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include <fmt/format.h>

@@ -309,6 +309,20 @@ TEST_F(FinishStateTest, ZeroStarReplaysOfTheOpenLevelPayTheFirstWinsRewardsOnce)
   EXPECT_EQ(EventBroker::CallReturnOpenLevel(), 61);
 }
 
+TEST_F(FinishStateTest, ALossIsSavedWithBothItsCountersInOneWrite) {
+  Progress(3);
+  auto writes = std::make_shared<testsupport::FailingNthWrite>(0);
+  engine::Storage::Save().SetWriter(writes);
+  Lose(3);
+  EXPECT_EQ(writes->attempts(), 1) << "a kill between the counters' writes records half a loss";
+
+  // A failed write records neither.
+  engine::Storage::Save().SetWriter(std::make_shared<testsupport::FailingNthWrite>(1));
+  Lose(3);
+  storage.Reopen();  // as the next start finds the file
+  EXPECT_EQ(LossCounts(4), std::make_pair(1, 1));
+}
+
 TEST_F(FinishStateTest, ALossWaitsOneSecondThenOffersTheRescueAndCountsOnlyTheNewestLevel) {
   Progress(3);
   scenes->currentLevel = 3;

@@ -623,6 +623,10 @@ void GarageManager::SetQuestData() {
                                  "GarageQuestDone");
   const bool removes = QuestRemoves();
   engine::Object* object = QuestObject();
+  // The quest's completion lands in one write: the object it changed, the chest's progress, the
+  // quests done, the story's position and the end of its payment ("QUEST-PANEL-STATE"). A kill
+  // leaves the quest wholly done or still paid and open.
+  engine::SaveFile::Batch done(engine::Storage::Save());
   if (auto* carQuest = dynamic_cast<CarQuest*>(quest)) {
     if (removes) {
       if (object != nullptr) object->SetActive(false);
@@ -680,6 +684,8 @@ void GarageManager::SetQuestData() {
   defaultState = TriState::NotSet;
   data->SaveQuestPanelState(false);
   applyingQuest_ = -1;
+  if (!done.Commit())
+    engine::Log::Error("garage story: quest {} could not be saved as done; it stays paid and open", index);
 
   auto self = engine::MakeHandle(this);
   const int stageIndex = currentQuestData.currentStageIndex;

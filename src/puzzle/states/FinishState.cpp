@@ -189,13 +189,18 @@ void FinishState::Lose() {
 
   EventBroker::CallShowNoMoreMovesPanel();
 
-  int count = EventBroker::CallGetLevelLoseCount(number);
-  const int helped = EventBroker::CallGetLevelLoseWithOutHelpCount(number);
-  if (number == EventBroker::CallReturnOpenLevel() + 1) {
-    EventBroker::CallSetLevelLoseWithHelpCount(number, helped + 1);
-    ++count;
+  // Both loss counters land in one write: a kill never leaves half a loss.
+  {
+    engine::SaveFile::Batch loss(engine::Storage::Save());
+    int count = EventBroker::CallGetLevelLoseCount(number);
+    const int helped = EventBroker::CallGetLevelLoseWithOutHelpCount(number);
+    if (number == EventBroker::CallReturnOpenLevel() + 1) {
+      EventBroker::CallSetLevelLoseWithHelpCount(number, helped + 1);
+      ++count;
+    }
+    EventBroker::CallSetLevelLoseCount(number, count);
+    if (!loss.Commit()) engine::Log::Error("level: the loss of level {} could not be saved", number);
   }
-  EventBroker::CallSetLevelLoseCount(number, count);
 
   EventBroker::CallPlaySound("NO-MORE-MOVES-BANNER");
 }

@@ -2,6 +2,8 @@
 
 #include "menu/garage/GarageFixture.h"
 
+#include "support/FailingNthWrite.h"
+
 namespace {
 
 using garagetest::GarageTest;
@@ -133,6 +135,24 @@ TEST_F(GarageTest, AQuestCompletesOnceHoweverOftenItsCompletionFires) {
   EXPECT_EQ(Position()->currentQuestIndex, 1);
   EXPECT_EQ(garage()->numberOfQuestsDone, 1);
   EXPECT_EQ(chest()->currentProgress(), 1);
+}
+
+TEST_F(GarageTest, AQuestsCompletionIsOneWriteSoAFailedOneLeavesTheQuestPaidAndOpen) {
+  SaveGarageStageAt(0);
+  wrenches.balance = 5;
+  OpenGarage();
+  ASSERT_TRUE(Save().SetBool(DataManager::questPanelStateID, true));  // paid on the quest panel
+  EventBroker::CallOnDoQuest();  // one option: applied at once, its clip starts
+  auto writer = std::make_shared<testsupport::FailingNthWrite>(1);
+  Save().SetWriter(writer);
+  garage()->SetQuestData();
+  EXPECT_EQ(writer->attempts(), 1) << "the completion took several writes";
+
+  engine::SaveFile disk(Save().path());
+  EXPECT_FALSE(disk.HasKey(DataManager::questDoneID)) << "the next quest was counted done";
+  EXPECT_TRUE(disk.GetBool(DataManager::questPanelStateID).valueOr(false)) << "the payment's record was lost";
+  for (const std::string& key : disk.Keys()) EXPECT_FALSE(key.starts_with("GARAGE-ITEM-")) << key << ": the quest's object was applied";
+  EXPECT_EQ(Position()->currentQuestIndex, 0);
 }
 
 TEST_F(GarageTest, AQuestsClipCutByLeavingTheTabFinishesWhenTheTabComesBack) {
