@@ -93,12 +93,7 @@ constexpr uint64_t kSeed = 0x5eed;
 
 // Flows whose fault is known and whose fix is on its way from another branch: their wrong
 // outcomes are printed but do not fail the test. Once a flow shows none, take it off the list.
-const std::map<std::string, std::string> kKnownFaults = {
-    {"garage quest", "killed after the quest's later writes: the next quest is counted done and its object "
-                     "applied, which the whole flow does not do (flows)"},
-    {"rescue purchase", "the loss's two counters (lost, lost with help) are two writes: half a loss recorded "
-                        "(no branch yet)"},
-};
+const std::map<std::string, std::string> kKnownFaults = {};
 
 // One write the child asked for, and whether it reached the disk.
 struct Written {
