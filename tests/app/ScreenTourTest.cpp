@@ -236,11 +236,11 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
                std::filesystem::path(ZURAZOR_SCREEN_TOUR_DIR) / fmt::format("{}x{}", phone.width, phone.height));
   ASSERT_TRUE(eyes->ok());
 
-  // ---- a new player: the garage's first visit, up to its play button
+  // ---- a new player: the garage's first visit and its first quest, up to its play button
   ASSERT_TRUE(Start());
   eyes->Look(*engine, "garage first visit");
   for (int step = 0; step < 60 && !Shown("PlayButton"); ++step) {
-    if (Tap("NextButton") || Tap("OkButton") || Tap("Ok")) {
+    if (Tap("NextButton") || Tap("OkButton") || Tap("Ok") || Tap("DoButton") || Tap("QuestButton")) {
       Seconds(0.8f);
       eyes->Look(*engine, fmt::format("garage story {}", step));
     } else {
