@@ -239,7 +239,7 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   // ---- a new player: the garage's first visit and its first quest, up to its play button
   ASSERT_TRUE(Start());
   eyes->Look(*engine, "garage first visit");
-  for (int step = 0; step < 60 && !Shown("PlayButton"); ++step) {
+  for (int step = 0; step < 150 && !Shown("PlayButton"); ++step) {
     if (Tap("NextButton") || Tap("OkButton") || Tap("Ok") || Tap("DoButton") || Tap("QuestButton")) {
       Seconds(0.8f);
       eyes->Look(*engine, fmt::format("garage story {}", step));

@@ -79,8 +79,8 @@ TEST(LevelRecordLoader, TheBossLevelLoadsWithTwoDifferentVariants) {
 
 TEST(LevelRecordLoader, FieldsLeftOutTakeTheirDefaults) {
   json document = MinimalLevel();
-  document["gridGameObjects"] = {{{"kindOfGameObject", "RedCar"}, {"ObjectLocation", Cell(1, 2)}}};
-  document["tutorialSettings"] = {json::object()};
+  document["gridGameObjects"] = json::array({{{"kindOfGameObject", "RedCar"}, {"ObjectLocation", Cell(1, 2)}}});
+  document["tutorialSettings"] = json::array({json::object()});
   LevelRecordLoader::Result result = ReadDocument(document);
   ASSERT_TRUE(result.ok()) << ::testing::PrintToString(result.errors);
   const auto& level = dynamic_cast<const LevelSettings&>(*result.record);
@@ -269,7 +269,7 @@ json Arrow(json cell, const char* direction) {
 json Boss() {
   json boss = MinimalLevel();
   boss["type"] = "BossLevelSettings";
-  boss["levelSettings"] = {{{"gridGameObjects", {Placed("RedCar", Cell(0, 0))}}}};
+  boss["levelSettings"] = json::array({{{"gridGameObjects", json::array({Placed("RedCar", Cell(0, 0))})}}});
   return boss;
 }
 
@@ -300,65 +300,65 @@ TEST(LevelRecordLoader, BrokenRecordsNameTheFileAndTheField) {
        [](json& d) { d = Boss(); d["levelSettings"][0]["gridGameObjects"][0]["ObjectLocation"] = Cell(5, 0); },
        "field \"levelSettings[0].gridGameObjects[0].ObjectLocation\": cell (5, 0) lies outside the board of 5 "
        "columns and 6 rows"},
-      {"object below the board", [](json& d) { d["gridGameObjects"] = {Placed("Garden", Cell(0, 6))}; },
+      {"object below the board", [](json& d) { d["gridGameObjects"] = json::array({Placed("Garden", Cell(0, 6))}); },
        "field \"gridGameObjects[0].ObjectLocation\": cell (0, 6) lies outside the board of 5 columns and 6 rows"},
-      {"hole off the board", [](json& d) { d["removeGrids"] = {{{"RemoveGridAt", Cell(-1, 2)}}}; },
+      {"hole off the board", [](json& d) { d["removeGrids"] = json::array({{{"RemoveGridAt", Cell(-1, 2)}}}); },
        "field \"removeGrids[0].RemoveGridAt\": cell (-1, 2) lies outside the board of 5 columns and 6 rows"},
       {"lit cell off the board",
-       [](json& d) { d["tutorialSettings"] = {{{"lightUpGridCellAt", {Cell(1, 1), Cell(1, 9)}}}}; },
+       [](json& d) { d["tutorialSettings"] = json::array({{{"lightUpGridCellAt", {Cell(1, 1), Cell(1, 9)}}}}); },
        "field \"tutorialSettings[0].lightUpGridCellAt[1]\": cell (1, 9) lies outside the board of 5 columns and 6 "
        "rows"},
-      {"cell without a row", [](json& d) { d["gridGameObjects"] = {Placed("Garden", json{{"x", 1}})}; },
+      {"cell without a row", [](json& d) { d["gridGameObjects"] = json::array({Placed("Garden", json{{"x", 1}})}); },
        "field \"gridGameObjects[0].ObjectLocation.y\": missing"},
-      {"unknown kind", [](json& d) { d["gridGameObjects"] = {Placed("Boat", Cell(0, 0))}; },
+      {"unknown kind", [](json& d) { d["gridGameObjects"] = json::array({Placed("Boat", Cell(0, 0))}); },
        "field \"gridGameObjects[0].kindOfGameObject\": unknown KindOfGameObject \"Boat\""},
       {"unused kind number",
-       [](json& d) { d["gridGameObjects"] = {{{"kindOfGameObject", 7}, {"ObjectLocation", Cell(0, 0)}}}; },
+       [](json& d) { d["gridGameObjects"] = json::array({{{"kindOfGameObject", 7}, {"ObjectLocation", Cell(0, 0)}}}); },
        "field \"gridGameObjects[0].kindOfGameObject\": unknown KindOfGameObject 7"},
-      {"kind missing", [](json& d) { d["gridGameObjects"] = {{{"ObjectLocation", Cell(0, 0)}}}; },
+      {"kind missing", [](json& d) { d["gridGameObjects"] = json::array({{{"ObjectLocation", Cell(0, 0)}}}); },
        "field \"gridGameObjects[0].kindOfGameObject\": missing"},
       {"unknown colour",
-       [](json& d) { d["gridGameObjects"] = {Placed("Cone1", Cell(0, 0))}; d["gridGameObjects"][0]["color"] = "Teal"; },
+       [](json& d) { d["gridGameObjects"] = json::array({Placed("Cone1", Cell(0, 0))}); d["gridGameObjects"][0]["color"] = "Teal"; },
        "field \"gridGameObjects[0].color\": unknown CarColor \"Teal\""},
       {"colour number out of range",
-       [](json& d) { d["gridGameObjects"] = {Placed("Cone1", Cell(0, 0))}; d["gridGameObjects"][0]["color"] = 10; },
+       [](json& d) { d["gridGameObjects"] = json::array({Placed("Cone1", Cell(0, 0))}); d["gridGameObjects"][0]["color"] = 10; },
        "field \"gridGameObjects[0].color\": unknown CarColor 10"},
-      {"unknown queue car", [](json& d) { d["carsList"] = {"RedCar", "PinkCar"}; },
+      {"unknown queue car", [](json& d) { d["carsList"] = json::array({"RedCar", "PinkCar"}); },
        "field \"carsList[1]\": unknown NormalCars \"PinkCar\""},
-      {"unknown reward car", [](json& d) { d["reward"] = {4}; }, "field \"reward[0]\": unknown PowerUps 4"},
+      {"unknown reward car", [](json& d) { d["reward"] = json::array({4}); }, "field \"reward[0]\": unknown PowerUps 4"},
       {"unknown objective", [](json& d) { d["levelObjective"] = "Dragon"; },
        "field \"levelObjective\": unknown Objective \"Dragon\""},
-      {"unknown screen element", [](json& d) { d["hideUIElement"] = {"ScoreBar", "Sidebar"}; },
+      {"unknown screen element", [](json& d) { d["hideUIElement"] = json::array({"ScoreBar", "Sidebar"}); },
        "field \"hideUIElement[1]\": unknown UIElement \"Sidebar\""},
       {"unknown flag bits", [](json& d) { d["FreeSpecialCar"] = 16; },
        "field \"FreeSpecialCar\": unknown SpecialCarType flags 16"},
       {"track bend on a car",
-       [](json& d) { d["gridGameObjects"] = {Placed("RedCar", Cell(0, 0))}; d["gridGameObjects"][0]["direction"] = "topToLeft"; },
+       [](json& d) { d["gridGameObjects"] = json::array({Placed("RedCar", Cell(0, 0))}); d["gridGameObjects"][0]["direction"] = "topToLeft"; },
        "field \"gridGameObjects[0].direction\": topToLeft is a track bend: only sheep-road and railway pieces take "
        "bends"},
       {"arrows facing each other",
        [](json& d) {
-         d["gridGameObjects"] = {Arrow(Cell(0, 2), "Right"), Placed("RedCar", Cell(2, 2)), Arrow(Cell(3, 2), "Left")};
+         d["gridGameObjects"] = json::array({Arrow(Cell(0, 2), "Right"), Placed("RedCar", Cell(2, 2)), Arrow(Cell(3, 2), "Left")});
        },
        "field \"gridGameObjects[0].direction\": the arrows at (0, 2), (3, 2) lead into one another: a car would turn "
        "between them for ever"},
       {"a ring of arrows",
        [](json& d) {
-         d["gridGameObjects"] = {Arrow(Cell(4, 0), "Top"), Arrow(Cell(1, 1), "Right"), Arrow(Cell(4, 1), "Down"),
-                                 Arrow(Cell(4, 4), "Left"), Arrow(Cell(1, 4), "Top")};
+         d["gridGameObjects"] = json::array({Arrow(Cell(4, 0), "Top"), Arrow(Cell(1, 1), "Right"), Arrow(Cell(4, 1), "Down"),
+                                 Arrow(Cell(4, 4), "Left"), Arrow(Cell(1, 4), "Top")});
        },
        "field \"gridGameObjects[1].direction\": the arrows at (1, 1), (4, 1), (4, 4), (1, 4) lead into one another: a "
        "car would turn between them for ever"},
       {"objective piece without a model",
-       [](json& d) { d["levelObjective"] = "ClearTheBoard"; d["gridGameObjects"] = {Placed("Objective", Cell(0, 0))}; },
+       [](json& d) { d["levelObjective"] = "ClearTheBoard"; d["gridGameObjects"] = json::array({Placed("Objective", Cell(0, 0))}); },
        "field \"gridGameObjects[0].kindOfGameObject\": levelObjective ClearTheBoard has no piece to place"},
       {"second objective piece without a model",
-       [](json& d) { d["secondObjective"] = "None"; d["gridGameObjects"] = {Placed("SecondObjective", Cell(0, 0))}; },
+       [](json& d) { d["secondObjective"] = "None"; d["gridGameObjects"] = json::array({Placed("SecondObjective", Cell(0, 0))}); },
        "field \"gridGameObjects[0].kindOfGameObject\": secondObjective None has no piece to place"},
-      {"gate without a size", [](json& d) { d["gridGameObjects"] = {Placed("Gate", Cell(0, 0))}; },
+      {"gate without a size", [](json& d) { d["gridGameObjects"] = json::array({Placed("Gate", Cell(0, 0))}); },
        "field \"gridGameObjects[0].size\": a gate needs a size of at least 1"},
       {"negative locks",
-       [](json& d) { d["gridGameObjects"] = {Placed("RedCar", Cell(0, 0))}; d["gridGameObjects"][0]["numberOfLocks"] = -1; },
+       [](json& d) { d["gridGameObjects"] = json::array({Placed("RedCar", Cell(0, 0))}); d["gridGameObjects"][0]["numberOfLocks"] = -1; },
        "field \"gridGameObjects[0].numberOfLocks\": must not be negative"},
       {"negative move allowance", [](json& d) { d["carLimit"] = -5; }, "field \"carLimit\": must not be negative"},
       {"no cars", [](json& d) { d["carLimit"] = 0; },
@@ -377,33 +377,33 @@ TEST(LevelRecordLoader, BrokenRecordsNameTheFileAndTheField) {
        "objectives"},
       {"no background", [](json& d) { d["levelBackGrounds"] = json::array(); },
        "field \"levelBackGrounds\": a level needs at least one background"},
-      {"empty background key", [](json& d) { d["levelBackGrounds"] = {"A", ""}; },
+      {"empty background key", [](json& d) { d["levelBackGrounds"] = json::array({"A", ""}); },
        "field \"levelBackGrounds[1]\": an empty sprite reference"},
       {"misspelt field", [](json& d) { d["carlimit"] = 5; }, "field \"carlimit\": unknown field"},
       {"misspelt object field",
-       [](json& d) { d["gridGameObjects"] = {Placed("RedCar", Cell(0, 0))}; d["gridGameObjects"][0]["colour"] = "Red"; },
+       [](json& d) { d["gridGameObjects"] = json::array({Placed("RedCar", Cell(0, 0))}); d["gridGameObjects"][0]["colour"] = "Red"; },
        "field \"gridGameObjects[0].colour\": unknown field"},
       {"wrong value type", [](json& d) { d["shuffleCarList"] = "yes"; }, "field \"shuffleCarList\": expected true or false"},
       {"tutorial hand at a cell without a start point",
        [](json& d) {
-         d["gridGameObjects"] = {Placed("StartPoint", Cell(2, 5))};
-         d["tutorialSettings"] = {{{"handPointerAt", "StartPoint"}, {"startPointPos", Cell(3, 5)}}};
+         d["gridGameObjects"] = json::array({Placed("StartPoint", Cell(2, 5))});
+         d["tutorialSettings"] = json::array({{{"handPointerAt", "StartPoint"}, {"startPointPos", Cell(3, 5)}}});
        },
        "field \"tutorialSettings[0].startPointPos\": no start point is placed at (3, 5)"},
       {"tutorial start point on a hole",
        [](json& d) {
-         d["removeGrids"] = {{{"RemoveGridAt", Cell(2, 5)}}};
-         d["gridGameObjects"] = {Placed("StartPoint", Cell(2, 5))};
-         d["tutorialSettings"] = {{{"handPointerAt", "StartPoint"}, {"startPointPos", Cell(2, 5)}}};
+         d["removeGrids"] = json::array({{{"RemoveGridAt", Cell(2, 5)}}});
+         d["gridGameObjects"] = json::array({Placed("StartPoint", Cell(2, 5))});
+         d["tutorialSettings"] = json::array({{{"handPointerAt", "StartPoint"}, {"startPointPos", Cell(2, 5)}}});
        },
        "field \"tutorialSettings[0].startPointPos\": no start point is placed at (2, 5)"},
-      {"tutorial highlight without its cell", [](json& d) { d["tutorialSettings"] = {{{"higlightStartPoint", true}}}; },
+      {"tutorial highlight without its cell", [](json& d) { d["tutorialSettings"] = json::array({{{"higlightStartPoint", true}}}); },
        "field \"tutorialSettings[0].startPointPos\": missing: the step points at a start point"},
       {"boss variant without the tutorial's start point",
        [](json& d) {
          d = Boss();
-         d["levelSettings"][1]["gridGameObjects"] = {Placed("StartPoint", Cell(2, 5))};
-         d["tutorialSettings"] = {{{"higlightStartPoint", true}, {"startPointPos", Cell(2, 5)}}};
+         d["levelSettings"][1]["gridGameObjects"] = json::array({Placed("StartPoint", Cell(2, 5))});
+         d["tutorialSettings"] = json::array({{{"higlightStartPoint", true}, {"startPointPos", Cell(2, 5)}}});
        },
        "field \"tutorialSettings[0].startPointPos\": variant 0 places no start point at (2, 5)"},
       {"intro order array wider than the board",
@@ -459,8 +459,8 @@ TEST(LevelRecordLoader, FilesThatAreMissingOrNotJsonAreReportedAndLogged) {
 TEST(LevelRecordLoader, EveryProblemOfAFileIsReportedAtOnce) {
   json document = MinimalLevel();
   document["numberOfColumns"] = 40;
-  document["carsList"] = {"Bus"};
-  document["gridGameObjects"] = {Placed("Tank", Cell(0, 0))};
+  document["carsList"] = json::array({"Bus"});
+  document["gridGameObjects"] = json::array({Placed("Tank", Cell(0, 0))});
   LevelRecordLoader::Result result = ReadDocument(document);
   EXPECT_FALSE(result.ok());
   EXPECT_EQ(result.errors.size(), 3u) << ::testing::PrintToString(result.errors);

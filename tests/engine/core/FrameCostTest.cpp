@@ -122,8 +122,15 @@ TEST(ActiveInHierarchy, IsAlwaysWhatTheChainOfActiveFlagsSays) {
         }
         break;
       default:
+      {
+        // The step frees what was destroyed (children with their parents): ask handles afterwards.
+        std::vector<engine::ObjectHandle> held;
+        for (Object* x : objects) held.push_back(x->handle());
         eng.Step(1.0f / 60);
-        std::erase_if(objects, [](Object* x) { return x->isDestroyed(); });
+        objects.clear();
+        for (const engine::ObjectHandle& h : held)
+          if (Object* x = h.Get(); x != nullptr && !x->isDestroyed()) objects.push_back(x);
+      }
         if (objects.empty()) return;
         break;
     }
