@@ -1,5 +1,6 @@
 #include "puzzle/level/LevelRecordLoader.h"
 
+#include "puzzle/board/GridFunctions.h"
 #include "puzzle/level/BossLevelSettings.h"
 #include "puzzle/level/LevelSettings.h"
 
@@ -429,15 +430,6 @@ class RecordReader {
     JsonField field;
   };
 
-  static Vec2Int StepOf(BoardDirection direction) {
-    switch (direction) {
-      case BoardDirection::Down: return {0, 1};
-      case BoardDirection::Left: return {-1, 0};
-      case BoardDirection::Top: return {0, -1};
-      case BoardDirection::Right: return {1, 0};
-      default: return {0, 0};
-    }
-  }
 
   // A car stops on the first arrow of its way and drives on in that arrow's direction, so arrows
   // that lead round to one another (two facing each other on a line, or a ring of them) turn a
@@ -447,7 +439,7 @@ class RecordReader {
     // The arrow a car leaving arrow i reaches next, or −1 when it leaves the board.
     std::vector<int> next(arrows.size(), -1);
     for (int i = 0; i < count; ++i) {
-      const Vec2Int step = StepOf(arrows[static_cast<size_t>(i)].direction);
+      const Vec2Int step = GridFunctions::DirectionStep(arrows[static_cast<size_t>(i)].direction);
       if (step.x == 0 && step.y == 0) continue;
       int best = -1, bestDistance = 0;
       for (int j = 0; j < count; ++j) {
