@@ -127,7 +127,7 @@ TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const ch
   parts.button = engine::MakeHandle(&button);
   parts.icon = Icon(e, "Icon", object, kTabIcon, picture).gameObject().handle();
   Label(e, "Label", object, kTabLabel, label, FontSize::small, Palette::onDark);
-  engine::Object& lock = Box(e, "Lock", object, kTabLock, {0.3f, 0.3f, 0.33f, 0.85f}).gameObject();
+  engine::Object& lock = Box(e, "Lock", object, kTabLock, {0.3f, 0.3f, 0.33f, 1.0f}).gameObject();  // opaque: the locked tab shows its lock, not its picture through it
   Label(e, "Label", lock, {0, 0, kTabLock.width, kTabLock.height}, "menu-locked", FontSize::small, Palette::onDark);
   lock.SetActive(false);
   parts.lock = lock.handle();
