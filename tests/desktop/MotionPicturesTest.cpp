@@ -72,38 +72,50 @@ SDL_Rect OnPicture(engine::Object& o) {
 
 class StoryPictures : public garagetest::GarageTest {};
 
-// Off until mended: since the garage story opens with the grandfather's car, the listener's region
-// measured on the first line is not the speaker's on the next, so the brightness check reads two
-// pictures. The order and tint are checked headless by SkeletalDialogueTest.
-TEST_F(StoryPictures, DISABLED_TheCharactersEnterAndTheListenerIsDrawnDarker) {
+// Both characters enter; the speaker is drawn in full colour and the listener darker, so when
+// speaker and listener swap, each one's place changes its brightness the other way.
+TEST_F(StoryPictures, TheCharactersEnterAndTheListenerIsDrawnDarker) {
   Save().SetBool(GarageManager::newOnboardingKey, true);
   OpenGarage();
   Window window;
+  // The first visit opens the chest's reward preview over the story: the player closes it.
+  engine::Object* preview = chest()->nextRewardPanel.Get();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(preview->activeInHierarchy());
+  chest()->CloseNextRewardPanel();
+  ASSERT_TRUE(eng->RunUntil([&] { return !preview->activeInHierarchy(); }, 300));
   NewDialoguePresenter* box = dialogue();
-  ASSERT_TRUE(eng->RunUntil([&] { return !box->talkingCharacterData().empty() && box->talkingCharacterData()[0].skeletonView.Get(); }, 300));
+  ASSERT_TRUE(eng->RunUntil([&] { return box->talkingCharacterData().size() == 2 && box->talkingCharacterData()[0].skeletonView.Get(); }, 300));
   eng->StepFrames(12);
   window.Take(*eng, "story-entering");
-  ASSERT_TRUE(eng->RunUntil([&] { return box->dialogueSkipBtn->interactable(); }, 300));
-  eng->StepFrames(30);
-  desktop::SurfacePtr talking = window.Take(*eng, "story-first-line");
-  ASSERT_TRUE(talking);
-  const auto& slots = box->talkingCharacterData();
-  ASSERT_EQ(slots.size(), 2u);
-  for (size_t i = 0; i < 2; ++i)
-    if (slots[i].skeletonView.Get() == nullptr) GTEST_SKIP() << "the first line has one character";
-  // The listener of the first line is drawn darker than when it speaks the next one.
-  const size_t listener = slots[0].isTalking ? 1 : 0;
-  const SDL_Rect at = OnPicture(slots[listener].skeletonView->gameObject());
-  const double listening = Window::Brightness(talking.get(), at);
-  for (int line = 2; line <= 4 && box->busy(); ++line) {
-    box->GoToNextDialogue();
-    ASSERT_TRUE(eng->RunUntil([&] { return !box->busy() || box->dialogueSkipBtn->interactable(); }, 300));
+
+  // Each line once its characters have entered: which slot speaks, and how bright each place is.
+  struct Line {
+    size_t speaker;
+    double brightness[2];
+  };
+  const auto read = [&](const std::string& name) {
+    EXPECT_TRUE(eng->RunUntil([&] { return box->dialogueSkipBtn->interactable(); }, 300)) << name;
     eng->StepFrames(30);
-    desktop::SurfacePtr shown = window.Take(*eng, "story-line-" + std::to_string(line));
-    if (line == 2 && box->busy() && box->talkingCharacterData()[listener].isTalking) {
-      EXPECT_GT(Window::Brightness(shown.get(), at), listening + 20) << "the speaker is drawn in full colour";
+    desktop::SurfacePtr picture = window.Take(*eng, name);
+    const auto& slots = box->talkingCharacterData();
+    Line line{slots.at(0).isTalking ? 0u : 1u, {}};
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_NE(slots[i].skeletonView.Get(), nullptr) << name << ": slot " << i << " shows its character";
+      if (engine::Object* place = slots[i].rectTransform.Get(); place != nullptr && picture)
+        line.brightness[i] = Window::Brightness(picture.get(), OnPicture(*place));
     }
-  }
+    return line;
+  };
+  const Line first = read("story-first-line");
+  box->GoToNextDialogue();
+  const Line second = read("story-second-line");
+  ASSERT_NE(first.speaker, second.speaker) << "the second line swaps speaker and listener";
+  // Each place against itself (the two characters differ in colour): dark while it listens,
+  // full colour while it speaks.
+  const size_t swapped = first.speaker;
+  EXPECT_GT(first.brightness[swapped], second.brightness[swapped] + 20) << "the first speaker is darker while it listens";
+  EXPECT_GT(second.brightness[1 - swapped], first.brightness[1 - swapped] + 20) << "the first listener is brighter while it speaks";
 }
 
 class MapPictures : public menutest::MenuTest {
@@ -116,10 +128,8 @@ class MapPictures : public menutest::MenuTest {
 };
 
 
-// Off until mended: in the window's fixture the claim no longer starts the cloud's clip (the menu
-// fixture's CampaignMapTest.TheZoneUnlockPlaysItsClipsInOrderFrameByFrame plays the same unlock and
-// passes); the cause is not found yet.
-TEST_F(MapPictures, DISABLED_TheClearingCloudFadesOverTheNewZone) {
+// The window's fixture leaves the zone chest at no coins, which the claim pays as nothing.
+TEST_F(MapPictures, TheClearingCloudFadesOverTheNewZone) {
   owners.openLevel = 15;
   scenes->currentOpenLevel = 15;
   // No other popup in front of the map.
@@ -130,6 +140,8 @@ TEST_F(MapPictures, DISABLED_TheClearingCloudFadesOverTheNewZone) {
   EnterMenu();
   EventBroker::CallOnOpenTab(Ulvren::Tabs::CampaignMap, nullptr, false);
   eng->StepFrames(2);
+  // Back from the boss as the game comes back: the map glides to the boss, then the zone check.
+  EventBroker::CallGetButtonRectAtIndex(14);
   EventBroker::CallCheckUnlockZone(14);
   Seconds(1.2f);
   CampaignMapManager* map = nullptr;

@@ -194,11 +194,13 @@ void CampaignMapManager::ButtonClaim() {
   const GameSceneManager* scenes = GameSceneManager::Instance();
   const int reward = scenes != nullptr ? scenes->gameData.zoneUnlockCoinReward : 0;
   // The coins and the chest's being claimed land in one write; a refused one leaves the chest to
-  // claim again.
+  // claim again. A chest of no coins has nothing to pay and is claimed all the same (the coin
+  // request refuses an amount of 0, and the map would wait behind the chest for ever).
   bool claimed = false;
   {
     engine::SaveFile::Batch claim(save);
-    if (EventBroker::CallAddCoinRequest(static_cast<float>(reward)).success && save.DeleteKey(pendingChestKey)) claimed = claim.Commit();
+    const bool paid = reward <= 0 || EventBroker::CallAddCoinRequest(static_cast<float>(reward)).success;
+    if (paid && save.DeleteKey(pendingChestKey)) claimed = claim.Commit();
   }
   if (!claimed) {
     engine::Log::Error("map: the zone chest's {} coins could not be saved; the chest stays to be claimed", reward);

@@ -426,4 +426,24 @@ TEST_F(CampaignMapTest, ARefusedChestPaymentLeavesTheChestToClaimAgain) {
   EXPECT_FALSE(engine::Storage::Save().HasKey(CampaignMapManager::pendingChestKey));
 }
 
+// A chest of no coins pays nothing and is still claimed: the cloud clears and the pan follows.
+TEST_F(CampaignMapTest, AChestOfNoCoinsIsClaimedAndTheCloudClears) {
+  scenes->gameData.zoneUnlockCoinReward = 0;
+  Won(14);
+  EnterMenu();
+  OpenMap();
+  EventBroker::CallCheckUnlockZone(14);
+  Seconds(1.2f);
+  ASSERT_TRUE(menu()->panelChest->activeSelf());
+  const int coins = owners.coins;
+  manager()->ButtonClaim();
+  EXPECT_EQ(owners.coins, coins);
+  EXPECT_FALSE(engine::Storage::Save().HasKey(CampaignMapManager::pendingChestKey));
+  Seconds(0.6f);
+  const float half = manager()->cloudAnimation->GetComponent<engine::CanvasGroup>()->alpha();
+  EXPECT_LT(half, 0.9f) << "the cloud's clip plays";
+  Seconds(1.0f);
+  EXPECT_TRUE(manager()->panning());
+}
+
 }  // namespace
