@@ -5,7 +5,8 @@
 // each other, touch targets of at least 96 px, no sprite drawn as the fallback checker. What lies
 // under an opaque picture drawn later (a popup's dim, a tab's background, a notice) is not seen and
 // not checked; nor is what lies wholly off the screen (the map's content scrolled away, a button
-// parked until it slides in), and a scrolling view's content may be cut at the screen's edge.
+// parked until it slides in), and a scrolling view's content may be cut at the screen's edge and
+// pass under what stays in place (the header, the tab bar, the side buttons).
 // Hand pointers lie over what they point at by design.
 
 #include "desktop/Presenter.h"
@@ -171,10 +172,11 @@ class Eyes {
         letters.y += slackY / 2;
         letters.height = std::max(0.0f, letters.height - slackY);
         if (object.name().find("Hand") != std::string::npos) continue;
+        const bool scrolled = Scrolled(object);
         for (const Seen& other : labels)
-          if (Overlap(letters, other.rect, 2))
+          if (other.scrolled == scrolled && Overlap(letters, other.rect, 2))
             Fault(screen, fmt::format("the labels '{}' and '{}' overlap", PathOf(*other.object), PathOf(object)));
-        labels.push_back({&object, letters, Scrolled(object)});
+        labels.push_back({&object, letters, scrolled});
         continue;
       }
       const auto* image = dynamic_cast<const engine::Image*>(graphic);
@@ -202,10 +204,12 @@ class Eyes {
                                   kSmallestTouchTarget));
       // The Lucky Bonus deals its tiles in layers, an upper tile over a lower one: the game itself.
       const bool layeredTile = object.GetComponent<Tile>() != nullptr;
+      const bool scrolled = Scrolled(object);
       for (const Seen& other : buttons)
-        if (!layeredTile && !Within(object, *other.object) && !Within(*other.object, object) && Overlap(touch, other.rect, 1))
+        if (!layeredTile && other.scrolled == scrolled && !Within(object, *other.object) && !Within(*other.object, object) &&
+            Overlap(touch, other.rect, 1))
           Fault(screen, fmt::format("the buttons '{}' and '{}' overlap", PathOf(*other.object), PathOf(object)));
-      buttons.push_back({&object, touch});
+      buttons.push_back({&object, touch, scrolled});
     }
     for (engine::SpriteRenderer* r : e.FindObjectsOfType<engine::SpriteRenderer>(false))
       if (const std::string name = r->spriteName(); !name.empty() && r->enabled() && rules_.Look(name).fallback())

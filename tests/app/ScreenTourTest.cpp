@@ -16,6 +16,7 @@
 #include "level_screen/rescue/Popup_3thAttempt.h"
 #include "lucky_bonus/LuckyBonusUI.h"
 #include "lucky_bonus/Panel_LuckyBonus.h"
+#include "menu/campaign_map/CampaignMapManager.h"
 #include "menu/garage/GarageManager.h"
 #include "menu/golden_reserve/Popup_GoldenReserve.h"
 #include "menu/golden_reserve/Popup_GoldenReserveUnlock.h"
@@ -42,6 +43,7 @@
 #include "engine/rendering/Camera.h"
 #include "engine/rendering/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 
 #include "foundation/data/EnumText.h"
 #include "foundation/data/LevelData.h"
@@ -115,6 +117,29 @@ class ScreenTour : public GameStartTest, public ::testing::WithParamInterface<Ph
     engine->StepFrames(1);
     engine::Input::Get().InjectTouchUp(0, {at.x, at.y});
     engine->StepFrames(1);
+  }
+
+  // A finger on an interface object's middle: the tap goes to whatever is drawn in front there.
+  void TapOnScreen(const engine::Object& object) {
+    const engine::Vec2 at = engine::RectTransform::Of(const_cast<engine::Object&>(object)).worldRect().center();
+    engine::Input::Get().InjectTouchDown(0, at);
+    engine->StepFrames(1);
+    engine::Input::Get().InjectTouchUp(0, at);
+    engine->StepFrames(1);
+  }
+
+  // Both walks play a level from the level scene's load: up to its first turn, when the intro and
+  // every effect of the start are over, and a look at it.
+  void PlayToTheFirstTurn(const std::string& screen) {
+    ASSERT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));
+    ASSERT_TRUE(engine->RunUntil(
+        [&] {
+          LevelStateManager* level = LevelStateManager::Instance();
+          return level != nullptr && level->currentState == level->WaitStateOfLevelType() && level->activeVFX.empty();
+        },
+        30 * 60));
+    Seconds(0.5f);
+    eyes->Look(*engine, screen);
   }
 
   // Shows a hidden panel of the running scene, looks at it and hides it again.
@@ -252,17 +277,9 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   Seconds(0.6f);
   eyes->Look(*engine, "level popup");
   ASSERT_TRUE(Front<Popup_LevelData>()->playLevelBigButton->GetComponent<engine::Button>()->Click());
-  ASSERT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));
 
   // ---- level 1: its tutorial step, the winning tap, the win panel
-  ASSERT_TRUE(engine->RunUntil(
-      [&] {
-        LevelStateManager* level = LevelStateManager::Instance();
-        return level != nullptr && level->currentState == level->WaitStateOfLevelType() && level->activeVFX.empty();
-      },
-      30 * 60));
-  Seconds(0.5f);
-  eyes->Look(*engine, "level 1 tutorial");
+  ASSERT_NO_FATAL_FAILURE(PlayToTheFirstTurn("level 1 tutorial"));
   TapCell({2, 5});
   GameUiManager* ui = Live<GameUiManager>();
   ASSERT_NE(ui, nullptr);
@@ -278,8 +295,20 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   nlohmann::json progress = save().GetJson("GAME-PROGRESS").valueOr(nlohmann::json::object());
   progress["openLevel"] = 22;
   save().SetJson("GAME-PROGRESS", progress);
+  save().SetInt(CampaignMapManager::bossIndexKey, 29);  // the first zone's boss beaten: the second zone is open
   ASSERT_TRUE(Start([](testsupport::ScriptedHttpClient& http) { http.Fail(engine::HttpMethod::Get, "/v0/api/common/time/"); }));
   CloseAllScreens();  // what the menu offers on entry (the Lucky Bonus at this level)
+  // The golden reserve opens at this level: its first showing tells so in a popup of its own, in
+  // front of the menu and its tabs, whole, and gone at a tap on its close button.
+  Popup_GoldenReserveUnlock* unlocked = Live<Popup_GoldenReserveUnlock>();
+  ASSERT_NE(unlocked, nullptr) << "the golden reserve's unlock shows on the first visit from level 18";
+  eyes->Look(*engine, "golden reserve unlocked on return");
+  ExpectCentredPanel("golden reserve unlocked on return", unlocked);
+  const engine::Transform* close = unlocked->gameObject().transform().Find("Panel/CloseButton");
+  ASSERT_NE(close, nullptr);
+  TapOnScreen(close->gameObject());
+  Seconds(0.5f);
+  EXPECT_FALSE(unlocked->gameObject().activeInHierarchy()) << "a tap on its close button closes it";
   eyes->Look(*engine, "menu after the first win");
   for (const char* pill : {"Coins", "Hearts", "Wrenches", "PlusCoins"})
     ExpectPlaced("menu after the first win", Find("Header", pill), fmt::format("Header/{}", pill), Band::Header);
@@ -321,8 +350,6 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
     LookAtPanel(menu->OutOFEnergyPanel, "out of hearts panel");
     LookAtPanel(menu->rateUsPanel, "rate-us panel");
   }
-  for (Popup_GoldenReserveUnlock* unlock : engine->FindObjectsOfType<Popup_GoldenReserveUnlock>(true))
-    LookAtPanel(unlock->gameObject().handle(), "golden reserve unlock popup");
   // The map's side column offline: the coin-ad button with its error text in place of its own.
   tabs->OnTabClick(2);
   Seconds(3);
@@ -334,15 +361,7 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   ASSERT_NE(scenes, nullptr);
   scenes->SetTargetLevel(59);
   scenes->LoadGameSceneAt(0);
-  ASSERT_TRUE(engine->RunUntil([&] { return engine->activeSceneName() == SceneNames::sGame; }, 600));
-  ASSERT_TRUE(engine->RunUntil(
-      [&] {
-        LevelStateManager* level = LevelStateManager::Instance();
-        return level != nullptr && level->currentState == level->WaitStateOfLevelType() && level->activeVFX.empty();
-      },
-      30 * 60));
-  Seconds(0.5f);
-  eyes->Look(*engine, "level 60");
+  ASSERT_NO_FATAL_FAILURE(PlayToTheFirstTurn("level 60"));
   ui = Live<GameUiManager>();
   ASSERT_NE(ui, nullptr);
   for (const char* part : {"ScoreBar", "PauseButton"})

@@ -13,6 +13,7 @@
 #include "desktop/SpriteSheet.h"
 #include "desktop/TextPainter.h"
 
+#include "level_screen/controller/GameUiManager.h"
 #include "puzzle/LevelFixture.h"
 #include "puzzle/car/CarController.h"
 
@@ -22,6 +23,7 @@
 #include "engine/rendering/SpriteMask.h"
 #include "engine/rendering/SpriteRenderer.h"
 #include "engine/rendering/WorldDrawList.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LiftedWorld.h"
@@ -32,6 +34,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -344,6 +347,75 @@ TEST_F(DrawnLevel, GoldenCarLeavingTheBoardUnderItsMask) {
   Picture picture({270, 480});
   picture.presenter.Draw(eng);
   ExpectGolden(picture.target, "car-leaving-under-mask");
+}
+
+// The level's own interface over the board, as the window draws it.
+class DrawnLevelScreen : public DrawnLevel {
+ protected:
+  DrawnLevelScreen() { realScreen = true; }
+  GameUiManager& ui() { return *levelScreen.Get(); }
+  // Where the window draws an interface object, in the picture's pixels.
+  static engine::Rect Drawn(const Picture& picture, engine::Object& o) {
+    return picture.presenter.CurrentLetterbox().ToTarget(engine::RectTransform::Of(o).worldRect());
+  }
+  // The colour an interface graphic is drawn in (nothing when it is not drawn).
+  std::optional<engine::Color> DrawnColour(const engine::Object& o) {
+    for (const engine::UiDrawItem& item : engine::Canvas::BuildDrawList(eng))
+      if (const engine::Graphic* g = item.graphic.Get(); g != nullptr && &g->gameObject() == &o) return item.color;
+    return std::nullopt;
+  }
+};
+
+// The benchmark makes the phone's screen smaller (0.8 of it): the level's interface keeps its
+// place on the picture, as the menu's does, and is not drawn larger than the reference.
+TEST_F(DrawnLevelScreen, TheInterfaceKeepsItsPlaceOnAScreenTheBenchmarkMadeSmaller) {
+  engine::Screen::SetDevice(1080, 1920, 420);
+  Play(MakeLevel(5, 6));
+  ASSERT_TRUE(RunUntilState(&level().waitForInputState));
+  Picture picture({540, 960});
+  std::map<std::string, engine::Rect> full;
+  const std::vector<std::pair<std::string, engine::Object*>> parts = {
+      {"next car", ui().nextCarPanel.Get()}, {"pause", ui().pauseButton.Get()}, {"score bar", ui().scorePanel.Get()}};
+  picture.presenter.Draw(eng);
+  for (const auto& [name, o] : parts) {
+    ASSERT_NE(o, nullptr) << name;
+    full[name] = Drawn(picture, *o);
+  }
+  engine::Screen::SetResolution(864, 1536, true, 60);
+  eng.Step(kFrame);
+  picture.presenter.Draw(eng);
+  for (const auto& [name, o] : parts) {
+    const engine::Rect was = full[name], now = Drawn(picture, *o);
+    EXPECT_NEAR(now.x, was.x, 1) << name;
+    EXPECT_NEAR(now.y, was.y, 1) << name;
+    EXPECT_NEAR(now.width, was.width, 1) << name << " is drawn at its reference size";
+    EXPECT_NEAR(now.height, was.height, 1) << name;
+  }
+}
+
+// Through the intro the pause button is drawn, dimmed, and takes no tap; the next-car box is
+// empty until the first turn brings the queue's first car. After the intro both are there.
+TEST_F(DrawnLevelScreen, ThePauseButtonIsDrawnThroughTheIntroAndWorksAfterIt) {
+  Play(MakeLevel(5, 6));
+  eng.StepSeconds(2.0);
+  ASSERT_TRUE(Holds("StartAnimations")) << "still in the intro";
+  engine::Object& pause = *ui().pauseButton.Get();
+  std::optional<engine::Color> during = DrawnColour(pause);
+  ASSERT_TRUE(during) << "the pause button is drawn during the intro";
+  EXPECT_LT(during->a, 0.9f) << "in its unusable look";
+  EXPECT_FALSE(pause.GetComponent<engine::Button>()->IsInteractable());
+  std::optional<engine::Color> nextCar = DrawnColour(ui().nextCarIcon->gameObject());
+  EXPECT_TRUE(!nextCar || nextCar->a < 0.02f) << "no next car before the first turn";
+
+  ASSERT_TRUE(RunUntilState(&level().waitForInputState));
+  eng.StepSeconds(0.5);
+  std::optional<engine::Color> after = DrawnColour(pause);
+  ASSERT_TRUE(after);
+  EXPECT_GT(after->a, 0.99f);
+  EXPECT_TRUE(pause.GetComponent<engine::Button>()->IsInteractable());
+  nextCar = DrawnColour(ui().nextCarIcon->gameObject());
+  ASSERT_TRUE(nextCar) << "the first turn shows the next car";
+  EXPECT_GT(nextCar->a, 0.99f);
 }
 
 TEST(PersianLabel, GoldenLineWithDigitsAndLatin) {

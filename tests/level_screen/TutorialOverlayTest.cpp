@@ -165,11 +165,13 @@ TEST_F(Overlay, ThePauseButtonWaitsForTheLastStepOfATutorialLevel) {
   Step(1);
   Step(2);
   EventBroker::CallOnAllAnimationsEnd();
-  EXPECT_FALSE(ui->pauseButton->activeSelf());
+  // Shown all along, usable only after the last step.
+  EXPECT_TRUE(ui->pauseButton->activeSelf());
+  EXPECT_FALSE(ui->pauseBtn->interactable());
   EventBroker::CallApplyTutorialSettings();
   EventBroker::CallResetTutorialSettings();
   EXPECT_TRUE(level->isTutorial);
-  EXPECT_FALSE(ui->pauseButton->activeSelf());
+  EXPECT_FALSE(ui->pauseBtn->interactable());
   EventBroker::CallApplyTutorialSettings();
   EventBroker::CallResetTutorialSettings();
   EXPECT_FALSE(level->isTutorial);

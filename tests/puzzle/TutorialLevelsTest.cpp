@@ -77,7 +77,7 @@ TEST(TutorialLevel, LevelOneShowsItsStepTakesOnlyTheTaughtTapAndIsWonByIt) {
   ASSERT_TRUE(taught.IsValid());
   EXPECT_TRUE(taught->useForTutorial);
   EXPECT_TRUE(taught->lastShadowCar.IsValid());
-  EXPECT_FALSE(screen.pauseButton->activeSelf());
+  EXPECT_FALSE(screen.pauseBtn->interactable());
   for (T car : {T::Joker, T::Clown, T::Police, T::TowTruck}) EXPECT_EQ(player.Button(car)->specialCarState, S::Hidden);
 
   // Another start point takes no tap; the taught one ends the step and wins the level.

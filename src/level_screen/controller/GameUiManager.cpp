@@ -937,7 +937,6 @@ void GameUiManager::ShowTutorialAnimation(const bus::AssetRef& animation) {
 void GameUiManager::EnablePauseBtn() {
   LevelStateManager* level = LevelStateManager::Instance();
   if (level != nullptr && level->isTutorial) return;
-  Show(pauseButton, true);
   SetTappable(pauseBtn, true);
 }
 

@@ -22,6 +22,7 @@
 #include "foundation/data/LevelData.h"
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/scene/GameScenes.h"
+#include "menu/scene/MenuWidgets.h"
 
 #include "engine/rendering/ParticleSystem.h"
 #include "engine/rendering/Sprite.h"
@@ -206,6 +207,9 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   Object& root = e.CreateObject("GameUiManager");
   root.SetTag("Canvas");
   root.AddComponent<engine::Canvas>().SetSortingOrder(10);
+  // Scaled as every root canvas of the menu and of the level's end screens: the reference screen
+  // fills the real one, whatever size the screen takes (the benchmark reduces it).
+  root.AddComponent<MenuWidgets::ReferenceScaler>();
   GameUiManager& ui = root.AddComponent<GameUiManager>();
   root.AddComponent<ButtonFunctions>();
   ui.backgroundImage = H(backgroundImage);
@@ -269,10 +273,13 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   // ---- pause
   Object& pause = Place(e, root, "PauseButton", L::kPauseButton);
   Picture(pause, "PauseButton");
-  pause.AddComponent<engine::Button>().onClick().Connect([own = H(ui)] {
+  engine::Button& pauseTap = pause.AddComponent<engine::Button>();
+  pauseTap.onClick().Connect([own = H(ui)] {
     if (GameUiManager* u = own.Get()) u->PauseButtonClick();
   });
-  pause.SetActive(false);
+  // Shown from the start and unusable until the intro has ended (on a tutorial level, until its
+  // last step): the controller makes it usable.
+  pauseTap.SetInteractable(false);
   ui.pauseButton = pause.handle();
 
   // ---- score bar, filling from the right, with its three stars
