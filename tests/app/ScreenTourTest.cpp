@@ -120,8 +120,8 @@ class ScreenTour : public GameStartTest, public ::testing::WithParamInterface<Ph
   }
 
   // A finger on an interface object's middle: the tap goes to whatever is drawn in front there.
-  void TapOnScreen(const engine::Object& object) {
-    const engine::Vec2 at = engine::RectTransform::Of(const_cast<engine::Object&>(object)).worldRect().center();
+  void TapOnScreen(engine::Object& object) {
+    const engine::Vec2 at = engine::RectTransform::Of(object).worldRect().center();
     engine::Input::Get().InjectTouchDown(0, at);
     engine->StepFrames(1);
     engine::Input::Get().InjectTouchUp(0, at);
@@ -304,7 +304,7 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   ASSERT_NE(unlocked, nullptr) << "the golden reserve's unlock shows on the first visit from level 18";
   eyes->Look(*engine, "golden reserve unlocked on return");
   ExpectCentredPanel("golden reserve unlocked on return", unlocked);
-  const engine::Transform* close = unlocked->gameObject().transform().Find("Panel/CloseButton");
+  engine::Transform* close = unlocked->gameObject().transform().Find("Panel/CloseButton");
   ASSERT_NE(close, nullptr);
   TapOnScreen(close->gameObject());
   Seconds(0.5f);
