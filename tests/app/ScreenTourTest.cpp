@@ -6,6 +6,7 @@
 
 #include "app/ScreenTour.h"
 
+#include "foundation/events/EventBroker.h"
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/startup/StartupFixture.h"
@@ -369,7 +370,12 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   LookAtPanel(ui->pauseMenuObj, "pause menu");
   LookAtPanel(ui->restartPanel, "restart confirmation");
   LookAtPanel(ui->closePanel, "leave confirmation");
-  LookAtPanel(ui->buySpecialCarPanel, "buy special car panel");
+  // The buy panel as a special-car button opens it for a car the player has none of.
+  EventBroker::CallShowBuySpecialCarPanel(Ulvren::SpecialCarType::Clown);
+  Seconds(0.6f);
+  eyes->Look(*engine, "buy special car panel");
+  if (engine::Object* buy = ui->buySpecialCarPanel.Get()) buy->SetActive(false);
+  engine->StepFrames(2);
   LookAtPanel(ui->noMoveMovesPanel, "out-of-moves panel");
   LookAtPanel(ui->losePanel, "lose panel");
   LookAtPanel(ui->winPanel, "win panel of level 60");
