@@ -21,10 +21,14 @@
 #include "engine/time/TweenManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextFormat.h"
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -200,6 +204,21 @@ TEST_F(LevelEndTest, AFirstCompletionPaysScoreAndStarCoinsAndCountsTheCoinsUp) {
   EXPECT_EQ(owners.Count("sound Point-Counter"), 1);
   EXPECT_EQ(owners.Count("sound coin-appear-points"), 1) << "the score coins fly";
   EXPECT_EQ(owners.Count("sound coin-appear-stars"), 8) << "four coins from each new star";
+}
+
+// The win panel's rows show what they count: the header's coin and wrench pictures.
+TEST_F(LevelEndTest, TheWinPanelsRowsShowTheCoinAndTheWrench) {
+  const std::vector<std::pair<engine::ObjectHandle, std::string>> rows = {{ui->scoreCoinCounterPanel, "Coin"},
+                                                                          {ui->currentGarageCurrencyCounterPanel, "Wrench"},
+                                                                          {ui->currentGoldReserverCoinCounterPanel, "Coin"}};
+  for (const auto& [row, picture] : rows) {
+    ASSERT_NE(row.Get(), nullptr);
+    engine::Transform* icon = row->transform().Find("Icon");
+    ASSERT_NE(icon, nullptr) << row->name();
+    const auto* image = icon->gameObject().GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->sprite(), picture) << row->name();
+  }
 }
 
 // "Next" within the panel's half-second slide leaves the level: the slide's end must not run on the

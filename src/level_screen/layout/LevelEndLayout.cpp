@@ -41,6 +41,9 @@ constexpr Rect kCoinRow{100, 760, 700, 100};
 constexpr Rect kWrenchRow{100, 650, 700, 100};
 constexpr Rect kReserveRow{100, 540, 700, 100};
 constexpr Rect kRowIcon{600, 10, 80, 80};    // inside a row, at its right
+// The rows' pictures and the flying coin: the header's coin and wrench (the reserve is counted in coins).
+constexpr const char* kCoinPicture = "Coin";
+constexpr const char* kWrenchPicture = "Wrench";
 constexpr Rect kRowGain{380, 0, 200, 100};   // the gain, left of the icon
 constexpr Rect kRowValue{0, 0, 360, 100};    // the balance at the row's left
 constexpr Rect kWinStreakBar{60, 280, 780, 220};
@@ -117,10 +120,10 @@ Object& CloseAtTopLeft(engine::Engine& e, Object& panel, Rect body, std::functio
 }
 
 // A counter row: icon at the right, the gain beside it and the balance at the left.
-Object& Row(engine::Engine& e, Object& panel, const std::string& name, Rect rect, engine::Color icon, engine::Handle<engine::Text>* gain,
+Object& Row(engine::Engine& e, Object& panel, const std::string& name, Rect rect, const char* picture, engine::Handle<engine::Text>* gain,
             engine::Handle<engine::Text>* value) {
   Object& row = Place(e, name, panel, rect);
-  Box(e, "Icon", row, kRowIcon, icon);
+  Icon(e, "Icon", row, kRowIcon, picture);
   if (gain != nullptr) *gain = engine::MakeHandle(&Label(e, "Gain", row, kRowGain, "", FontSize::counter));
   *value = engine::MakeHandle(&Label(e, "Value", row, kRowValue, "", FontSize::counter));
   return row;
@@ -149,9 +152,9 @@ void LevelEndLayout::Register(engine::Engine& e) {
   if (!assets.HasTemplate(kFlyingCoin))
     assets.RegisterTemplate(kFlyingCoin, [](Object& o) {
       engine::RectTransform::Of(o).SetSizeDelta(kCoinSize);
-      o.AddComponent<engine::Image>().SetSprite("Coin");
+      o.AddComponent<engine::Image>().SetSprite(kCoinPicture);
     });
-  if (!assets.HasSprite("Coin")) assets.RegisterSprite("Coin", *engine::Sprite::Make("Coin", kCoinSize));
+  if (!assets.HasSprite(kCoinPicture)) assets.RegisterSprite(kCoinPicture, *engine::Sprite::Make(kCoinPicture, kCoinSize));
   LevelPopupScreen::Register(assets);
   WinStreakScreens::Register(assets);
 }
@@ -214,14 +217,14 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   Object& scoreLabel = Label(e, "ScoreLabel", win, kScoreLabel, "levelend-score", FontSize::heading).gameObject();
   ui.CoinRewardParentforPoint = scoreLabel.handle();
   ui.winScore = engine::MakeHandle(&Label(e, "Score", win, kScoreValue, "", FontSize::counter));
-  Object& coins = Row(e, win, "Coins", kCoinRow, Palette::coins, nullptr, &ui.scoreCoinCounterText);
+  Object& coins = Row(e, win, "Coins", kCoinRow, kCoinPicture, nullptr, &ui.scoreCoinCounterText);
   ui.scoreCoinCounterPanel = coins.handle();
   ui.coinIcon = coins.transform().GetChild(0).gameObject().handle();
   coins.SetActive(false);
-  Object& wrenches = Row(e, win, "Wrenches", kWrenchRow, Palette::wrenches, &ui.gainedGarageCurrencyCount, &ui.currentGarageCurrencyCounterText);
+  Object& wrenches = Row(e, win, "Wrenches", kWrenchRow, kWrenchPicture, &ui.gainedGarageCurrencyCount, &ui.currentGarageCurrencyCounterText);
   ui.currentGarageCurrencyCounterPanel = wrenches.handle();
   wrenches.SetActive(false);
-  Object& reserve = Row(e, win, "GoldReserve", kReserveRow, Palette::coins, &ui.gainedGoldReserverCoinCount, &ui.currentGoldReserverCoinCounterText);
+  Object& reserve = Row(e, win, "GoldReserve", kReserveRow, kCoinPicture, &ui.gainedGoldReserverCoinCount, &ui.currentGoldReserverCoinCounterText);
   ui.currentGoldReserverCoinCounterPanel = reserve.handle();
   reserve.SetActive(false);
   ui.winStreakBar = WinStreakScreens::BuildBar(e, win, kWinStreakBar);
