@@ -3,6 +3,7 @@
 // spend, the streak confirmation and the level popup in the level scene.
 
 #include "level_screen/ScreenFixture.h"
+#include "level_screen/animation/AnimationOnEverywhere.h"
 #include "level_screen/controller/EndOfLevelCoins.h"
 #include "level_screen/popups/Popup_LevelData.h"
 #include "menu/StatManager.h"
@@ -520,6 +521,7 @@ TEST_F(LevelQuitPanelTest, TheBackKeyAsksToQuitHoldsTheBoardAndItsButtonsStayOrQ
   ASSERT_TRUE(quit->activeSelf());
   EXPECT_EQ(level->pauseList.size(), 1u) << "the board takes no touch under the question";
   stayButton->gameObject().GetComponent<engine::Button>()->onClick()();
+  Seconds(AnimationOnEverywhere::popupCloseTime + 0.05);  // it shrinks away first
   EXPECT_FALSE(quit->activeSelf());
   EXPECT_TRUE(level->pauseList.empty());
   EXPECT_FALSE(engine::Application::quitRequested());

@@ -77,7 +77,6 @@ constexpr Color kText{0x2B / 255.0f, 0x2B / 255.0f, 0x33 / 255.0f, 1};
 constexpr Color kOnDark{1, 1, 1, 1};
 constexpr Color kPrimary{0x3C / 255.0f, 0xAA / 255.0f, 0x5A / 255.0f, 1};
 // Motion, in seconds.
-constexpr float kPanelOpen = 0.3f, kPanelClose = 0.2f;
 }  // namespace L
 
 struct SpriteRow {
@@ -262,13 +261,7 @@ void LevelTutorialLayout::Build(engine::Engine& e, Object& root, GameUiManager& 
   ui.buySpecialCarPanelBtnTxt = H(Label(Stretch(e, pay, "Text"), "", L::kButtonFont, L::kOnDark));
   Object& close = Place(e, body, "CloseButton", L::kCloseButton);
   Picture(close, "CloseButton");
-  auto& opening = buy.AddComponent<AnimationOnEverywhere>();
-  opening.Panels = {body.handle()};
-  opening.times = {L::kPanelOpen};
-  opening.PanelsForClose = {buy.handle(), body.handle()};
-  opening.CloseAnimationTime = L::kPanelClose;
-  opening.closeWithBackButton = true;
-  engine::Handle<AnimationOnEverywhere> panel = H(opening);
+  engine::Handle<AnimationOnEverywhere> panel = H(AnimationOnEverywhere::ForPopup(buy, body, true));
   close.AddComponent<engine::Button>().onClick().Connect([panel] {
     if (AnimationOnEverywhere* a = panel.Get()) a->CloseButton();
   });

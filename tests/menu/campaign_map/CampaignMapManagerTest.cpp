@@ -241,7 +241,6 @@ TEST_F(CampaignMapTest, ClaimingTheChestPaysOnceThenTheCloudClearsAndTheViewPans
   engine::Transform* claim = menu()->panelChest->transform().Find("Panel/Button");
   ASSERT_NE(claim, nullptr);
   ASSERT_TRUE(claim->gameObject().GetComponent<engine::Button>()->Click());
-  EXPECT_FALSE(menu()->panelChest->activeSelf());
   manager()->ButtonClaim();  // a second claim pays nothing
   EXPECT_EQ(owners.coins, coins + 250);
   EXPECT_EQ(owners.Count("sound EPISODE-UNLUCK"), 1);
@@ -250,6 +249,7 @@ TEST_F(CampaignMapTest, ClaimingTheChestPaysOnceThenTheCloudClearsAndTheViewPans
   EXPECT_FALSE(button(30)->body->activeSelf());
   // The cloud clears, then the pan runs for 6 s with drags blocked.
   Seconds(1.3f);
+  EXPECT_FALSE(menu()->panelChest->activeSelf());  // it shrank away on the claim
   EXPECT_TRUE(manager()->panning());
   EXPECT_EQ(std::count(scroll()->scrollBlockers.begin(), scroll()->scrollBlockers.end(), 127), 1);
   EXPECT_FALSE(engine::Storage::Save().GetBool(CampaignMapManager::keyAnimatedKey).valueOr(true));
