@@ -6,6 +6,7 @@
 #include "level_screen/animation/AnimationOnEverywhere.h"
 #include "level_screen/controller/EndOfLevelCoins.h"
 #include "level_screen/popups/Popup_LevelData.h"
+#include "level_screen/rescue/Popup_3thAttempt.h"
 #include "menu/StatManager.h"
 #include "menu/WinStreakManager.h"
 #include "menu/winstreak/Popup_AreYouSure.h"
@@ -529,6 +530,64 @@ TEST_F(LevelQuitPanelTest, TheBackKeyAsksToQuitHoldsTheBoardAndItsButtonsStayOrQ
   navigation->OnUnhandledBackKey();
   quitButton->gameObject().GetComponent<engine::Button>()->onClick()();
   EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+// The level's popups open and close as popups: the panel grows in over frames; its close button
+// and the back key shrink it away before it hides.
+TEST_F(LevelEndTest, EveryPopupOfTheLevelGrowsInAndShrinksAwayByItsCloseButtonAndTheBackKey) {
+  const auto hidden = [this](const std::string& name) -> engine::Object* {
+    for (AnimationOnEverywhere* opening : eng.FindObjectsOfType<AnimationOnEverywhere>(true))
+      if (opening->gameObject().name() == name) return &opening->gameObject();
+    return nullptr;
+  };
+  struct Screen {
+    const char* name;
+    const char* panel;  // what grows and shrinks, below the screen
+    bool queued;        // a popup of the screen coordinator
+  };
+  for (const Screen& screen : {Screen{"RestartPanel", "Panel", false}, Screen{"ClosePanel", "Panel", false},
+                               Screen{"PolicePanel", "Panel", false}, Screen{"BuySpecialCarPanel", "Body", false},
+                               Screen{"Popup_3thAttempt", "Panel", true}}) {
+    for (const bool byBackKey : {false, true}) {
+      SCOPED_TRACE(std::string(screen.name) + (byBackKey ? ", closed by the back key" : ", closed by its close button"));
+      engine::Object* root = nullptr;
+      if (screen.queued) {
+        Popup_3thAttempt* popup = coordinator->OpenPopup<Popup_3thAttempt>();
+        root = popup != nullptr ? &popup->gameObject() : nullptr;
+      } else if ((root = hidden(screen.name)) != nullptr) {
+        root->SetActive(true);
+      }
+      ASSERT_NE(root, nullptr);
+      const engine::ObjectHandle rootHandle = root->handle();
+      engine::Transform* panelAt = root->transform().Find(screen.panel);
+      ASSERT_NE(panelAt, nullptr);
+      engine::Object& panel = panelAt->gameObject();
+
+      EXPECT_LT(panel.transform().localScale().x, 0.05f);
+      eng.StepFrames(3);
+      EXPECT_GT(panel.transform().localScale().x, 0.0f);
+      EXPECT_LT(panel.transform().localScale().x, 1.0f);
+      Seconds(AnimationOnEverywhere::popupOpenTime + 0.2);
+      EXPECT_NEAR(panel.transform().localScale().x, 1.0f, 1e-3f);
+
+      const int clicks = owners.Count("sound CLICK-1");
+      if (byBackKey) {
+        coordinator->OnBackKey();
+      } else {
+        engine::Transform* close = panelAt->Find("CloseButton");
+        ASSERT_NE(close, nullptr);
+        close->gameObject().GetComponent<engine::Button>()->onClick()();
+      }
+      EXPECT_GT(owners.Count("sound CLICK-1"), clicks);
+      eng.StepFrames(4);
+      ASSERT_TRUE(rootHandle.IsValid() && root->activeInHierarchy()) << "hidden before it shrank";
+      EXPECT_LT(panel.transform().localScale().x, 1.0f);
+      Seconds(AnimationOnEverywhere::popupCloseTime + 0.1);
+      const engine::Object* after = rootHandle.Get();
+      EXPECT_FALSE(after != nullptr && after->activeInHierarchy());
+    }
+  }
+  EXPECT_TRUE(coordinator->popups().empty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "menu/winstreak/Popup_WinStreak.h"
 
 #include "level_screen/animation/AnimationOnEverywhere.h"
+#include "level_screen/popups/Popup_LevelData.h"
 
 #include "engine/ui/Button.h"
 
@@ -84,6 +85,7 @@ TEST_F(PopupOpeningTest, EveryPopupGrowsInAndShrinksAwayByItsCloseButtonAndTheBa
       {"Popup_GoldenReserve", Queued<Popup_GoldenReserve>()},
       {"Popup_SpecialOffer", Queued<Popup_SpecialOffer>()},
       {"Panel_SpecialShopItem", Queued<Panel_SpecialShopItem>()},
+      {"Popup_LevelData", Queued<Popup_LevelData>()},
       {"OutOFEnergyPanel", InScene("OutOFEnergyPanel")},
       {"RateUsPanel", InScene("RateUsPanel")},
       {"GoldenReserveUnlockPanel", InScene("GoldenReserveUnlockPanel")},
