@@ -3,6 +3,7 @@
 #include "level_screen/layout/LayoutBlocks.h"
 
 #include "level_screen/animation/AnimationOnEverywhere.h"
+#include "level_screen/animation/ButtonPressAnimation.h"
 #include "level_screen/controller/GameUiManager.h"
 #include "level_screen/special_cars/BuySpecialCarPanel.h"
 #include "level_screen/special_cars/SpecialCarButton.h"
@@ -197,6 +198,10 @@ void LevelTutorialLayout::Build(engine::Engine& e, Object& root, GameUiManager& 
     const engine::ObjectHandle cancelIcon = cancel.handle();
     tap.onClick().Connect([own, name, cancelIcon] {
       if (SpecialCarButton* buttons = own.Get()) buttons->Press(name, cancelIcon);
+    });
+    // A pressed button squeezes.
+    tap.onClick().Connect([press = H(button.AddComponent<ButtonPressAnimation>())] {
+      if (ButtonPressAnimation* p = press.Get()) p->StartpresseAnimation();
     });
     const float above = -L::kCarButtonStep * static_cast<float>(i) - L::kCarButton / 2;
     ui.*car.anchor = Place(e, row, std::string(car.name) + "Pointer", {{1, 0.5f}, {0.5f, 0.5f}, {above, L::kAboveCarButton}, {0, 0}}).handle();
