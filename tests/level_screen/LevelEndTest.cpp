@@ -547,7 +547,10 @@ TEST_F(LevelEndTest, EveryPopupOfTheLevelGrowsInAndShrinksAwayByItsCloseButtonAn
   };
   for (const Screen& screen : {Screen{"RestartPanel", "Panel", false}, Screen{"ClosePanel", "Panel", false},
                                Screen{"PolicePanel", "Panel", false}, Screen{"BuySpecialCarPanel", "Body", false},
-                               Screen{"Popup_3thAttempt", "Panel", true}}) {
+                               Screen{"Popup_3thAttempt", "Panel", true}, Screen{"NoMoreMovesPanel", "NoMoreMovesPanelBody", false},
+                               Screen{"NoMoreMovesPanelLevel1", "Panel", false}}) {
+    // The out-of-moves panels close only by their answers: no close button, and the back key passes them by.
+    const bool answersOnly = std::string(screen.name).starts_with("NoMoreMoves");
     for (const bool byBackKey : {false, true}) {
       SCOPED_TRACE(std::string(screen.name) + (byBackKey ? ", closed by the back key" : ", closed by its close button"));
       engine::Object* root = nullptr;
@@ -570,6 +573,15 @@ TEST_F(LevelEndTest, EveryPopupOfTheLevelGrowsInAndShrinksAwayByItsCloseButtonAn
       Seconds(AnimationOnEverywhere::popupOpenTime + 0.2);
       EXPECT_NEAR(panel.transform().localScale().x, 1.0f, 1e-3f);
 
+      if (answersOnly) {
+        EXPECT_EQ(panelAt->Find("CloseButton"), nullptr);
+        coordinator->OnBackKey();
+        Seconds(AnimationOnEverywhere::popupCloseTime + 0.1);
+        EXPECT_TRUE(root->activeInHierarchy()) << "the back key closed it";
+        EXPECT_NEAR(panel.transform().localScale().x, 1.0f, 1e-3f);
+        root->SetActive(false);
+        continue;
+      }
       const int clicks = owners.Count("sound CLICK-1");
       if (byBackKey) {
         coordinator->OnBackKey();
