@@ -158,4 +158,23 @@ TEST_F(PopupOpeningTest, TheBackKeyClosesOnlyTheScreenOnTop) {
   EXPECT_FALSE(NavigationController::Instance()->quitPanel->activeInHierarchy()) << "each press closes one thing";
 }
 
+// A second press while the close is under way shrinks again but closes nothing more: the popup
+// waiting behind shows and stays.
+TEST_F(PopupOpeningTest, PressingCloseTwiceClosesOnlyThatPopup) {
+  Popup_Settings* settings = coordinator->OpenPopup<Popup_Settings>();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_NE(coordinator->OpenPopup<Popup_WrenchFlow>(), nullptr);
+  const engine::ObjectHandle first = settings->gameObject().handle();
+  Seconds(0.5f);
+  engine::Transform* close = settings->transform().Find("Panel/CloseButton");
+  ASSERT_NE(close, nullptr);
+  close->gameObject().GetComponent<engine::Button>()->onClick()();
+  eng->StepFrames(3);
+  coordinator->OnBackKey();
+  Seconds(1.0f);
+  EXPECT_FALSE(Shown(first));
+  ASSERT_EQ(Popups<Popup_WrenchFlow>(), 1);
+  EXPECT_TRUE(coordinator->popups()[0]->gameObject().activeInHierarchy());
+}
+
 }  // namespace
