@@ -93,7 +93,7 @@ TEST_F(PopupOpeningTest, EveryPopupGrowsInAndShrinksAwayByItsCloseButtonAndTheBa
       {"NoCurrencyPanel", InGarage("NoCurrencyPanel")},
       {"EndOfTheStoryPanel", InGarage("EndOfTheStoryPanel")},
       {"DailySpinPanel", InScene("DailySpinPanel")},
-      {"QuitPanel", [this]() -> engine::Object* {
+      {"QuitPanel", []() -> engine::Object* {
          NavigationController::Instance()->OnUnhandledBackKey();
          return NavigationController::Instance()->quitPanel.Get();
        }},
