@@ -12,6 +12,8 @@
 #include "foundation/navigation/ClientCoordinator.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -93,6 +95,46 @@ struct Coins {
     return {true, 100};
   }
 };
+
+// Two presses of a special-car button within 0.2 s overlap; each ends the button at its size.
+TEST_F(ScreenFixture, ASpecialCarButtonSqueezesWhenPressed) {
+  engine::Button* tap = ui->clownCarBtn.Get();
+  ASSERT_NE(tap, nullptr);
+  engine::Object* button = &tap->gameObject();
+  tap->onClick()();
+  Seconds(0.1);
+  EXPECT_LT(button->transform().localScale().x, 0.9f) << "squeezed";
+  tap->onClick()();
+  Seconds(0.5);
+  EXPECT_NEAR(button->transform().localScale().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(button->transform().localScale().y, 1.0f, 1e-4f);
+}
+
+// The level's background drifts against the phone's turning and comes back when it turns back.
+TEST_F(ScreenFixture, TheBackgroundDriftsWithThePhonesTurnAndComesBack) {
+  engine::Object* background = eng.Find("Background");
+  ASSERT_NE(background, nullptr);
+  engine::Gyroscope& gyro = engine::Input::Get().gyro();
+  gyro.SetSupported(true);
+  EXPECT_TRUE(gyro.enabled()) << "the background switches the gyroscope on";
+  const engine::Vec3 rest = background->transform().position();
+  Seconds(0.5);
+  EXPECT_NEAR(background->transform().position().x, rest.x, 1e-4f) << "a phone held still moves nothing";
+  engine::GyroReading turning;
+  turning.rotationRateUnbiased = {0.5f, 1.0f, 0};
+  gyro.Inject(turning);
+  Seconds(0.5);
+  EXPECT_LT(background->transform().position().x, rest.x - 1.0f);
+  EXPECT_GT(background->transform().position().y, rest.y + 1.0f);
+  turning.rotationRateUnbiased = {-0.5f, -1.0f, 0};
+  gyro.Inject(turning);
+  Seconds(0.5);
+  gyro.Inject({});
+  EXPECT_NEAR(background->transform().position().x, rest.x, 0.5f);
+  EXPECT_NEAR(background->transform().position().y, rest.y, 0.5f);
+  gyro.SetSupported(false);
+  gyro.SetEnabled(false);
+}
 
 TEST_F(ScreenFixture, FiveMoreMovesAreAddedOnlyWhenTheCoinsAreTaken) {
   Coins coins;

@@ -3,8 +3,10 @@
 // spend, the streak confirmation and the level popup in the level scene.
 
 #include "level_screen/ScreenFixture.h"
+#include "level_screen/animation/AnimationOnEverywhere.h"
 #include "level_screen/controller/EndOfLevelCoins.h"
 #include "level_screen/popups/Popup_LevelData.h"
+#include "level_screen/rescue/Popup_3thAttempt.h"
 #include "menu/StatManager.h"
 #include "menu/WinStreakManager.h"
 #include "menu/winstreak/Popup_AreYouSure.h"
@@ -539,6 +541,7 @@ TEST_F(LevelQuitPanelTest, TheBackKeyAsksToQuitHoldsTheBoardAndItsButtonsStayOrQ
   ASSERT_TRUE(quit->activeSelf());
   EXPECT_EQ(level->pauseList.size(), 1u) << "the board takes no touch under the question";
   stayButton->gameObject().GetComponent<engine::Button>()->onClick()();
+  Seconds(AnimationOnEverywhere::popupCloseTime + 0.05);  // it shrinks away first
   EXPECT_FALSE(quit->activeSelf());
   EXPECT_TRUE(level->pauseList.empty());
   EXPECT_FALSE(engine::Application::quitRequested());
@@ -546,6 +549,76 @@ TEST_F(LevelQuitPanelTest, TheBackKeyAsksToQuitHoldsTheBoardAndItsButtonsStayOrQ
   navigation->OnUnhandledBackKey();
   quitButton->gameObject().GetComponent<engine::Button>()->onClick()();
   EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+// The level's popups open and close as popups: the panel grows in over frames; its close button
+// and the back key shrink it away before it hides.
+TEST_F(LevelEndTest, EveryPopupOfTheLevelGrowsInAndShrinksAwayByItsCloseButtonAndTheBackKey) {
+  const auto hidden = [this](const std::string& name) -> engine::Object* {
+    for (AnimationOnEverywhere* opening : eng.FindObjectsOfType<AnimationOnEverywhere>(true))
+      if (opening->gameObject().name() == name) return &opening->gameObject();
+    return nullptr;
+  };
+  struct Screen {
+    const char* name;
+    const char* panel;  // what grows and shrinks, below the screen
+    bool queued;        // a popup of the screen coordinator
+  };
+  for (const Screen& screen : {Screen{"RestartPanel", "Panel", false}, Screen{"ClosePanel", "Panel", false},
+                               Screen{"PolicePanel", "Panel", false}, Screen{"BuySpecialCarPanel", "Body", false},
+                               Screen{"Popup_3thAttempt", "Panel", true}, Screen{"NoMoreMovesPanel", "NoMoreMovesPanelBody", false},
+                               Screen{"NoMoreMovesPanelLevel1", "Panel", false}}) {
+    // The out-of-moves panels close only by their answers: no close button, and the back key passes them by.
+    const bool answersOnly = std::string(screen.name).starts_with("NoMoreMoves");
+    for (const bool byBackKey : {false, true}) {
+      SCOPED_TRACE(std::string(screen.name) + (byBackKey ? ", closed by the back key" : ", closed by its close button"));
+      engine::Object* root = nullptr;
+      if (screen.queued) {
+        Popup_3thAttempt* popup = coordinator->OpenPopup<Popup_3thAttempt>();
+        root = popup != nullptr ? &popup->gameObject() : nullptr;
+      } else if ((root = hidden(screen.name)) != nullptr) {
+        root->SetActive(true);
+      }
+      ASSERT_NE(root, nullptr);
+      const engine::ObjectHandle rootHandle = root->handle();
+      engine::Transform* panelAt = root->transform().Find(screen.panel);
+      ASSERT_NE(panelAt, nullptr);
+      engine::Object& panel = panelAt->gameObject();
+
+      EXPECT_LT(panel.transform().localScale().x, 0.05f);
+      eng.StepFrames(3);
+      EXPECT_GT(panel.transform().localScale().x, 0.0f);
+      EXPECT_LT(panel.transform().localScale().x, 1.0f);
+      Seconds(AnimationOnEverywhere::popupOpenTime + 0.2);
+      EXPECT_NEAR(panel.transform().localScale().x, 1.0f, 1e-3f);
+
+      if (answersOnly) {
+        EXPECT_EQ(panelAt->Find("CloseButton"), nullptr);
+        coordinator->OnBackKey();
+        Seconds(AnimationOnEverywhere::popupCloseTime + 0.1);
+        EXPECT_TRUE(root->activeInHierarchy()) << "the back key closed it";
+        EXPECT_NEAR(panel.transform().localScale().x, 1.0f, 1e-3f);
+        root->SetActive(false);
+        continue;
+      }
+      const int clicks = owners.Count("sound CLICK-1");
+      if (byBackKey) {
+        coordinator->OnBackKey();
+      } else {
+        engine::Transform* close = panelAt->Find("CloseButton");
+        ASSERT_NE(close, nullptr);
+        close->gameObject().GetComponent<engine::Button>()->onClick()();
+      }
+      EXPECT_GT(owners.Count("sound CLICK-1"), clicks);
+      eng.StepFrames(4);
+      ASSERT_TRUE(rootHandle.IsValid() && root->activeInHierarchy()) << "hidden before it shrank";
+      EXPECT_LT(panel.transform().localScale().x, 1.0f);
+      Seconds(AnimationOnEverywhere::popupCloseTime + 0.1);
+      const engine::Object* after = rootHandle.Get();
+      EXPECT_FALSE(after != nullptr && after->activeInHierarchy());
+    }
+  }
+  EXPECT_TRUE(coordinator->popups().empty());
 }
 
 }  // namespace

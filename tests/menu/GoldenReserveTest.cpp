@@ -170,6 +170,7 @@ TEST_F(GoldenReserveTest, TheUnlockPanelClosesItselfAndNeverLeavesTheMapFrozen) 
   unlock->SetActive(true);
   EXPECT_EQ(blockers.ids.count(id), 1u);
   coordinator->OnBackKey();
+  Seconds(0.3f);  // it shrinks away first
   EXPECT_FALSE(unlock->activeSelf());
   EXPECT_EQ(blockers.ids.count(id), 0u);
   EXPECT_EQ(Popups<Popup_WrenchFlow>(), 1);

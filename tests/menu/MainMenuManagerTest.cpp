@@ -305,6 +305,7 @@ TEST_F(MainMenuTest, TheBackKeysQuitPanelAsksAndItsButtonsStayOrQuit) {
   navigation->OnUnhandledBackKey();
   ASSERT_TRUE(quit->activeSelf());
   stayButton->gameObject().GetComponent<engine::Button>()->onClick()();
+  Seconds(0.3f);  // it shrinks away first
   EXPECT_FALSE(quit->activeSelf());
   EXPECT_FALSE(engine::Application::quitRequested());
 

@@ -47,6 +47,19 @@ Vec3 AnimationOnEverywhere::PulseB(AnimationScaleType type) {
   return p != nullptr ? p->b : Vec3::one();
 }
 
+AnimationOnEverywhere& AnimationOnEverywhere::ForPopup(engine::Object& screen, engine::Object& panel, bool withBackKey,
+                                                     std::function<void()> onClose) {
+  AnimationOnEverywhere* opening = screen.GetComponent<AnimationOnEverywhere>();
+  if (opening == nullptr) opening = &screen.AddComponent<AnimationOnEverywhere>();
+  opening->Panels = {panel.handle()};
+  opening->times = {popupOpenTime};
+  opening->PanelsForClose = {screen.handle(), panel.handle()};
+  opening->CloseAnimationTime = popupCloseTime;
+  opening->closeWithBackButton = withBackKey;
+  opening->onClosed = std::move(onClose);
+  return *opening;
+}
+
 void AnimationOnEverywhere::OnEnable() {
   if (closeWithBackButton) EventBroker::OnBackButtonPressed.Subscribe(this, &AnimationOnEverywhere::CloseButton);
   for (const engine::ObjectHandle& panel : Panels)
@@ -196,6 +209,11 @@ engine::Routine AnimationOnEverywhere::CloseAnimation() {
   co_await engine::WaitForSeconds(CloseAnimationTime);
   engine::Object* screen = hidden.Get();
   if (screen == nullptr) co_return;
+  if (onClosed) {
+    const std::function<void()> close = onClosed;
+    close();
+    co_return;
+  }
   // A queued screen of the coordinator closes through it, so the one behind it shows.
   if (Popup* popup = screen->GetComponent<Popup>()) popup->Close();
   else if (Modal* modal = screen->GetComponent<Modal>()) modal->Close();

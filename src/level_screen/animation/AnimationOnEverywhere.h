@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/time/Routine.h"
 
+#include <functional>
 #include <vector>
 
 class AnimationOnEverywhere : public engine::Component {
@@ -71,6 +72,16 @@ class AnimationOnEverywhere : public engine::Component {
   // Interface objects that grow from nothing when shown, one tween per entry of `times`.
   std::vector<engine::ObjectHandle> Panels;
   std::vector<float> times;
+  // The screen's own closing work (its state, what shows again behind it), run in place of the
+  // hiding once the shrink is over; it hides or closes the screen itself.
+  std::function<void()> onClosed;
+
+  // A popup's opening and closing: `panel` grows in whenever `screen` shows; closing shrinks it
+  // away and then closes `screen` (through `onClose` when given). The back key closes it too
+  // when `withBackKey`.
+  static constexpr float popupOpenTime = 0.3f, popupCloseTime = 0.2f;
+  static AnimationOnEverywhere& ForPopup(engine::Object& screen, engine::Object& panel, bool withBackKey,
+                                         std::function<void()> onClose = {});
 
   // Plays "CLICK-1" and closes the screen: the shrink, a wait as long, then the hiding. Settings
   // with fewer than two closing elements are refused with a log line.

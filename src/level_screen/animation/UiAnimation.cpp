@@ -9,6 +9,8 @@ void UiAnimation::OnEnable() {
   else if (Button == TypeOfButton::ExtraButton) StartExtraButtonVigilAnimation();
 }
 
+void UiAnimation::OnDisable() { StopAllRoutines(); }
+
 void UiAnimation::StartLevelIconVigilAnimation() { StartRoutine([this] { return levelIconVigil(); }); }
 
 void UiAnimation::StartExtraButtonVigilAnimation() { StartRoutine([this] { return LevelExtraButtonVigilAnimation(); }); }

@@ -1,5 +1,6 @@
 #pragma once
-// The endless pulse of a level button or an extra button, started when its object is shown.
+// The endless pulse of a level button or an extra button, started when its object is shown (or
+// the component switched on) and stopped when it is hidden (or the component switched off).
 
 #include "engine/core/Component.h"
 #include "engine/time/Routine.h"
@@ -14,6 +15,7 @@ class UiAnimation : public engine::Component {
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
   engine::Routine levelIconVigil();

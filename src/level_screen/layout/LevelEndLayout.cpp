@@ -139,7 +139,7 @@ Object& Confirmation(engine::Engine& e, Object& root, const std::string& name, c
   Object& panel = PopupFrame(e, screen, kConfirmSize, title, hide);
   Label(e, "Body", panel, kConfirmBody, body, FontSize::body);
   Button(e, "Yes", panel, kConfirmYes, Palette::warning, yes, std::move(onYes));
-  Button(e, "No", panel, kConfirmNo, Palette::primary, "levelend-cancel", hide);
+  Button(e, "No", panel, kConfirmNo, Palette::primary, "levelend-cancel", ClosePopup(screen));
   screen.SetActive(false);
   *field = screen.handle();
   return panel;

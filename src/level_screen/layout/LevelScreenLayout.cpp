@@ -5,6 +5,7 @@
 
 #include "level_screen/animation/ChangeImageScrip.h"
 #include "level_screen/animation/ChangeIntValue.h"
+#include "level_screen/animation/Parallax.h"
 #include "level_screen/animation/RandomAnimationSelector.h"
 #include "level_screen/controller/GameUiManager.h"
 #include "level_screen/controller/IntroAndOutroPanel.h"
@@ -83,6 +84,7 @@ constexpr Box kScoreNumber{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {240, 100}};
 constexpr Box kFlyingIcon{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 90}};
 // Type and colour.
 constexpr float kCounterFont = 52, kBodyFont = 44, kTitleFont = 72;
+constexpr float kBackgroundDrift = 40;  // pixels per radian the phone turns
 constexpr Color kPanel{0xF6 / 255.0f, 0xF1 / 255.0f, 0xE7 / 255.0f, 1};
 constexpr Color kText{0x2B / 255.0f, 0x2B / 255.0f, 0x33 / 255.0f, 1};
 constexpr Color kOnDark{1, 1, 1, 1};
@@ -203,6 +205,10 @@ engine::Handle<GameUiManager> LevelScreenLayout::Build(engine::Engine& e) {
   Object& background = Stretch(e, backgroundRoot, "Background");
   engine::Image& backgroundImage = Picture(background, "");
   backgroundImage.SetRaycastTarget(false);  // taps go through to the board
+  // It drifts as the phone turns.
+  auto& drift = backgroundRoot.AddComponent<Parallax>();
+  drift.parallaxEffect = L::kBackgroundDrift;
+  drift.backgroundTransform = background.handle();
 
   Object& root = e.CreateObject("GameUiManager");
   root.SetTag("Canvas");

@@ -3,6 +3,7 @@
 #include "level_screen/layout/LayoutBlocks.h"
 
 #include "level_screen/animation/AnimationOnEverywhere.h"
+#include "level_screen/animation/ButtonPressAnimation.h"
 #include "level_screen/controller/GameUiManager.h"
 #include "level_screen/special_cars/BuySpecialCarPanel.h"
 #include "level_screen/special_cars/SpecialCarButton.h"
@@ -77,7 +78,6 @@ constexpr Color kText{0x2B / 255.0f, 0x2B / 255.0f, 0x33 / 255.0f, 1};
 constexpr Color kOnDark{1, 1, 1, 1};
 constexpr Color kPrimary{0x3C / 255.0f, 0xAA / 255.0f, 0x5A / 255.0f, 1};
 // Motion, in seconds.
-constexpr float kPanelOpen = 0.3f, kPanelClose = 0.2f;
 }  // namespace L
 
 struct SpriteRow {
@@ -199,6 +199,10 @@ void LevelTutorialLayout::Build(engine::Engine& e, Object& root, GameUiManager& 
     tap.onClick().Connect([own, name, cancelIcon] {
       if (SpecialCarButton* buttons = own.Get()) buttons->Press(name, cancelIcon);
     });
+    // A pressed button squeezes.
+    tap.onClick().Connect([press = H(button.AddComponent<ButtonPressAnimation>())] {
+      if (ButtonPressAnimation* p = press.Get()) p->StartpresseAnimation();
+    });
     const float above = -L::kCarButtonStep * static_cast<float>(i) - L::kCarButton / 2;
     ui.*car.anchor = Place(e, row, std::string(car.name) + "Pointer", {{1, 0.5f}, {0.5f, 0.5f}, {above, L::kAboveCarButton}, {0, 0}}).handle();
   }
@@ -262,13 +266,7 @@ void LevelTutorialLayout::Build(engine::Engine& e, Object& root, GameUiManager& 
   ui.buySpecialCarPanelBtnTxt = H(Label(Stretch(e, pay, "Text"), "", L::kButtonFont, L::kOnDark));
   Object& close = Place(e, body, "CloseButton", L::kCloseButton);
   Picture(close, "CloseButton");
-  auto& opening = buy.AddComponent<AnimationOnEverywhere>();
-  opening.Panels = {body.handle()};
-  opening.times = {L::kPanelOpen};
-  opening.PanelsForClose = {buy.handle(), body.handle()};
-  opening.CloseAnimationTime = L::kPanelClose;
-  opening.closeWithBackButton = true;
-  engine::Handle<AnimationOnEverywhere> panel = H(opening);
+  engine::Handle<AnimationOnEverywhere> panel = H(AnimationOnEverywhere::ForPopup(buy, body, true));
   close.AddComponent<engine::Button>().onClick().Connect([panel] {
     if (AnimationOnEverywhere* a = panel.Get()) a->CloseButton();
   });

@@ -1,5 +1,6 @@
 #include "level_screen/popups/LevelPopupScreen.h"
 
+#include "level_screen/animation/AnimationOnEverywhere.h"
 #include "level_screen/popups/Popup_LevelData.h"
 #include "menu/scene/MenuWidgets.h"
 #include "menu/winstreak/WinStreakScreens.h"
@@ -48,7 +49,9 @@ void BuildLevelData(engine::Object& root) {
   popup.LevelPanelBGImage = engine::MakeHandle(panel.GetComponent<engine::Image>());
   popup.TitleBGImage = engine::MakeHandle(&Box(e, "TitleStrip", panel, kTitleStrip, Palette::secondary));
   popup.levelNumberText = engine::MakeHandle(&Label(e, "LevelNumber", panel, kTitle, "", FontSize::title, Palette::onDark));
-  popup.closeButton = CloseButton(e, panel, kClose, Call(self, &Popup_LevelData::Close)).gameObject().handle();
+  // Its own close button, at the strip's corner: it closes the popup as the frame's would.
+  auto& opening = AnimationOnEverywhere::ForPopup(root, panel, true, Call(self, &Popup_LevelData::Close));
+  popup.closeButton = CloseButton(e, panel, kClose, Call(engine::MakeHandle(&opening), &AnimationOnEverywhere::CloseButton)).gameObject().handle();
   const float starsWidth = 3 * kStarSize + 2 * kStarsGap;
   for (int i = 0; i < 3; ++i) {
     const float x = (kPopupSize.x + starsWidth) / 2 - (i + 1) * kStarSize - i * kStarsGap;  // the first at the right

@@ -1,5 +1,7 @@
 #include "level_screen/rescue/RescueScreens.h"
 
+#include "level_screen/animation/AnimationOnEverywhere.h"
+
 #include "level_screen/controller/GameUiManager.h"
 #include "level_screen/rescue/NoMoreMovesPanel.h"
 #include "level_screen/rescue/PoliceAdPanel.h"
@@ -194,6 +196,8 @@ engine::Object& BuildNoMoreMovesPanel(engine::Engine& e, Object& canvas) {
                     .gameObject()
                     .handle();
   Button(e, "GiveUpButton", body, kGiveUpButton, Palette::warning, "rescue-give-up", Call(self, &NoMoreMovesPanel::GiveUp));
+  // It grows in as a popup does; only its answers close it (the back key passes it by).
+  AnimationOnEverywhere::ForPopup(root, body, false);
   return root;
 }
 

@@ -122,6 +122,10 @@ CampaignMapBuilder::Parts CampaignMapBuilder::Build(engine::Engine& e, engine::O
     button.btn = engine::MakeHandle(&pressable);
     button.btnIcon = engine::MakeHandle(&picture);
     button.indexNumber = engine::MakeHandle(&number);
+    UiAnimation& pulse = picture.gameObject().AddComponent<UiAnimation>();
+    pulse.Button = UiAnimation::TypeOfButton::LevelButton;
+    pulse.SetEnabled(false);  // the button's look switches it on for the open level
+    button.animationComponent = engine::MakeHandle(&pulse);
     number.SetText(std::to_string(i + 1));
     const float starsWidth = 3 * kStarSize + 2 * kStarGap;
     for (int s = 0; s < 3; ++s) {

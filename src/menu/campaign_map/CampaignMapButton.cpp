@@ -51,16 +51,14 @@ void CampaignMapButton::OnDestroy() {
 // ---------------------------------------------------------------- look
 
 void CampaignMapButton::Pulse(bool on) {
-  engine::Button* button = btn.Get();
-  if (button == nullptr || on == pulsing_) return;
+  UiAnimation* pulse = animationComponent.Get();
+  if (pulse == nullptr || on == pulsing_) return;
   pulsing_ = on;
-  engine::Object& object = button->gameObject();
+  // A stopped pulse leaves the button at its own size.
+  engine::Object& object = pulse->gameObject();
   engine::Tweens::KillTweensOf(object);
-  if (!on) {
-    object.transform().SetLocalScale({1, 1, 1});
-    return;
-  }
-  engine::Tweens::Scale(object, pulseScale, pulseSeconds).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+  object.transform().SetLocalScale({1, 1, 1});
+  pulse->SetEnabled(on);
 }
 
 void CampaignMapButton::CheckStatus() {

@@ -9,6 +9,8 @@
 // of it on and off, and hiding the button above the boss hides its `body` below that child, so
 // the two never undo each other.
 
+#include "level_screen/animation/UiAnimation.h"
+
 #include "foundation/events/EventBrokerTypes.h"
 
 #include "engine/core/Component.h"
@@ -25,7 +27,6 @@ class CampaignMapButton : public engine::Component {
  public:
   enum class KeyPlace { None = 0, Up = 1, Down = 2, Left = 3, Right = 4, UpRight = 5, UpLeft = 6, DownRight = 7, DownLeft = 8 };
   static constexpr const char* keyAnimatedKey = "CURRENT-KEY-ANIMATED";
-  static constexpr float pulseScale = 1.12f, pulseSeconds = 0.6f;
 
   int index = 0;
   bool bossLevel = false;
@@ -33,6 +34,8 @@ class CampaignMapButton : public engine::Component {
   engine::Handle<engine::Button> btn;
   engine::Handle<engine::Image> btnIcon;
   engine::Handle<engine::Text> indexNumber;
+  // The open level's pulse, on the button's picture: switched on while the button is the open level's.
+  engine::Handle<UiAnimation> animationComponent;
   std::vector<engine::Handle<engine::Image>> starImage;
   std::string Star = "StarFull", EmptyStar = "StarEmpty", Skull = "SkullFull", EmptySkull = "SkullEmpty";
   std::string openLevelBtn = "MapLevelOpen", closedLevelBtn = "MapLevelClosed", BossLevelBtn = "MapBossOpen",

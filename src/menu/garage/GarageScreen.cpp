@@ -1,5 +1,7 @@
 #include "menu/garage/GarageScreen.h"
 
+#include "level_screen/animation/AnimationOnEverywhere.h"
+
 #include "menu/MenuLinks.h"
 #include "menu/garage/GarageContent.h"
 #include "menu/garage/GarageManager.h"
@@ -216,7 +218,7 @@ engine::Object& NoticePanel(engine::Engine& e, engine::Object& parent, const cha
   engine::ObjectHandle handle = root.handle();
   engine::Object& panel = PopupFrame(e, root, kSmallSize, title, Hide(handle));
   Label(e, "Body", panel, kSmallBody, body, FontSize::body);
-  Button(e, "Button", panel, kSmallButton, Palette::primary, button, Hide(handle));
+  Button(e, "Button", panel, kSmallButton, Palette::primary, button, ClosePopup(root));
   root.SetActive(false);
   return root;
 }
@@ -442,6 +444,13 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
   chest.nextRewardImages = next.images;
   chest.nextRewardCounters = next.counters;
   Button(e, "OkButton", previewFrame, kChestOpen, Palette::primary, "garage-ok", Call(chestHandle, &QuestChestManager::CloseNextRewardPanel));
+  // The preview closes by its own flight (its rewards fly into the chest), not by the frame's shrink.
+  if (engine::Transform* close = previewFrame.transform().Find("CloseButton"))
+    if (auto* button = close->gameObject().GetComponent<engine::Button>()) {
+      button->onClick().Clear();
+      button->onClick().Connect(Call(chestHandle, &QuestChestManager::CloseNextRewardPanel));
+    }
+  if (auto* opening = previewRoot.GetComponent<AnimationOnEverywhere>()) opening->closeWithBackButton = false;
   previewRoot.SetActive(false);
   chest.nextRewardPanel = previewRoot.handle();
   chest.questChestProgressBar = {};

@@ -4,11 +4,9 @@
 
 void Popup_GoldenReserveUnlock::OnEnable() {
   EventBroker::CallAddToScrollBlockers(gameObject().GetInstanceID());
-  EventBroker::OnBackButtonPressed.Subscribe(this, &Popup_GoldenReserveUnlock::BackPressed);
 }
 
 void Popup_GoldenReserveUnlock::OnDisable() {
-  EventBroker::OnBackButtonPressed.Unsubscribe(this, &Popup_GoldenReserveUnlock::BackPressed);
   EventBroker::CallRemoveFromScrollBlockers(gameObject().GetInstanceID());
 }
 

@@ -157,7 +157,7 @@ engine::Object& SmallPanel(engine::Engine& e, engine::Object& parent, const char
   engine::ObjectHandle handle = root.handle();
   engine::Object& panel = PopupFrame(e, root, kSmallPanelSize, title, Hide(handle));
   Label(e, "Body", panel, kSmallPanelBody, body, FontSize::body);
-  Button(e, "Button", panel, kSmallPanelButton, Palette::primary, buttonText, Hide(handle));
+  Button(e, "Button", panel, kSmallPanelButton, Palette::primary, buttonText, ClosePopup(root));
   root.SetActive(false);
   return root;
 }

@@ -1,5 +1,7 @@
 #include "menu/scene/MenuWidgets.h"
 
+#include "level_screen/animation/AnimationOnEverywhere.h"
+
 #include "engine/rendering/Screen.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/TextFormat.h"
@@ -169,8 +171,20 @@ engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine:
   placement.SetAnchoredPosition({kScreenWidth / 2, 0});
   Label(engine, "Title", panel, {kCloseSize, size.y - kTitleHeight - kFrameInset, size.x - 2 * kCloseSize, kTitleHeight}, titleKey,
         FontSize::title);
-  if (onClose) CloseButton(engine, panel, {kFrameInset, size.y - kCloseSize - kFrameInset, kCloseSize, kCloseSize}, std::move(onClose));
+  // The panel grows in when the popup shows; its close button and the back key shrink it away first.
+  const bool closable = static_cast<bool>(onClose);
+  AnimationOnEverywhere& opening = AnimationOnEverywhere::ForPopup(root, panel, closable, std::move(onClose));
+  if (closable)
+    CloseButton(engine, panel, {kFrameInset, size.y - kCloseSize - kFrameInset, kCloseSize, kCloseSize},
+                Call(engine::MakeHandle(&opening), &AnimationOnEverywhere::CloseButton));
   return panel;
+}
+
+std::function<void()> ClosePopup(engine::Object& root) {
+  engine::Handle<AnimationOnEverywhere> opening = engine::MakeHandle(root.GetComponent<AnimationOnEverywhere>());
+  return [opening] {
+    if (AnimationOnEverywhere* o = opening.Get()) o->CloseButton();
+  };
 }
 
 engine::Button& CloseButton(engine::Engine& engine, engine::Object& parent, engine::Rect rect, std::function<void()> onClick) {

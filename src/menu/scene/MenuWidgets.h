@@ -98,9 +98,15 @@ engine::Button& Button(engine::Engine& engine, const std::string& name, engine::
 // The close button of a popup or panel: the close picture, running `onClick` when tapped.
 engine::Button& CloseButton(engine::Engine& engine, engine::Object& parent, engine::Rect rect, std::function<void()> onClick);
 // A popup's frame: a dim over the screen and a panel of `size` in its middle, with a title and a
-// close button at the panel's top left; answers the panel.
+// close button at the panel's top left; answers the panel. `root` opens and closes as a popup
+// (AnimationOnEverywhere::ForPopup): the panel grows in whenever it shows, and the close button
+// and the back key shrink it away before `onClose` closes it. Without `onClose` there is no close
+// button and the back key passes it by.
 engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine::Vec2 size, const std::string& titleKey,
                            std::function<void()> onClose);
+
+// What a button of a popup frame runs to dismiss it as its close button does (the shrink first).
+std::function<void()> ClosePopup(engine::Object& root);
 
 // What a button runs: a member of a component while it lives (nothing once it is gone).
 template <class T, class... A>

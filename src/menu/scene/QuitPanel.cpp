@@ -32,7 +32,7 @@ void Build(engine::Engine& e, std::function<void()> onQuit) {
   Label(e, "Body", panel, kBody, "quit-body", FontSize::body);
   // Right to left: the answer that goes on (quit) at the right, the one that stays at the left.
   Button(e, "QuitButton", panel, kQuitButton, Palette::warning, "quit-confirm", std::move(onQuit));
-  Button(e, "StayButton", panel, kStayButton, Palette::primary, "quit-stay", Hide(handle));
+  Button(e, "StayButton", panel, kStayButton, Palette::primary, "quit-stay", ClosePopup(*root));
   root->AddComponent<AddPanelToPauseList>();
   root->AddComponent<AddPanelToScrollBlockers>();
 }

@@ -111,6 +111,31 @@ TEST_F(CampaignMapTest, ButtonsShowLockedOpenWonWithStarsAndTheBossAndHideAboveT
   EXPECT_EQ(button(44)->btnIcon->sprite(), "MapBossClosed");
 }
 
+// The open level's button pulses (squeezed a second in, grown after two), a cycle of 4 s that
+// ends at its own size; a won level's button keeps still, and the pulse stops once the level is won.
+TEST_F(CampaignMapTest, TheOpenLevelsButtonPulsesInCyclesThatEndAtItsSize) {
+  Won(4, Compilation::StarX1);
+  EnterMenu();
+  OpenMap();
+  const auto scale = [this](int index) { return button(index)->btn->gameObject().transform().localScale(); };
+  ASSERT_TRUE(button(5)->pulsing());
+  Seconds(1.5f);
+  EXPECT_LT(scale(5).y, 1.0f);
+  EXPECT_EQ(scale(4).y, 1.0f) << "a won level's button keeps still";
+  Seconds(2.0f);
+  EXPECT_GT(scale(5).x, 1.0f);
+  Seconds(5.0f);  // two cycles over, half a second into the wait of the third
+  EXPECT_NEAR(scale(5).x, 1.0f, 1e-3f);
+  EXPECT_NEAR(scale(5).y, 1.0f, 1e-3f);
+
+  Won(5, Compilation::StarX1);
+  EventBroker::CallCheckCampaignButtons();
+  EXPECT_FALSE(button(5)->pulsing());
+  Seconds(2.0f);
+  EXPECT_EQ(scale(5).y, 1.0f) << "a stopped pulse leaves the button still";
+  EXPECT_TRUE(button(6)->pulsing());
+}
+
 TEST_F(CampaignMapTest, ASavedBossIndexOffTheZonesIsMovedUpToTheNextBoss) {
   for (const auto& [saved, boss] : std::vector<std::pair<int, int>>{
            {20, 29}, {29, 29}, {14, 14}, {0, 14}, {15, 29}, {28, 29}, {494, 494}, {495, 509}, {509, 509}})
@@ -241,7 +266,6 @@ TEST_F(CampaignMapTest, ClaimingTheChestPaysOnceThenTheCloudClearsAndTheViewPans
   engine::Transform* claim = menu()->panelChest->transform().Find("Panel/Button");
   ASSERT_NE(claim, nullptr);
   ASSERT_TRUE(claim->gameObject().GetComponent<engine::Button>()->Click());
-  EXPECT_FALSE(menu()->panelChest->activeSelf());
   manager()->ButtonClaim();  // a second claim pays nothing
   EXPECT_EQ(owners.coins, coins + 250);
   EXPECT_EQ(owners.Count("sound EPISODE-UNLUCK"), 1);
@@ -250,6 +274,7 @@ TEST_F(CampaignMapTest, ClaimingTheChestPaysOnceThenTheCloudClearsAndTheViewPans
   EXPECT_FALSE(button(30)->body->activeSelf());
   // The cloud clears, then the pan runs for 6 s with drags blocked.
   Seconds(1.3f);
+  EXPECT_FALSE(menu()->panelChest->activeSelf());  // it shrank away on the claim
   EXPECT_TRUE(manager()->panning());
   EXPECT_EQ(std::count(scroll()->scrollBlockers.begin(), scroll()->scrollBlockers.end(), 127), 1);
   EXPECT_FALSE(engine::Storage::Save().GetBool(CampaignMapManager::keyAnimatedKey).valueOr(true));
