@@ -1,7 +1,9 @@
 #include "menu/main_menu/UnlockPanels.h"
 
 #include "menu/main_menu/MainMenuManager.h"
+#include "menu/scene/MenuScene.h"
 #include "menu/scene/MenuWidgets.h"
+#include "menu/tutorial/MenuTutorialBuilder.h"
 
 #include "foundation/navigation/AddPanelToScrollBlockers.h"
 
@@ -13,6 +15,10 @@ namespace {
 
 using namespace MenuWidgets;
 
+// Over the menu tutorial's layer (a panel follows a tutorial step), under the coordinator's popups.
+constexpr int kOrder = MenuTutorialBuilder::layerOrder + 1;
+static_assert(kOrder < MenuScene::popupsOrder);
+
 constexpr engine::Vec2 kSize{960, 760};
 constexpr engine::Rect kPicture{400, 400, 160, 160};
 constexpr engine::Rect kBody{60, 220, 840, 160};
@@ -20,7 +26,7 @@ constexpr engine::Rect kButton{280, 60, 400, 120};
 
 void Build(engine::Object& root, const Panel& shown) {
   engine::Engine& e = root.engine();
-  root.AddComponent<engine::Canvas>().SetSortingOrder(order);
+  root.AddComponent<engine::Canvas>().SetSortingOrder(kOrder);
   root.AddComponent<engine::CanvasGroup>();
   root.AddComponent<ReferenceScaler>();
   root.AddComponent<AddPanelToScrollBlockers>();

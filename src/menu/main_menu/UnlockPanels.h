@@ -3,9 +3,9 @@
 // Clown, the Police car, the Tow truck, the garage). Each is a template of the asset service that
 // MainMenuManager::ShowUnlockPanel builds at the scene root when the bus raises ShowUnlockPanel
 // with its value; the menu tutorial's unlock steps raise it. Each shows its title, a picture of
-// what opens and one line of text. A panel is a root canvas of its own,
-// over the tutorial's masks and under the coordinator's popups; its button and its close button
-// take it away again, and the map does not pan while it shows.
+// what opens and one line of text. A panel is a root canvas of its own, over the tutorial's masks
+// and under the coordinator's popups; its button and its close button take it away again, and
+// the map does not pan while it shows.
 
 #include "foundation/data/SharedEnums.h"
 
@@ -32,9 +32,6 @@ inline constexpr std::array<Panel, 5> kPanels{{
     {Ulvren::LockedUiElements::TowTruckBtn, "TowtruckUnlockPanel", "menu-tutorial-towtruck", "TowTruckCarIcon"},
     {Ulvren::LockedUiElements::Garage, "GarageUnlockPanel", "menu-tutorial-garage", "GarageIcon"},
 }};
-
-// The panels' canvas order: over the menu tutorial's layer, under the coordinator's popups.
-inline constexpr int order = 26;
 
 // Registers the five templates and gives the menu's controller their keys.
 void Install(engine::Assets& assets, MainMenuManager& menu);

@@ -22,10 +22,9 @@
 
 namespace {
 
+using Ulvren::LockedUiElements;
 using Ulvren::MenuTutorialPlayable;
 using Ulvren::SpecialCarType;
-
-using Ulvren::LockedUiElements;
 
 // What an unlock step of a special car does: the car, the levels it makes current when it acts
 // without dialogue (in order), and the unlock panel it raises.
