@@ -10,8 +10,13 @@
 
 #include "online/AnalyticsEventManager.h"
 
+#include "engine/scene/Content.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -167,6 +172,28 @@ TEST_F(MenuTutorialTest, AnNCarStepOpensALockedCarToAnEmptyStockAndKeepsAnUnlock
     }
     CloseUnlock(c.panel);
   }
+}
+
+// The shipped steps, played as a new player asks for each level in turn and presses each
+// dialogue's button: every unlock panel is shown once, through the bus.
+TEST_F(MenuTutorialTest, TheShippedStepsShowEveryUnlockPanelOnceOnTheWayThroughTheLevels) {
+  const auto file = engine::Content::ReadText("GameSceneManager.json");
+  ASSERT_TRUE(file.ok) << file.error;
+  const auto steps = nlohmann::json::parse(file.text)["menuTutorialData"].get<std::vector<TutorialMenuData>>();
+  Enter(steps);
+  UnlockRequests unlocks;
+  EventBroker::ShowUnlockPanel.Subscribe(&unlocks, &UnlockRequests::On);
+  for (int number = 1; number <= 20; ++number) {
+    Ask(number);
+    for (int press = 0; press < 8 && !tutorial().tmpIndexes.empty(); ++press) tutorial().DialogButton();
+  }
+  EventBroker::ShowUnlockPanel.Unsubscribe(&unlocks, &UnlockRequests::On);
+  using L = Ulvren::LockedUiElements;
+  std::vector<L> shown = unlocks.values;
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<L>{L::JokerBtn, L::ClownBtn, L::PoliceBtn, L::TowTruckBtn, L::Garage}));
+  for (const char* panel : {"JokerUnlockPanel", "ClownUnlockPanel", "PoliceUnlockPanel", "TowtruckUnlockPanel", "GarageUnlockPanel"})
+    EXPECT_TRUE(UnlockShown(panel)) << panel;
 }
 
 TEST_F(MenuTutorialTest, AStepAskedForAgainWhileItsDialogueWaitsRunsOnce) {
