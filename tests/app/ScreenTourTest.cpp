@@ -23,6 +23,7 @@
 #include "menu/golden_reserve/Popup_GoldenReserveUnlock.h"
 #include "menu/timed_rewards/CoinAdUI.h"
 #include "menu/main_menu/MainMenuManager.h"
+#include "menu/main_menu/UnlockPanels.h"
 #include "menu/popups/Modal_NoInternet.h"
 #include "menu/popups/Popup_Settings.h"
 #include "menu/popups/Popup_UpdateReward.h"
@@ -350,6 +351,21 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   if (MainMenuManager* menu = Live<MainMenuManager>()) {
     LookAtPanel(menu->OutOFEnergyPanel, "out of hearts panel");
     LookAtPanel(menu->rateUsPanel, "rate-us panel");
+  }
+  // The unlock panels, as the menu tutorial's steps raise them; each one's button takes it away.
+  for (const UnlockPanels::Panel& unlock : UnlockPanels::kPanels) {
+    EventBroker::CallShowUnlockPanel(unlock.unlock);
+    engine::Object* panel = engine->Find(unlock.templateKey);
+    if (panel == nullptr) {
+      ADD_FAILURE() << "no " << unlock.templateKey;
+      continue;
+    }
+    Seconds(0.6f);
+    eyes->Look(*engine, unlock.templateKey);
+    ExpectCentredPanel(unlock.templateKey, panel->GetComponent<engine::Canvas>());
+    if (engine::Transform* button = panel->transform().Find("Panel/Button")) button->gameObject().GetComponent<engine::Button>()->Click();
+    Seconds(0.3f);  // it shrinks away first
+    EXPECT_EQ(engine->Find(unlock.templateKey), nullptr) << unlock.templateKey << " stays after its button";
   }
   // The map's side column offline: the coin-ad button with its error text in place of its own.
   tabs->OnTabClick(2);

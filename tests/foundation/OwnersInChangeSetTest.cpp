@@ -10,24 +10,13 @@
 #include "foundation/data_managers/LevelDataManager.h"
 #include "foundation/data_managers/SpecialCarManager.h"
 
+#include "support/CountingWriter.h"
+
 namespace {
 
 using Ulvren::SpecialCarType;
 
-// Counts the writes that reach the disk.
-class CountingWriter : public engine::FileWriter {
- public:
-  engine::FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override {
-    ++writes;
-    if (failing) return {false, "write failure injected for a test"};
-    return real_.Replace(file, contents);
-  }
-  int writes = 0;
-  bool failing = false;
-
- private:
-  engine::AtomicFileWriter real_;
-};
+using testsupport::CountingWriter;
 
 class OwnersInChangeSetTest : public DataOwnersTest {
  protected:

@@ -1,12 +1,15 @@
 // The main menu: the popups due on entry and their thresholds, the daily rewards against the
 // server's day, the heart countdown, level requests, the play button, buying hearts, the side
-// offer and the no-internet notice.
+// offer, the no-internet notice and the unlock panels.
 
 #include "menu/MenuFixture.h"
 
 #include "menu/popups/Modal_NoInternet.h"
 #include "menu/popups/Popup_UpdateReward.h"
+#include "menu/campaign_map/CMScroll.h"
+#include "menu/tutorial/MenuTutorialBuilder.h"
 
+#include "engine/scene/Assets.h"
 #include "engine/scene/SceneDump.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextFormat.h"
@@ -312,6 +315,56 @@ TEST_F(MainMenuTest, TheBackKeysQuitPanelAsksAndItsButtonsStayOrQuit) {
   navigation->OnUnhandledBackKey();
   quitButton->gameObject().GetComponent<engine::Button>()->onClick()();
   EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(MainMenuTest, AnUnlockPanelIsBuiltAtTheSceneRootForItsValueAloneAndItsButtonsTakeItAway) {
+  using L = Ulvren::LockedUiElements;
+  EnterMenu();
+  const CMScroll& map = *eng->Find("Root")->GetComponent<CMScroll>();
+  struct Case {
+    L value;
+    const char* panel;
+    const char* title;
+    const char* picture;
+    const char* closedBy;
+  };
+  const Case cases[] = {
+      {L::JokerBtn, "JokerUnlockPanel", "ماشین رنگین‌کمان باز شد", "JokerCarIcon", "Panel/Button"},
+      {L::ClownBtn, "ClownUnlockPanel", "ماشین دلقک باز شد", "ClownCarIcon", "Panel/CloseButton"},
+      {L::PoliceBtn, "PoliceUnlockPanel", "ماشین پلیس باز شد", "PoliceCarIcon", "Panel/Button"},
+      {L::TowTruckBtn, "TowtruckUnlockPanel", "جرثقیل باز شد", "TowTruckCarIcon", "Panel/CloseButton"},
+      {L::Garage, "GarageUnlockPanel", "گاراژ باز شد", "GarageIcon", "Panel/Button"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    EventBroker::CallShowUnlockPanel(c.value);
+    engine::Object* panel = eng->Find(c.panel);  // built at once, not a frame later
+    ASSERT_NE(panel, nullptr) << engine::DumpScene(*eng);
+    EXPECT_EQ(panel->transform().parent(), nullptr);
+    EXPECT_TRUE(panel->activeInHierarchy());
+    EXPECT_EQ(panel->transform().Find("Panel/Title")->gameObject().GetComponent<engine::Text>()->text(), c.title);
+    EXPECT_EQ(panel->transform().Find("Panel/Picture")->gameObject().GetComponent<engine::Image>()->sprite(), c.picture);
+    // Over the tutorial's masks, under the coordinator's popups; the map stays still under it.
+    const engine::Canvas* canvas = panel->GetComponent<engine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_GT(canvas->sortingOrder(), MenuTutorialBuilder::layerOrder);
+    EXPECT_LT(canvas->sortingOrder(), MenuScene::popupsOrder);
+    EXPECT_EQ(map.scrollBlockers.size(), 1u);
+    engine::Transform* button = panel->transform().Find(c.closedBy);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->gameObject().GetComponent<engine::Button>()->Click());
+    Seconds(0.3f);  // the panel shrinks away first
+    EXPECT_EQ(eng->Find(c.panel), nullptr);
+    EXPECT_TRUE(map.scrollBlockers.empty());
+    EXPECT_EQ(eng->assets().liveInstanceCount(c.panel), 0u);
+  }
+  // A value that names no single panel builds nothing.
+  const size_t roots = eng->rootObjects().size();
+  for (L value : {L::None, L::JokerBtn | L::ClownBtn, static_cast<L>(32), static_cast<L>(-1)}) {
+    EventBroker::CallShowUnlockPanel(value);
+  }
+  eng->StepFrames(1);
+  EXPECT_EQ(eng->rootObjects().size(), roots);
 }
 
 TEST_F(MainMenuTest, NoInternetNoticesShowOneAfterTheOtherEachForItsOwnTime) {

@@ -125,13 +125,6 @@ void RewardedAds::ScriptLoadFailure(const std::string& placementId, std::string 
   loadFailures_[placementId].push_back(std::move(reason));
 }
 
-void RewardedAds::Update() {
-  size_t count = due_.size();
-  while (count-- > 0 && !due_.empty()) {
-    std::function<void()> deliver = std::move(due_.front());
-    due_.pop_front();
-    deliver();
-  }
-}
+void RewardedAds::Update() { due_.RunDue(); }
 
 }  // namespace engine

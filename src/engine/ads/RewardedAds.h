@@ -13,6 +13,7 @@
 // Placement and application ids are never written to the log.
 
 #include "engine/core/FrameHook.h"
+#include "engine/core/LaterCalls.h"
 
 #include <deque>
 #include <functional>
@@ -90,7 +91,7 @@ class RewardedAds {
   const std::vector<std::string>& shown() const { return shown_; }
 
  private:
-  void Later(std::function<void()> deliver) { due_.push_back(std::move(deliver)); }
+  void Later(std::function<void()> deliver) { due_.Add(std::move(deliver)); }
   void RaiseLoaded(const std::string& placementId);
   void RaiseClosed(const RewardedAdClosed& closed);
   void RaiseError(const RewardedAdError& error);
@@ -105,7 +106,7 @@ class RewardedAds {
   std::map<int, RewardedAdListener> listeners_;
   int lastListener_ = 0;
   Presenter presenter_;
-  std::deque<std::function<void()>> due_;
+  LaterCalls due_;
   std::vector<std::string> prepared_;
   std::vector<std::string> shown_;
   FrameHook hook_;

@@ -70,7 +70,7 @@ bool StoreBilling::Owns(std::string_view productId) const {
 
 std::string StoreBilling::NewToken() { return Device::MakeIdentifier() + Device::MakeIdentifier(); }
 
-void StoreBilling::Later(std::function<void()> deliver) { due_.push_back(std::move(deliver)); }
+void StoreBilling::Later(std::function<void()> deliver) { due_.Add(std::move(deliver)); }
 
 void StoreBilling::Purchase(const std::string& productId) {
   purchaseRequests_.push_back(productId);
@@ -128,14 +128,6 @@ void StoreBilling::ScriptConsume(bool consumed, std::string error) {
   consumeScript_.push_back({consumed, std::move(error)});
 }
 
-void StoreBilling::Update() {
-  // Only what was due when the frame began: an answer may ask for more.
-  size_t count = due_.size();
-  while (count-- > 0 && !due_.empty()) {
-    std::function<void()> deliver = std::move(due_.front());
-    due_.pop_front();
-    deliver();
-  }
-}
+void StoreBilling::Update() { due_.RunDue(); }
 
 }  // namespace engine

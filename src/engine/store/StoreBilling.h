@@ -20,6 +20,7 @@
 // Purchase tokens are never written to the log; the public key neither.
 
 #include "engine/core/FrameHook.h"
+#include "engine/core/LaterCalls.h"
 #include "engine/core/Signal.h"
 #include "engine/storage/AtomicFile.h"
 
@@ -120,7 +121,7 @@ class StoreBilling {
   std::deque<Scripted> purchaseScript_;
   std::deque<ScriptedConsume> consumeScript_;
   StorePurchaseAnswer defaultAnswer_ = StorePurchaseAnswer::Success;
-  std::deque<std::function<void()>> due_;
+  LaterCalls due_;
   std::vector<std::string> purchaseRequests_;
   std::vector<std::string> consumeRequests_;
 

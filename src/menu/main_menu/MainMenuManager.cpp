@@ -268,18 +268,25 @@ void MainMenuManager::showRateUsPanel() { SetActive(rateUsPanel, true); }
 
 void MainMenuManager::ShowNoInternet() { Modal_NoInternet::Show(noInternetMessage, noInternetSeconds); }
 
-void MainMenuManager::ShowUnlockPanel(Ulvren::LockedUiElements unlock) {
+std::string* MainMenuManager::UnlockPanelKey(Ulvren::LockedUiElements unlock) {
   using L = Ulvren::LockedUiElements;
-  const std::string* key = nullptr;
   switch (unlock) {
-    case L::JokerBtn: key = &jokerUnlockPanel; break;
-    case L::ClownBtn: key = &clownUnlockPanel; break;
-    case L::PoliceBtn: key = &policeUnlockPanel; break;
-    case L::TowTruckBtn: key = &towTruckUnlockPanel; break;
-    case L::Garage: key = &garageUnlockPanel; break;
-    default: return;
+    case L::JokerBtn: return &jokerUnlockPanel;
+    case L::ClownBtn: return &clownUnlockPanel;
+    case L::PoliceBtn: return &policeUnlockPanel;
+    case L::TowTruckBtn: return &towTruckUnlockPanel;
+    case L::Garage: return &garageUnlockPanel;
+    default: return nullptr;
   }
-  if (key->empty()) return;
+}
+
+void MainMenuManager::ShowUnlockPanel(Ulvren::LockedUiElements unlock) {
+  const std::string* key = UnlockPanelKey(unlock);
+  if (key == nullptr) return;
+  if (key->empty()) {
+    engine::Log::Warning("menu: no unlock panel is set for {}", static_cast<int>(unlock));
+    return;
+  }
   engine().assets().Instantiate(*key);
 }
 

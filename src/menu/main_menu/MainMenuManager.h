@@ -64,8 +64,10 @@ class MainMenuManager : public engine::Component {
   float keyAnimationTime = 1.0f;
   // ---- map camera
   engine::ObjectHandle cMVCamTransform;
-  // ---- unlock panels: template keys, built on demand
+  // ---- unlock panels: template keys, built on demand (UnlockPanels)
   std::string jokerUnlockPanel, clownUnlockPanel, policeUnlockPanel, towTruckUnlockPanel, garageUnlockPanel;
+  // The field that keeps the value's panel key; nullptr for a value with no panel.
+  std::string* UnlockPanelKey(Ulvren::LockedUiElements unlock);
 
   std::string WinStreakOpenedKey;
   std::string MiniGameOpenedKey;

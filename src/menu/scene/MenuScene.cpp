@@ -8,6 +8,7 @@
 #include "menu/garage/GarageScreen.h"
 #include "menu/golden_reserve/GoldenReserveUI.h"
 #include "menu/main_menu/MainMenuManager.h"
+#include "menu/main_menu/UnlockPanels.h"
 #include "menu/shop/Panel_Shop.h"
 #include "menu/shop/Panel_SpecialShopItem.h"
 #include "menu/shop/ShopScreens.h"
@@ -177,6 +178,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& managers = e.CreateObject("MainMenu");
   MainMenuManager& menu = managers.AddComponent<MainMenuManager>();
   auto menuHandle = engine::MakeHandle(&menu);
+  UnlockPanels::Install(e.assets(), menu);
 
   // ---- the screen's measuring points
   engine::Object& measures = RootCanvas(e, "ScreenCorners", 0);

@@ -22,9 +22,6 @@ constexpr Rect kDialogText{40, 120, 820, 190};
 constexpr Rect kDialogButton{300, 24, 300, 90};
 // Where the dialogue box may stand (its centre): the upper and the lower half of the screen.
 const std::vector<engine::Vec2> kDialogPositions{{kScreenWidth / 2, 1240}, {kScreenWidth / 2, 560}};
-constexpr engine::Vec2 kUnlockSize{860, 600};
-constexpr Rect kUnlockBody{60, 180, 740, 180};
-constexpr Rect kUnlockButton{230, 60, 400, 120};
 
 engine::Object& Hidden(engine::Object& object) {
   object.SetActive(false);
@@ -89,23 +86,5 @@ engine::Handle<MenuTutorialManager> MenuTutorialBuilder::Build(engine::Engine& e
   }).gameObject();
   tutorial.fakeButton = Hidden(fake).handle();
 
-  // The unlock panels.
-  const auto panel = [&](const char* name, const char* title) {
-    engine::Object& root = Fill(e, name, layer);
-    root.AddComponent<AddPanelToScrollBlockers>();
-    engine::ObjectHandle handle = root.handle();
-    const auto hide = [handle] {
-      if (engine::Object* o = handle.Get()) o->SetActive(false);
-    };
-    engine::Object& frame = PopupFrame(e, root, kUnlockSize, title, hide);
-    Label(e, "Body", frame, kUnlockBody, "menu-tutorial-unlock-body", FontSize::body);
-    Button(e, "Button", frame, kUnlockButton, Palette::primary, "menu-tutorial-ok", hide);
-    return Hidden(root).handle();
-  };
-  tutorial.jokerUnlockPanel = panel("JokerUnlockPanel", "menu-tutorial-joker");
-  tutorial.clownUnlockPanel = panel("ClownUnlockPanel", "menu-tutorial-clown");
-  tutorial.policeUnlockPanel = panel("PoliceUnlockPanel", "menu-tutorial-police");
-  tutorial.towtruckUnlockPanel = panel("TowtruckUnlockPanel", "menu-tutorial-towtruck");
-  tutorial.garageUnlockPanel = panel("GarageUnlockPanel", "menu-tutorial-garage");
   return self;
 }

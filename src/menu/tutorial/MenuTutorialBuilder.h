@@ -1,7 +1,7 @@
 #pragma once
 // Builds the menu tutorial's layer over the menu: the dark masks of the header and footer, the
 // full-screen dark and touch-blocking layers, the darkening around the map button of level 5
-// with a stand-in button over it, the dialogue box and the unlock panels, and its manager. Every
+// with a stand-in button over it, the dialogue box, and its manager. Every
 // position and size sits in the table at the top of MenuTutorialBuilder.cpp.
 
 #include "menu/tutorial/MenuTutorialManager.h"

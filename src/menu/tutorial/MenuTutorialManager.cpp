@@ -22,23 +22,24 @@
 
 namespace {
 
+using Ulvren::LockedUiElements;
 using Ulvren::MenuTutorialPlayable;
 using Ulvren::SpecialCarType;
 
 // What an unlock step of a special car does: the car, the levels it makes current when it acts
-// without dialogue (in order), and its panel.
+// without dialogue (in order), and the unlock panel it raises.
 struct CarUnlock {
   MenuTutorialPlayable type;
   SpecialCarType car;
   std::vector<int> targetLevels;
-  engine::ObjectHandle MenuTutorialManager::*panel;
+  LockedUiElements panel;
 };
 
 const std::array<CarUnlock, 4> kCarUnlocks{{
-    {MenuTutorialPlayable::JokerPanel, SpecialCarType::Joker, {10}, &MenuTutorialManager::jokerUnlockPanel},
-    {MenuTutorialPlayable::ClownPanel, SpecialCarType::Clown, {25}, &MenuTutorialManager::clownUnlockPanel},
-    {MenuTutorialPlayable::PolicePanel, SpecialCarType::Police, {42}, &MenuTutorialManager::policeUnlockPanel},
-    {MenuTutorialPlayable::TowTruckPanel, SpecialCarType::TowTruck, {42, 55}, &MenuTutorialManager::towtruckUnlockPanel},
+    {MenuTutorialPlayable::JokerPanel, SpecialCarType::Joker, {10}, LockedUiElements::JokerBtn},
+    {MenuTutorialPlayable::ClownPanel, SpecialCarType::Clown, {25}, LockedUiElements::ClownBtn},
+    {MenuTutorialPlayable::PolicePanel, SpecialCarType::Police, {42}, LockedUiElements::PoliceBtn},
+    {MenuTutorialPlayable::TowTruckPanel, SpecialCarType::TowTruck, {42, 55}, LockedUiElements::TowTruckBtn},
 }};
 constexpr int kGarageTargetLevel = 19;
 
@@ -219,7 +220,7 @@ void MenuTutorialManager::RunUnlock(const Ulvren::TutorialMenuData& step, bool w
       EventBroker::CallAddSpecialCar(stock < 0 ? -stock : 0, unlock.car);
       for (int level : unlock.targetLevels) EventBroker::CallOnSetTargetLevel(level);
     }
-    SetActive(this->*unlock.panel, true);
+    EventBroker::CallShowUnlockPanel(unlock.panel);
     return;
   }
   switch (step.playableType) {
@@ -231,7 +232,7 @@ void MenuTutorialManager::RunUnlock(const Ulvren::TutorialMenuData& step, bool w
       EventBroker::CallPlaySound("BANNER-GAME-WON");
       engine::Storage::Save().SetBool(garageUnlockedKey, true);
       if (!withDialogue) EventBroker::CallOnSetTargetLevel(kGarageTargetLevel);
-      SetActive(garageUnlockPanel, true);
+      EventBroker::CallShowUnlockPanel(LockedUiElements::Garage);
       return;
     default:
       return;

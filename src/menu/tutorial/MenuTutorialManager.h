@@ -3,7 +3,8 @@
 // that level that is not done is shown instead of the level popup: a dialogue line over darkened
 // parts of the screen, or at once (text "N") a feature unlock: a special car, the daily wheel's
 // pickup, the garage. The steps of the requested level queue and show one after another; each is
-// marked done and the whole list saved under "MenuTutorial".
+// marked done and the whole list saved under "MenuTutorial". An unlock step shows its unlock
+// panel through the bus (ShowUnlockPanel), as every unlock panel is shown.
 //
 // A step asked for again while it waits in the queue (a second request while its dialogue shows)
 // is not queued twice, so its unlock runs once. The daily wheel's step counts as done only once
@@ -39,7 +40,6 @@ class MenuTutorialManager : public engine::Component {
   engine::ObjectHandle dialogBox;
   std::vector<engine::Vec2> dialogPositions;  // anchored positions of the dialogue box
   engine::Handle<engine::Text> tutorialmenuDialog;
-  engine::ObjectHandle jokerUnlockPanel, clownUnlockPanel, policeUnlockPanel, towtruckUnlockPanel, garageUnlockPanel;
 
   // Positions in GameSceneManager::menuTutorialData of the steps being shown, head first.
   std::vector<int> tmpIndexes;

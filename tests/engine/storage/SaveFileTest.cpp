@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Storage.h"
+#include "support/CountingWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -387,20 +388,7 @@ using engine::test_files::ReadFile;
 
 // ---------------------------------------------------------------- change sets and grants
 
-// Counts the writes that reach the writer, failing the ones it is told to.
-class CountingWriter : public FileWriter {
- public:
-  FileWriteResult Replace(const fs::path& file, std::string_view contents) override {
-    ++writes;
-    if (failing) return {false, "write failure injected for a test"};
-    return real_.Replace(file, contents);
-  }
-  int writes = 0;
-  bool failing = false;
-
- private:
-  AtomicFileWriter real_;
-};
+using testsupport::CountingWriter;
 
 class SaveBatchTest : public SaveFileTest {
  protected:

@@ -22,6 +22,7 @@
 #include "engine/storage/AtomicFile.h"
 #include "engine/storage/SecureStore.h"
 #include "foundation/time/TimeManager.h"
+#include "support/CountingWriter.h"
 
 #include <algorithm>
 #include <string_view>
@@ -240,26 +241,13 @@ TEST_F(StartUpTest, TheFirstTabIsTheGarageBelowLevel5AndTheMapFromThere) {
   }
 }
 
-// Remembers what every save-file write held.
-class RecordingWriter : public engine::FileWriter {
- public:
-  engine::FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override {
-    writes.emplace_back(contents);
-    return real_.Replace(file, contents);
-  }
-  std::vector<std::string> writes;
-
- private:
-  engine::AtomicFileWriter real_;
-};
-
 // The first start seeds every value of the new player in one write, with the mark that the
 // player has started.
 TEST_F(StartUpTest, TheFirstStartSeedsInOneWrite) {
-  auto recording = std::make_shared<RecordingWriter>();
+  auto recording = std::make_shared<testsupport::CountingWriter>();
   saveWriter = recording;
   ASSERT_TRUE(StartGame());
-  const std::vector<std::string>& writes = recording->writes;
+  const std::vector<std::string>& writes = recording->contentsOfWrites;
   auto first = std::find_if(writes.begin(), writes.end(),
                             [](const std::string& w) { return w.find("\"currencyCoin\"") != std::string::npos; });
   ASSERT_NE(first, writes.end());

@@ -1,6 +1,7 @@
 // The menu tutorial: a level request shows the level's pending steps instead of its popup, text
-// steps wait for their button, "N" steps unlock at once, each step is saved done once, and the
-// daily wheel's step stays pending until the wheel has been spun.
+// steps wait for their button, "N" steps unlock at once and show their unlock panel through the
+// bus, each step is saved done once, and the daily wheel's step stays pending until the wheel has
+// been spun.
 
 #include "menu/MenuFixture.h"
 
@@ -9,7 +10,13 @@
 
 #include "online/AnalyticsEventManager.h"
 
+#include "engine/scene/Content.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +52,12 @@ struct Targets {
   void On(int level) { levels.push_back(level); }
 };
 
+// The unlock panels asked for on the bus, in order.
+struct UnlockRequests {
+  std::vector<Ulvren::LockedUiElements> values;
+  void On(Ulvren::LockedUiElements value) { values.push_back(value); }
+};
+
 class MenuTutorialTest : public MenuTest {
  protected:
   MenuTutorialTest() {
@@ -62,6 +75,21 @@ class MenuTutorialTest : public MenuTest {
     return data != nullptr ? data->LoadMenuTutorialDataWithID(MenuTutorialManager::saveKey).value : std::vector<TutorialMenuData>{};
   }
   bool Shown(const engine::ObjectHandle& object) const { return object.Get() != nullptr && object->activeSelf(); }
+  // The unlock panel of that template shown at the scene root.
+  bool UnlockShown(const std::string& key) const {
+    engine::Object* panel = eng->Find(key);
+    return panel != nullptr && panel->activeInHierarchy() && panel->transform().parent() == nullptr;
+  }
+  // Takes the shown unlock panel away with its button.
+  void CloseUnlock(const std::string& key) {
+    engine::Object* panel = eng->Find(key);
+    ASSERT_NE(panel, nullptr) << key;
+    engine::Transform* button = panel->transform().Find("Panel/Button");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->gameObject().GetComponent<engine::Button>()->Click());
+    eng->StepFrames(1);
+    EXPECT_EQ(eng->Find(key), nullptr) << key;
+  }
   // Asks for the level of `number` (index + 1), as a map button does, and lets a frame pass.
   void Ask(int number) {
     EventBroker::CallRequestLevelData(number - 1);
@@ -83,12 +111,13 @@ TEST_F(MenuTutorialTest, ATextStepWaitsForItsButtonThenTheNStepAfterItUnlocksAtO
   EXPECT_EQ(tutorial().tutorialmenuDialog->text(), "ماشین دلقک باز شد");
   EXPECT_EQ(owners.cars[SpecialCarType::Clown], -1);
   EXPECT_EQ(tutorial().tmpIndexes, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(UnlockShown("ClownUnlockPanel"));
 
   tutorial().DialogButton();
   EXPECT_EQ(owners.cars[SpecialCarType::Clown], 1);  // one car given: a locked car gets one more
-  EXPECT_TRUE(Shown(tutorial().clownUnlockPanel));
+  EXPECT_TRUE(UnlockShown("ClownUnlockPanel"));
   EXPECT_EQ(owners.cars[SpecialCarType::Joker], 0);  // the "N" step ran in the same call
-  EXPECT_TRUE(Shown(tutorial().jokerUnlockPanel));
+  EXPECT_TRUE(UnlockShown("JokerUnlockPanel"));
   EXPECT_EQ(scenes->currentLevel, 10);
   EXPECT_TRUE(tutorial().tmpIndexes.empty());
   EXPECT_EQ(owners.Count("sound BANNER-GAME-WON"), 2);
@@ -109,13 +138,15 @@ TEST_F(MenuTutorialTest, AnNCarStepOpensALockedCarToAnEmptyStockAndKeepsAnUnlock
     MenuTutorialPlayable type;
     SpecialCarType car;
     int stock, after, target;
-    engine::ObjectHandle MenuTutorialManager::*panel;
+    Ulvren::LockedUiElements unlock;
+    const char* panel;
   } cases[] = {
-      {MenuTutorialPlayable::JokerPanel, SpecialCarType::Joker, 3, 3, 10, &MenuTutorialManager::jokerUnlockPanel},
-      {MenuTutorialPlayable::JokerPanel, SpecialCarType::Joker, -1, 0, 10, &MenuTutorialManager::jokerUnlockPanel},
-      {MenuTutorialPlayable::ClownPanel, SpecialCarType::Clown, -1, 0, 25, &MenuTutorialManager::clownUnlockPanel},
-      {MenuTutorialPlayable::PolicePanel, SpecialCarType::Police, 0, 0, 42, &MenuTutorialManager::policeUnlockPanel},
-      {MenuTutorialPlayable::TowTruckPanel, SpecialCarType::TowTruck, -1, 0, 55, &MenuTutorialManager::towtruckUnlockPanel},
+      {MenuTutorialPlayable::JokerPanel, SpecialCarType::Joker, 3, 3, 10, Ulvren::LockedUiElements::JokerBtn, "JokerUnlockPanel"},
+      {MenuTutorialPlayable::JokerPanel, SpecialCarType::Joker, -1, 0, 10, Ulvren::LockedUiElements::JokerBtn, "JokerUnlockPanel"},
+      {MenuTutorialPlayable::ClownPanel, SpecialCarType::Clown, -1, 0, 25, Ulvren::LockedUiElements::ClownBtn, "ClownUnlockPanel"},
+      {MenuTutorialPlayable::PolicePanel, SpecialCarType::Police, 0, 0, 42, Ulvren::LockedUiElements::PoliceBtn, "PoliceUnlockPanel"},
+      {MenuTutorialPlayable::TowTruckPanel, SpecialCarType::TowTruck, -1, 0, 55, Ulvren::LockedUiElements::TowTruckBtn,
+       "TowtruckUnlockPanel"},
   };
   Enter({});
   for (const Case& c : cases) {
@@ -123,20 +154,46 @@ TEST_F(MenuTutorialTest, AnNCarStepOpensALockedCarToAnEmptyStockAndKeepsAnUnlock
     scenes->menuTutorialData = {Step("N", 3, c.type)};
     owners.cars[c.car] = c.stock;
     Targets targets;
+    UnlockRequests unlocks;
     EventBroker::OnSetTargetLevel.Subscribe(&targets, &Targets::On);
+    EventBroker::ShowUnlockPanel.Subscribe(&unlocks, &UnlockRequests::On);
     Ask(3);
     EventBroker::OnSetTargetLevel.Unsubscribe(&targets, &Targets::On);
+    EventBroker::ShowUnlockPanel.Unsubscribe(&unlocks, &UnlockRequests::On);
     EXPECT_EQ(owners.cars[c.car], c.after);
     EXPECT_EQ(scenes->currentLevel, c.target);
-    EXPECT_TRUE(Shown(tutorial().*c.panel));
+    EXPECT_EQ(unlocks.values, std::vector<Ulvren::LockedUiElements>{c.unlock});
+    EXPECT_TRUE(UnlockShown(c.panel));
     EXPECT_FALSE(Shown(tutorial().dialogBox));
     EXPECT_TRUE(scenes->menuTutorialData[0].done);
     EXPECT_TRUE(popups.empty());
     if (c.type == MenuTutorialPlayable::TowTruckPanel) {
       EXPECT_EQ(targets.levels, (std::vector<int>{42, 55}));
     }
-    (tutorial().*c.panel)->SetActive(false);
+    CloseUnlock(c.panel);
   }
+}
+
+// The shipped steps, played as a new player asks for each level in turn and presses each
+// dialogue's button: every unlock panel is shown once, through the bus.
+TEST_F(MenuTutorialTest, TheShippedStepsShowEveryUnlockPanelOnceOnTheWayThroughTheLevels) {
+  const auto file = engine::Content::ReadText("GameSceneManager.json");
+  ASSERT_TRUE(file.ok) << file.error;
+  const auto steps = nlohmann::json::parse(file.text)["menuTutorialData"].get<std::vector<TutorialMenuData>>();
+  Enter(steps);
+  UnlockRequests unlocks;
+  EventBroker::ShowUnlockPanel.Subscribe(&unlocks, &UnlockRequests::On);
+  for (int number = 1; number <= 20; ++number) {
+    Ask(number);
+    for (int press = 0; press < 8 && !tutorial().tmpIndexes.empty(); ++press) tutorial().DialogButton();
+  }
+  EventBroker::ShowUnlockPanel.Unsubscribe(&unlocks, &UnlockRequests::On);
+  using L = Ulvren::LockedUiElements;
+  std::vector<L> shown = unlocks.values;
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<L>{L::JokerBtn, L::ClownBtn, L::PoliceBtn, L::TowTruckBtn, L::Garage}));
+  for (const char* panel : {"JokerUnlockPanel", "ClownUnlockPanel", "PoliceUnlockPanel", "TowtruckUnlockPanel", "GarageUnlockPanel"})
+    EXPECT_TRUE(UnlockShown(panel)) << panel;
 }
 
 TEST_F(MenuTutorialTest, AStepAskedForAgainWhileItsDialogueWaitsRunsOnce) {
@@ -156,12 +213,19 @@ TEST_F(MenuTutorialTest, TheGarageStepSavesTheGarageAsUnlocked) {
   Ask(4);
   EXPECT_FALSE(engine::Storage::Save().HasKey(MenuTutorialManager::garageUnlockedKey));
   const int level = scenes->currentLevel;
+  UnlockRequests unlocks;
+  EventBroker::ShowUnlockPanel.Subscribe(&unlocks, &UnlockRequests::On);
   tutorial().DialogButton();
   EXPECT_TRUE(engine::Storage::Save().GetBool(MenuTutorialManager::garageUnlockedKey).valueOr(false));
-  EXPECT_TRUE(Shown(tutorial().garageUnlockPanel));
+  EXPECT_TRUE(UnlockShown("GarageUnlockPanel"));
+  EXPECT_EQ(owners.Count("sound BANNER-GAME-WON"), 1);
   EXPECT_EQ(scenes->currentLevel, level);  // with dialogue: no target level
+  CloseUnlock("GarageUnlockPanel");
   Ask(6);
   EXPECT_EQ(scenes->currentLevel, 19);
+  EXPECT_TRUE(UnlockShown("GarageUnlockPanel"));
+  EventBroker::ShowUnlockPanel.Unsubscribe(&unlocks, &UnlockRequests::On);
+  EXPECT_EQ(unlocks.values, std::vector<Ulvren::LockedUiElements>(2, Ulvren::LockedUiElements::Garage));
 }
 
 TEST_F(MenuTutorialTest, TheWheelsStepCountsAsDoneOnlyOnceTheWheelHasBeenSpun) {
