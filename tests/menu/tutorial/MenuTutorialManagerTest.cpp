@@ -87,7 +87,7 @@ class MenuTutorialTest : public MenuTest {
     engine::Transform* button = panel->transform().Find("Panel/Button");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->gameObject().GetComponent<engine::Button>()->Click());
-    eng->StepFrames(1);
+    Seconds(0.3f);  // it shrinks away first
     EXPECT_EQ(eng->Find(key), nullptr) << key;
   }
   // Asks for the level of `number` (index + 1), as a map button does, and lets a frame pass.
