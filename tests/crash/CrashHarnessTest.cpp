@@ -656,6 +656,25 @@ TEST_F(CrashHarness, CoinAd) {
          }});
 }
 
+TEST_F(CrashHarness, UpdateReward) {
+  Check({.name = "update reward",
+         .records = {"LastVersion*"},
+         .prepare = [] {
+           AtLevel(5, true);
+           // As after an update: no build's gift handled yet.
+           CrashHarness::SetSaved([](engine::SaveFile& s) {
+             for (const std::string& key : s.Keys())
+               if (key.starts_with("LastVersion")) s.DeleteKey(key);
+           });
+         },
+         .act = [&] {
+           Popup_UpdateReward* popup = engine->FindObjectOfType<Popup_UpdateReward>();
+           if (popup == nullptr) throw std::runtime_error("the update reward did not open");
+           popup->CoinAnimation();
+           Play(3);
+         }});
+}
+
 TEST_F(CrashHarness, DailyRewardClaim) {
   Check({.name = "daily reward claim",
          .records = {Popup_DailyRewards::dailySteakCounterKey, Popup_DailyRewards::daysCounterKey,

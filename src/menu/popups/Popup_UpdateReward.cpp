@@ -4,6 +4,7 @@
 #include "foundation/scene/GameSceneManager.h"
 #include "online/PurchaseRewards.h"
 
+#include "engine/core/Log.h"
 #include "engine/storage/Storage.h"
 #include "engine/time/Tweens.h"
 
@@ -48,33 +49,38 @@ std::string Popup_UpdateReward::RewardLabel(const std::vector<Ulvren::BundleRewa
   return fmt::format("x {}", static_cast<long long>(rewards.front().amount));
 }
 
-void Popup_UpdateReward::PayReward(const Ulvren::BundleReward& reward) {
+bool Popup_UpdateReward::PayReward(const Ulvren::BundleReward& reward) {
   const PurchaseRewards::Row* row = PurchaseRewards::RowOf(reward.type);
-  if (row == nullptr) return;
+  if (row == nullptr) return true;
+  engine::SaveFile& save = engine::Storage::Save();
   switch (row->payout) {
-    case PurchaseRewards::Payout::Nothing: return;
+    case PurchaseRewards::Payout::Nothing: return true;
     case PurchaseRewards::Payout::SpecialCar: {
       const int cars = PurchaseRewards::CarsToGrant(*row->car, reward.amount);
-      PurchaseRewards::GrantCars(*row->car, cars);
-      Report(*row->resource, static_cast<float>(cars));
-      return;
+      if (!PurchaseRewards::GrantCars(*row->car, cars)) return false;
+      save.AfterCommit([resource = *row->resource, cars] { Report(resource, static_cast<float>(cars)); });
+      return true;
     }
     case PurchaseRewards::Payout::InfiniteEnergyMinutes: {
       const int minutes = static_cast<int>(PurchaseRewards::Clamp(reward.amount, 2147483647.0));
       EventBroker::CallAddInfiniteEnergy(minutes);
-      Report(Resource::heart, static_cast<float>(minutes));
-      return;
+      save.AfterCommit([minutes] { Report(Resource::heart, static_cast<float>(minutes)); });
+      return true;
     }
     case PurchaseRewards::Payout::Coins: {
       const GameData* data = Configuration();
       const float coins = static_cast<float>(
           PurchaseRewards::Clamp(reward.amount, PurchaseRewards::LargestBaseCoins(data != nullptr ? data->coinModifier : 1)));
-      EventBroker::CallAddCoinRequest(coins);
-      EventBroker::CallDisplayCoin();
-      Report(Resource::coin, coins);
-      return;
+      if (coins <= 0) return true;
+      if (!EventBroker::CallAddCoinRequest(coins).success) return false;
+      save.AfterCommit([coins] {
+        EventBroker::CallDisplayCoin();
+        Report(Resource::coin, coins);
+      });
+      return true;
     }
   }
+  return true;
 }
 
 void Popup_UpdateReward::Start() {
@@ -115,11 +121,20 @@ void Popup_UpdateReward::Pay() {
   paid_ = true;
   if (engine::Image* image = rewardImage.Get()) image->gameObject().SetActive(false);
   const GameData* data = Configuration();
-  if (data != nullptr)
-    for (const Ulvren::BundleReward& reward : data->updateReward) PayReward(reward);
+  // The gift and the record that this build's gift was handled land in one write: a crash pays
+  // it once or not at all, and a refused reward leaves the whole gift to be paid at the next start.
+  engine::SaveFile& save = engine::Storage::Save();
+  bool landed = false;
+  {
+    engine::SaveFile::Batch gift(save);
+    bool granted = true;
+    if (data != nullptr)
+      for (const Ulvren::BundleReward& reward : data->updateReward) granted = granted && PayReward(reward);
+    landed = granted && save.SetBool(KeyOf(VersionCode()), true) && gift.Commit();
+  }
+  if (!landed) engine::Log::Error("update reward: the gift could not be saved; nothing was paid");
   if (engine::Text* label = rewardAmoundText.Get(); label && data) label->SetText(RewardLabel(data->updateReward, data->coinModifier));
   if (engine::Image* image = rewardImage.Get(); image && !rewardSprite.empty()) image->SetSprite(rewardSprite);
-  engine::Storage::Save().SetBool(KeyOf(VersionCode()), true);
   Invoke("Close", closeDelay, [this] { Close(); });
 }
 

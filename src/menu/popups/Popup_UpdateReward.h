@@ -35,8 +35,9 @@ class Popup_UpdateReward : public Popup {
   static std::string KeyOf(int versionCode);
   // "x " and what the list pays: its coins in shown units, else the first reward's amount.
   static std::string RewardLabel(const std::vector<Ulvren::BundleReward>& rewards, int coinModifier);
-  // Grants one reward of the list and reports it.
-  static void PayReward(const Ulvren::BundleReward& reward);
+  // Grants one reward of the list and reports it once it has landed; false when its owner
+  // refused it (inside the gift's change set, that undoes the whole gift).
+  static bool PayReward(const Ulvren::BundleReward& reward);
 
   void Setup(const engine::ObjectHandle& coinDestination);
   // The claim button: runs once.
