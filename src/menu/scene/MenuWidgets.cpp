@@ -169,8 +169,10 @@ engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine:
   engine::RectTransform& placement = engine::RectTransform::Of(panel);
   placement.SetAnchors({0, 0.5f}, {0, 0.5f});
   placement.SetAnchoredPosition({kScreenWidth / 2, 0});
-  Label(engine, "Title", panel, {kCloseSize, size.y - kTitleHeight - kFrameInset, size.x - 2 * kCloseSize, kTitleHeight}, titleKey,
-        FontSize::title);
+  // Clear of the close button on either side, so the centred title never runs under it.
+  constexpr float kTitleMargin = kFrameInset + kCloseSize;
+  Label(engine, "Title", panel, {kTitleMargin, size.y - kTitleHeight - kFrameInset, size.x - 2 * kTitleMargin, kTitleHeight},
+        titleKey, FontSize::title);
   // The panel grows in when the popup shows; its close button and the back key shrink it away first.
   const bool closable = static_cast<bool>(onClose);
   AnimationOnEverywhere& opening = AnimationOnEverywhere::ForPopup(root, panel, closable, std::move(onClose));
