@@ -9,6 +9,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -249,6 +251,65 @@ TEST_F(DailyRewardsTest, ACarRewardGivesALockedCarOneMore) {
   EXPECT_EQ(hearts.minutes, std::vector<int>{30});
   EXPECT_EQ(analytics->Count("source joker 2 DailyRewards"), 1);
   EXPECT_EQ(analytics->Count("source heart 30 DailyRewards"), 1);
+}
+
+// Every box shows what it pays before it is opened: each streak day its reward's picture over its
+// amount, each bundle a row per reward, the amount at the right where a Persian reader starts and
+// the picture at its left. Coins show as paid (× the coin modifier), minutes with their unit after
+// the number.
+TEST_F(DailyRewardsTest, EveryBoxShowsWhatItPays) {
+  scenes->gameData.dailyRewards[2] = {Reward::Joker, 1};
+  scenes->gameData.dailyRewards[4] = {Reward::InfiniteEnergy, 30};
+  scenes->gameData.daysReward[3].activeDaysReward = {{Reward::Coin, 20}, {Reward::TowTruck, 2}, {Reward::InfiniteEnergy, 60}};
+  Popup_DailyRewards* popup = OnDay(10);
+  ASSERT_NE(popup, nullptr);
+  const engine::Transform& panel = *popup->gameObject().transform().Find("Panel");
+  const auto sprite = [&](const std::string& path) {
+    const engine::Transform* t = panel.Find(path);
+    return t != nullptr ? t->gameObject().GetComponent<engine::Image>()->sprite() : "(no " + path + ")";
+  };
+  const auto read = [&](const std::string& path) {
+    const engine::Transform* t = panel.Find(path);
+    return t != nullptr ? menutest::ReadFromTheRight(*t->gameObject().GetComponent<engine::Text>()) : "(no " + path + ")";
+  };
+  struct Day {
+    int element;
+    const char* picture;
+    const char* amount;
+  };
+  for (const Day& d : {Day{0, "RewardIcon_Coin", "۱۰"}, Day{1, "RewardIcon_Coin", "۲۰"}, Day{2, "RewardIcon_Joker", "۱"},
+                       Day{4, "RewardIcon_InfiniteEnergy", "۳۰ دقیقه"}, Day{6, "RewardIcon_Coin", "۷۰"}}) {
+    SCOPED_TRACE(d.element);
+    const std::string day = "Day" + std::to_string(d.element);
+    EXPECT_EQ(sprite(day + "/Pays/Picture"), d.picture);
+    EXPECT_EQ(read(day + "/Pays/Amount"), d.amount);
+    EXPECT_EQ(sprite(day + "/Reward"), d.picture) << "the picture the gift opens to";
+  }
+  struct Row {
+    int element, row;
+    const char* picture;
+    const char* amount;
+  };
+  for (const Row& r : {Row{7, 0, "RewardIcon_Coin", "۱۰۰۰"}, Row{10, 0, "RewardIcon_Coin", "۲۰۰"}, Row{10, 1, "RewardIcon_TowTruck", "۲"},
+                       Row{10, 2, "RewardIcon_InfiniteEnergy", "۶۰ دقیقه"}}) {
+    SCOPED_TRACE(testing::Message() << r.element << " row " << r.row);
+    const std::string list = "Pays" + std::to_string(r.element) + "/";
+    const std::string picture = list + "Picture" + std::to_string(r.row), amount = list + "Amount" + std::to_string(r.row);
+    EXPECT_EQ(sprite(picture), r.picture);
+    EXPECT_EQ(read(amount), r.amount);
+    ASSERT_NE(panel.Find(picture), nullptr);
+    ASSERT_NE(panel.Find(amount), nullptr);
+    const engine::Rect at = engine::RectTransform::Of(panel.Find(picture)->gameObject()).worldRect();
+    const engine::Rect says = engine::RectTransform::Of(panel.Find(amount)->gameObject()).worldRect();
+    EXPECT_GE(says.x, at.x + at.width) << "the amount is read first, at the right";
+    EXPECT_LT(std::abs(says.center().y - at.center().y), 1.0f) << "on one row";
+  }
+  // The bundle's rows go down from the bar in the bundle's order.
+  const auto y = [&](const std::string& path) { return engine::RectTransform::Of(panel.Find(path)->gameObject()).worldRect().y; };
+  EXPECT_GT(y("Pays10/Amount0"), y("Pays10/Amount1"));
+  EXPECT_GT(y("Pays10/Amount1"), y("Pays10/Amount2"));
+  EXPECT_EQ(sprite("Day0/Box"), "DailyRewardGift");
+  EXPECT_EQ(sprite("Day7/Box"), "DailyRewardBundle");
 }
 
 }  // namespace

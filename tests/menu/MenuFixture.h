@@ -28,6 +28,8 @@
 #include "engine/storage/Storage.h"
 #include "engine/time/Clock.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -187,5 +189,22 @@ class MenuTest : public ::testing::Test {
   FakeServer* server = nullptr;
   FakeOwners owners;
 };
+
+// A label's text as a reader takes it from the screen: each drawn line from its right end to its
+// left (what a right-to-left reader meets first comes first), the lines joined by a space; a run
+// that reads left to right (a number) is taken whole. Digits as the label draws them.
+inline std::string ReadFromTheRight(const engine::Text& label) {
+  std::string read;
+  const std::string& text = label.text();
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::vector<engine::TextRun> runs =
+        engine::TextLayout::VisualRuns(std::string_view(text).substr(start, end - start), {label.direction(), label.persianDigits(), false});
+    if (!read.empty()) read += " ";
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) read += run->text;
+    start = end + 1;
+  }
+  return read;
+}
 
 }  // namespace menutest

@@ -5,6 +5,9 @@
 #include "menu/special_offer/Popup_SpecialOffer.h"
 #include "menu/special_offer/SpecialOfferUI.h"
 
+#include <cctype>
+#include <sstream>
+
 namespace {
 
 using shoptest::ShopTest;
@@ -48,6 +51,24 @@ TEST_F(SpecialOfferTest, ShownFromLevel26AndOpenedByItselfOnce) {
   EnterMenu();
   EXPECT_TRUE(button()->activeSelf());
   EXPECT_EQ(Popups<Popup_SpecialOffer>(), 0);
+}
+
+// Each reward of the list reads with its number first, as Persian puts a number before its unit:
+// the coins as paid (× the coin modifier), the minutes of unlimited hearts before their name.
+TEST_F(SpecialOfferTest, TheListReadsEachNumberBeforeItsUnit) {
+  scenes->gameData.specialDeals[0].additionalReward = {Ulvren::BundleRewardType::Police, 1};
+  owners.openLevel = 30;
+  EnterMenu();
+  ASSERT_EQ(Popups<Popup_SpecialOffer>(), 1);
+  auto* popup = dynamic_cast<Popup_SpecialOffer*>(coordinator->popups().front());
+  ASSERT_NE(popup->rewardsText.Get(), nullptr);
+  EXPECT_EQ(menutest::ReadFromTheRight(*popup->rewardsText), "۵۰۰۰ سکه، ۲ ماشین جوکر، ۳۰ دقیقه جان بی‌نهایت، ۱ ماشین پلیس");
+  // The list wraps between rewards: no line ends on a number whose unit went to the next one.
+  std::istringstream lines(popup->rewardsText->text());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    EXPECT_FALSE(!line.empty() && std::isdigit(static_cast<unsigned char>(line.back()))) << line;
+  EXPECT_GT(count, 1) << "the list is long enough to wrap";
 }
 
 TEST_F(SpecialOfferTest, BoughtTheButtonGoesForGood) {

@@ -163,6 +163,13 @@ engine::Object& SmallPanel(engine::Engine& e, engine::Object& parent, const char
   return root;
 }
 
+// The map's pickup of a feature not yet open: a grey button's face, drawn as its button will be.
+engine::Object& Pickup(engine::Engine& e, const std::string& name, engine::Object& parent, engine::Rect rect) {
+  engine::Image& face = Box(e, name, parent, rect, Palette::wrenches);
+  face.SetSprite(WidgetPicture::buttonFace);
+  return face.gameObject();
+}
+
 }  // namespace
 
 MenuScene::Parts MenuScene::Build(engine::Engine& e) {
@@ -216,7 +223,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   // The daily wheel: its pickup until it unlocks, then its button.
   engine::Object& spinButton = Button(e, "DailySpinButton", side, kDailySpinSlot, Palette::primary, "menu-daily-spin", {}, FontSize::small).gameObject();
   spinButton.SetActive(false);
-  engine::Object& spinPickup = Box(e, "DailySpinMapIcon", side, kDailySpinSlot, Palette::wrenches).gameObject();
+  engine::Object& spinPickup = Pickup(e, "DailySpinMapIcon", side, kDailySpinSlot);
   Label(e, "Label", spinPickup, {0, 0, kDailySpinSlot.width, kDailySpinSlot.height}, "menu-daily-spin", FontSize::small, Palette::onDark);
   auto& spinUnlock = spinPickup.AddComponent<DailySpinUnlockable>();
   spinUnlock.buttonDialySpin = spinButton.handle();
@@ -225,10 +232,10 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& reserveButton = Button(e, "GoldenReserveButton", side, kGoldReserveSlot, Palette::coins, "menu-golden-reserve", {}, FontSize::small,
                                          Palette::text).gameObject();
   reserveButton.SetActive(false);
-  engine::Object& reservePickup = Box(e, "GoldReserverIcon", side, kGoldReserveSlot, Palette::wrenches).gameObject();
+  engine::Object& reservePickup = Pickup(e, "GoldReserverIcon", side, kGoldReserveSlot);
   Label(e, "Label", reservePickup, {0, 0, kGoldReserveSlot.width, kGoldReserveSlot.height}, "menu-golden-reserve", FontSize::small,
         Palette::onDark);
-  engine::Object& reserveShine = Box(e, "GoldReserverRayIcon", side, kGoldReserveSlot, {1, 0.82f, 0.2f, 0.25f}).gameObject();
+  engine::Object& reserveShine = Icon(e, "GoldReserverRayIcon", side, kGoldReserveSlot, WidgetPicture::ray).gameObject();
   auto& reserveUnlock = reservePickup.AddComponent<goldenReserveUnlockable>();
   reserveUnlock.buttonGoldenReserveIcon = reserveButton.handle();
   reserveUnlock.shine = reserveShine.handle();
@@ -244,8 +251,8 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   offerButton.onClick().Connect(
       Call(engine::MakeHandle(&offerButton.gameObject().AddComponent<SpecialOfferUI>()), &SpecialOfferUI::OpenSpecialOffer_Popup));
   // The garage: a locked picture with a ray over it.
-  engine::Object& garageRay = Box(e, "GarageRayIcon", side, kRay, {1, 0.82f, 0.2f, 0.25f}).gameObject();
-  engine::Object& garagePickup = Box(e, "GarageIcon", side, kGarageIconSlot, Palette::wrenches).gameObject();
+  engine::Object& garageRay = Icon(e, "GarageRayIcon", side, kRay, WidgetPicture::ray).gameObject();
+  engine::Object& garagePickup = Pickup(e, "GarageIcon", side, kGarageIconSlot);
   // Its picture above its name, the two apart.
   Icon(e, "Picture", garagePickup, kGaragePickupPicture, kGarageTabPicture);
   Label(e, "Label", garagePickup, kGaragePickupLabel, "menu-garage-locked", FontSize::small, Palette::onDark);

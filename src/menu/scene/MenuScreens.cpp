@@ -30,6 +30,7 @@ constexpr engine::Rect kSupportButton{180, 120, 500, 130};
 // ---- Popup_UpdateReward
 constexpr engine::Vec2 kUpdateSize{860, 860};
 constexpr engine::Rect kRewardPicture{330, 380, 200, 200};
+constexpr const char* kRewardSprite = "Coin";  // the coins it gives, which fly to the counter
 constexpr engine::Rect kRewardAmount{180, 250, 500, 110};
 constexpr engine::Rect kClaimButton{230, 80, 400, 130};
 
@@ -61,11 +62,13 @@ void BuildSettings(engine::Object& root) {
   for (const Row& row : {Row{"MusicRow", kMusicRow, "menu-music", &Popup_Settings::MusicOff, &Popup_Settings::musicIcon},
                          Row{"SoundRow", kSoundRow, "menu-sound", &Popup_Settings::SFXOff, &Popup_Settings::sfxIcon}}) {
     engine::Object& line = Place(e, row.name, panel, row.rect);
-    engine::Button& toggle = Button(e, "Switch", line, kSwitchIcon, Palette::secondary, "", Call(self, row.toggle));
+    // The switch is its picture (the note, the speaker), drawn untinted.
+    engine::Button& toggle = Button(e, "Switch", line, kSwitchIcon, engine::Color::white(), "", Call(self, row.toggle));
     popup.*row.icon = engine::MakeHandle(toggle.gameObject().GetComponent<engine::Image>());
     Label(e, "Label", line, kSwitchLabel, row.label, FontSize::heading, Palette::text, engine::TextAlignment::MiddleRight);
   }
   Button(e, "SupportButton", panel, kSupportButton, Palette::primary, "menu-support", Call(self, &Popup_Settings::SupportButton));
+  popup.AudioIconCheck();  // however it was opened, the switches show the settings as they are
 }
 
 void BuildUpdateReward(engine::Object& root) {
@@ -74,7 +77,7 @@ void BuildUpdateReward(engine::Object& root) {
   auto self = engine::MakeHandle(&popup);
   // Closed only by the claim's end (or the back key): the gift is not to be missed by a stray tap.
   engine::Object& panel = PopupFrame(e, root, kUpdateSize, "menu-update-reward-title", {});
-  popup.rewardImage = engine::MakeHandle(&Box(e, "RewardImage", panel, kRewardPicture, Palette::coins));
+  popup.rewardImage = engine::MakeHandle(&Icon(e, "RewardImage", panel, kRewardPicture, kRewardSprite));
   popup.rewardSprite = "";
   popup.rewardAmoundText = engine::MakeHandle(&Label(e, "RewardAmount", panel, kRewardAmount, "", FontSize::counter));
   Button(e, "ClaimButton", panel, kClaimButton, Palette::primary, "menu-claim", Call(self, &Popup_UpdateReward::CoinAnimation));

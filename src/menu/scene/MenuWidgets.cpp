@@ -2,11 +2,16 @@
 
 #include "level_screen/animation/AnimationOnEverywhere.h"
 
+#include "foundation/data/EnumText.h"
+
 #include "engine/rendering/Screen.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/TextFormat.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 #include "engine/ui/RectTransform.h"
 
 namespace MenuWidgets {
@@ -17,6 +22,10 @@ namespace {
 constexpr float kTitleHeight = 120;
 constexpr float kCloseSize = 120;
 constexpr float kFrameInset = 24;
+// A reward tag's amount line.
+constexpr float kRewardAmountHeight = 48;
+// The largest amount a label shows (a broken catalogue value is not drawn as a 20-digit number).
+constexpr double kLargestShownAmount = 1e12;
 
 }  // namespace
 
@@ -187,6 +196,36 @@ std::function<void()> ClosePopup(engine::Object& root) {
   return [opening] {
     if (AnimationOnEverywhere* o = opening.Get()) o->CloseButton();
   };
+}
+
+std::string RewardPicture(Ulvren::BundleRewardType type) {
+  return type == Ulvren::BundleRewardType::None ? "" : "RewardIcon_" + Ulvren::EnumToText(type);
+}
+
+long long RewardNumber(const Ulvren::BundleReward& reward, int coinModifier) {
+  double amount = std::isfinite(reward.amount) && reward.amount > 0 ? static_cast<double>(reward.amount) : 0;
+  if (reward.type == Ulvren::BundleRewardType::Coin) amount *= coinModifier;
+  return std::llround(std::min(amount, kLargestShownAmount));
+}
+
+std::string RewardAmount(const Ulvren::BundleReward& reward, int coinModifier) {
+  using Type = Ulvren::BundleRewardType;
+  const long long shown = RewardNumber(reward, coinModifier);
+  switch (reward.type) {
+    case Type::None: return "";
+    case Type::InfiniteEnergy:
+      return fmt::format(fmt::runtime(engine::Localization::Shared().Get("reward-minutes")), shown);
+    default: return std::to_string(shown);
+  }
+}
+
+engine::Object& RewardTag(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
+                          const Ulvren::BundleReward& reward, int coinModifier) {
+  engine::Object& tag = Place(engine, name, parent, rect);
+  const float side = std::min(rect.width, rect.height - kRewardAmountHeight);
+  Icon(engine, "Picture", tag, {(rect.width - side) / 2, kRewardAmountHeight, side, side}, RewardPicture(reward.type));
+  Label(engine, "Amount", tag, {0, 0, rect.width, kRewardAmountHeight}, "", FontSize::small).SetText(RewardAmount(reward, coinModifier));
+  return tag;
 }
 
 engine::Button& CloseButton(engine::Engine& engine, engine::Object& parent, engine::Rect rect, std::function<void()> onClick) {

@@ -5,6 +5,8 @@
 // palette and type sizes every screen of the game shares. Labels take their text from the text
 // table by key and are laid out right to left.
 
+#include "foundation/data/ConfigRecords.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -89,6 +91,7 @@ namespace WidgetPicture {
 inline constexpr const char* buttonFace = "ButtonFace";  // rounded, lit from above: tinted by the button's colour
 inline constexpr const char* popupPanel = "PopupPanel";  // rounded with a rim: tinted by the panel's colour
 inline constexpr const char* close = "CloseButton";      // the red disc with its cross
+inline constexpr const char* ray = "SunRay";             // the soft glow behind what waits to be taken
 }  // namespace WidgetPicture
 
 // A button: a coloured box with a label, running `onClick` when tapped.
@@ -107,6 +110,16 @@ engine::Object& PopupFrame(engine::Engine& engine, engine::Object& root, engine:
 
 // What a button of a popup frame runs to dismiss it as its close button does (the shrink first).
 std::function<void()> ClosePopup(engine::Object& root);
+
+// A reward as the menu shows it: the picture of its kind ("" for none) and what it pays, the
+// number first as Persian puts it before its unit ("۳۰ دقیقه"). Coins are shown as paid, the
+// base amount × `coinModifier`; the label turns the digits Persian.
+std::string RewardPicture(Ulvren::BundleRewardType type);
+long long RewardNumber(const Ulvren::BundleReward& reward, int coinModifier);
+std::string RewardAmount(const Ulvren::BundleReward& reward, int coinModifier);
+// The picture of a reward with its amount below it, in `rect`; answers the holder.
+engine::Object& RewardTag(engine::Engine& engine, const std::string& name, engine::Object& parent, engine::Rect rect,
+                          const Ulvren::BundleReward& reward, int coinModifier);
 
 // What a button runs: a member of a component while it lives (nothing once it is gone).
 template <class T, class... A>

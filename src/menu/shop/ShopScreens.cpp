@@ -72,7 +72,8 @@ const engine::Color kBarBack{0.8f, 0.78f, 0.72f, 1};
 
 // ---- Popup_GoldenReserveUnlock
 constexpr engine::Vec2 kUnlockSize{860, 640};
-constexpr Rect kUnlockPicture{330, 300, 200, 140};
+constexpr Rect kUnlockPicture{350, 300, 160, 160};
+constexpr const char* kUnlockSprite = "GoldenReservePicture";
 constexpr Rect kUnlockBody{60, 165, 740, 130};  // two lines between the picture and the button
 constexpr size_t kUnlockBodyLetters = 30;
 constexpr Rect kUnlockButton{230, 40, 400, 120};
@@ -80,8 +81,9 @@ constexpr Rect kUnlockButton{230, 40, 400, 120};
 // ---- Popup_SpecialOffer
 constexpr engine::Vec2 kOfferSize{900, 1000};
 constexpr Rect kOfferBody{60, 720, 780, 100};
-constexpr Rect kOfferPicture{330, 480, 240, 220};
-constexpr Rect kOfferRewards{60, 300, 780, 160};
+constexpr Rect kOfferPicture{340, 480, 220, 220};
+constexpr const char* kOfferSprite = "RewardIcon_Bundle";  // a chest of what the deal holds
+constexpr Rect kOfferRewards{60, 235, 780, 225};  // three lines
 constexpr Rect kOfferBuy{250, 80, 400, 130};
 
 // Sprites by BundleRewardType, and labels by ShopItemLabel.
@@ -290,7 +292,7 @@ void BuildSpecialOffer(engine::Object& root) {
   auto self = engine::MakeHandle(&popup);
   engine::Object& panel = PopupFrame(e, root, kOfferSize, "special-offer", Call(self, &Popup_SpecialOffer::Close));
   Label(e, "Body", panel, kOfferBody, "special-offer-body", FontSize::heading, Palette::warning);
-  Box(e, "Picture", panel, kOfferPicture, Palette::coins);
+  Icon(e, "Picture", panel, kOfferPicture, kOfferSprite);
   popup.rewardsText = engine::MakeHandle(&Label(e, "Rewards", panel, kOfferRewards, "", FontSize::body));
   engine::Button& buy = Button(e, "BuyButton", panel, kOfferBuy, Palette::primary, "", Call(self, &Popup_SpecialOffer::TryPurchase, 0));
   popup.priceText = engine::MakeHandle(&Label(e, "Price", buy.gameObject(), {0, 0, kOfferBuy.width, kOfferBuy.height}, "", FontSize::button,
@@ -336,7 +338,7 @@ engine::Object& BuildGoldenReserveUnlock(engine::Engine& e, engine::Object& pare
   auto& popup = root.AddComponent<Popup_GoldenReserveUnlock>();
   auto self = engine::MakeHandle(&popup);
   engine::Object& panel = PopupFrame(e, root, kUnlockSize, "menu-golden-reserve", Call(self, &Popup_GoldenReserveUnlock::Close));
-  Box(e, "Picture", panel, kUnlockPicture, Palette::coins);
+  Icon(e, "Picture", panel, kUnlockPicture, kUnlockSprite);
   Wrapped(Label(e, "Body", panel, kUnlockBody, "golden-reserve-unlocked", FontSize::body), kUnlockBodyLetters);
   Button(e, "Button", panel, kUnlockButton, Palette::primary, "menu-close-text", Call(self, &Popup_GoldenReserveUnlock::Close));
   return root;

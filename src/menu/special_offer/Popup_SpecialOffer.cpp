@@ -1,5 +1,6 @@
 #include "menu/special_offer/Popup_SpecialOffer.h"
 
+#include "menu/scene/MenuWidgets.h"
 #include "menu/shop/ShopPurchase.h"
 
 #include "foundation/data/EnumText.h"
@@ -9,9 +10,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Localization.h"
-#include "engine/ui/TextFormat.h"
+#include "engine/ui/TextLayout.h"
 
-#include <cmath>
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 constexpr size_t kRewardLineLetters = 30;  // the rewards' list wraps on the popup's 780 px
@@ -22,18 +26,29 @@ void Popup_SpecialOffer::OnEnable() {
   if (scenes == nullptr || dealIndex < 0 || dealIndex >= static_cast<int>(scenes->gameData.specialDeals.size())) return;
   const Ulvren::BundleData& deal = scenes->gameData.specialDeals[static_cast<size_t>(dealIndex)];
   if (engine::Text* price = priceText.Get()) price->SetText(deal.priceString);
-  std::string rewards;
+  // Each reward its number before its unit, as Persian reads: "۶۰ دقیقه جان بی‌نهایت".
+  std::vector<std::string> items;
   const auto add = [&](const Ulvren::BundleReward& reward) {
     if (reward.type == Ulvren::BundleRewardType::None) return;
-    const float shown = reward.type == Ulvren::BundleRewardType::Coin ? reward.amount * static_cast<float>(scenes->gameData.coinModifier)
-                                                                       : reward.amount;
-    if (!rewards.empty()) rewards += "، ";
-    rewards += engine::Localization::Shared().Get("special-offer-reward-" + Ulvren::EnumToText(reward.type)) + " " +
-               std::to_string(std::llround(shown));
+    const engine::Localization& texts = engine::Localization::Shared();
+    items.push_back(fmt::format(fmt::runtime(texts.Get("special-offer-reward")), MenuWidgets::RewardNumber(reward, scenes->gameData.coinModifier),
+                                texts.Get("special-offer-reward-" + Ulvren::EnumToText(reward.type))));
   };
   for (const Ulvren::BundleReward& reward : deal.rewards) add(reward);
   add(deal.additionalReward);
-  if (engine::Text* text = rewardsText.Get()) text->SetText(engine::TextFormat::WrapWords(rewards, kRewardLineLetters));
+  // Lines of whole rewards, so that a number never ends a line away from its unit.
+  const auto letters = [](const std::string& text) { return engine::TextLayout::DecodeUtf8(text).size(); };
+  std::string rewards, line;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const std::string item = items[i] + (i + 1 < items.size() ? "،" : "");
+    if (!line.empty() && letters(line) + 1 + letters(item) > kRewardLineLetters) {
+      rewards += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + item;
+  }
+  rewards += line;
+  if (engine::Text* text = rewardsText.Get()) text->SetText(rewards);
 }
 
 void Popup_SpecialOffer::TryPurchase(int index) {

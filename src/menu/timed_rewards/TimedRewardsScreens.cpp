@@ -73,7 +73,7 @@ const engine::Color kTileColor = Palette::onDark;
 
 // ---- the coin-ad button
 const engine::Color kOffColor = Palette::wrenches;
-const engine::Color kRayColor{1, 0.82f, 0.2f, 0.3f};
+constexpr const char* kStarsSprite = "StarFull";  // the sparkle on its corner while it is ready
 constexpr size_t kCoinAdErrorLetters = 10;  // the offline text's line on the 180 px button
 
 // ---- Popup_CoinAd
@@ -86,30 +86,28 @@ constexpr const char* kFlyingCoin = "CoinAdFlyingCoin";
 
 // ---- Popup_DailyRewards
 constexpr Vec2 kDailySize{1000, 1500};
-constexpr Rect kWeekCaption{60, 1230, 880, 70};
-constexpr float kDayCellWidth = 124, kDayCellHeight = 230, kDayCellGap = 10, kDayRowY = 1000, kDayBoxSize = 110;
-constexpr Rect kDayLabel{0, 0, kDayCellWidth, 50};
-constexpr Rect kDayBox{7, 60, kDayBoxSize, kDayBoxSize};
-constexpr Rect kDayTick{32, 180, 60, 40};
+constexpr Rect kWeekCaption{60, 1240, 880, 70};
+// A streak day, from the top: its name, its gift (the reward's picture once opened, with the
+// tick), and what it pays: the reward's picture over its amount.
+constexpr float kDayCellWidth = 124, kDayCellHeight = 270, kDayCellGap = 10, kDayRowY = 945;
+constexpr Rect kDayLabel{0, 220, kDayCellWidth, 50};
+constexpr Rect kDayGift{12, 120, 100, 100};
+constexpr Rect kDayTick{72, 116, 48, 48};  // on the gift's lower corner
+constexpr Rect kDayReward{0, 0, kDayCellWidth, 116};
 constexpr Rect kMonthCaption{60, 860, 880, 70};
 constexpr Rect kMonthBar{70, 560, 860, 40};
-constexpr float kBundleBoxSize = 130;
+// A reward day's bundle: its name and gift above the bar, its rewards listed below it, a row each:
+// the amount at the right, its picture at the left.
+constexpr float kBundleCellWidth = 150, kBundleCellHeight = 190;
+constexpr Rect kBundleLabel{0, 140, kBundleCellWidth, 50};
+constexpr Rect kBundleGift{15, 20, 120, 120};
+constexpr Rect kBundleTick{100, 16, 48, 48};
+constexpr float kBundleListWidth = 160, kBundleRowHeight = 54, kBundleListTop = 550, kBundleRowPicture = 46,
+                kBundleListInset = 40;
 constexpr Rect kDailyClaim{300, 110, 400, 140};
-const engine::Color kTickColor = Palette::primary;
-const engine::Color kBoxColor = engine::Color::FromHex("#E07A3F");
-
-engine::Color RewardColor(Ulvren::BundleRewardType type) {
-  using T = Ulvren::BundleRewardType;
-  switch (type) {
-    case T::Coin: return Palette::coins;
-    case T::InfiniteEnergy: return Palette::hearts;
-    case T::Joker: return engine::Color::FromHex("#8A5AD6");
-    case T::Clown: return engine::Color::FromHex("#F28AC2");
-    case T::Police: return engine::Color::FromHex("#2B4FB0");
-    case T::TowTruck: return engine::Color::FromHex("#F2A93B");
-    default: return Palette::wrenches;
-  }
-}
+constexpr const char* kDayGiftSprite = "DailyRewardGift";
+constexpr const char* kBundleGiftSprite = "DailyRewardBundle";
+constexpr const char* kTickSprite = "DailyRewardTick";
 
 std::string DayLabel(int day) { return fmt::format(fmt::runtime(engine::Localization::Shared().Get("timed-daily-day")), day); }
 
@@ -148,17 +146,13 @@ void BuildDailyRewards(engine::Object& root) {
   popup.daysText.resize(Popup_DailyRewards::elements);
   popup.rewardsImage.resize(Popup_DailyRewards::streakDays);
   const GameSceneManager* scenes = GameSceneManager::Instance();
-  const auto place = [&](int element, Rect cell, int day, engine::Color rewardColor, bool withImage) {
+  const int modifier = scenes != nullptr ? scenes->gameData.coinModifier : 1;
+  // One element: its day's name, its gift and the tick of a claimed day.
+  const auto place = [&](int element, Rect cell, int day, Rect labelRect, Rect giftRect, Rect tickRect, const char* gift) -> engine::Object& {
     engine::Object& slot = Place(e, fmt::format("Day{}", element), panel, cell);
-    const float boxX = (cell.width - kDayBoxSize) / 2;
-    if (withImage) {
-      engine::Object& image = Box(e, "Reward", slot, {boxX, kDayBox.y, kDayBoxSize, kDayBoxSize}, rewardColor).gameObject();
-      image.transform().SetLocalScale({0, 0, 1});
-      popup.rewardsImage[static_cast<size_t>(element)] = image.handle();
-    }
-    engine::Object& box = Box(e, "Box", slot, {boxX, kDayBox.y, kDayBoxSize, kDayBoxSize}, kBoxColor).gameObject();
+    engine::Object& box = Icon(e, "Box", slot, giftRect, gift).gameObject();
     popup.boxes[static_cast<size_t>(element)] = box.handle();
-    engine::Text& label = Label(e, "Day", slot, {0, kDayLabel.y, cell.width, kDayLabel.height}, "", FontSize::small);
+    engine::Text& label = Label(e, "Day", slot, labelRect, "", FontSize::small);
     label.SetText(DayLabel(day));
     // The boxes and labels dissolve by their clip when the claim switches it on.
     for (engine::Object* dissolving : {&box, &label.gameObject()}) {
@@ -166,18 +160,25 @@ void BuildDailyRewards(engine::Object& root) {
       dissolving->AddComponent<engine::Animator>().SetController(std::string(Popup_DailyRewards::dissolveClip));
     }
     popup.daysText[static_cast<size_t>(element)] = engine::MakeHandle(&label);
-    engine::Object& tick = Box(e, "Tick", slot, {(cell.width - kDayTick.width) / 2, kDayTick.y, kDayTick.width, kDayTick.height}, kTickColor).gameObject();
+    engine::Object& tick = Icon(e, "Tick", slot, tickRect, kTickSprite).gameObject();
     tick.SetActive(false);
     popup.ticks[static_cast<size_t>(element)] = tick.handle();
+    return slot;
   };
   // The week from the right: streak day 1 at the right edge.
   const float rowWidth = Popup_DailyRewards::streakDays * kDayCellWidth + (Popup_DailyRewards::streakDays - 1) * kDayCellGap;
   const float right = (kDailySize.x + rowWidth) / 2;
   for (int i = 0; i < Popup_DailyRewards::streakDays; ++i) {
     const float x = right - (i + 1) * kDayCellWidth - i * kDayCellGap;
-    const engine::Color color =
-        scenes != nullptr && i < static_cast<int>(scenes->gameData.dailyRewards.size()) ? RewardColor(scenes->gameData.dailyRewards[static_cast<size_t>(i)].type) : Palette::coins;
-    place(i, {x, kDayRowY, kDayCellWidth, kDayCellHeight}, i + 1, color, true);
+    engine::Object& slot = place(i, {x, kDayRowY, kDayCellWidth, kDayCellHeight}, i + 1, kDayLabel, kDayGift, kDayTick, kDayGiftSprite);
+    if (scenes == nullptr || i >= static_cast<int>(scenes->gameData.dailyRewards.size())) continue;
+    const Ulvren::BundleReward& reward = scenes->gameData.dailyRewards[static_cast<size_t>(i)];
+    // The reward opens out of its gift (below the tick), and stays listed under it.
+    engine::Object& image = Icon(e, "Reward", slot, kDayGift, RewardPicture(reward.type)).gameObject();
+    image.transform().SetSiblingIndex(0);
+    image.transform().SetLocalScale({0, 0, 1});
+    popup.rewardsImage[static_cast<size_t>(i)] = image.handle();
+    RewardTag(e, "Pays", slot, kDayReward, reward, modifier);
   }
   // The month: a bar filling from the right, with the bundles of days 8, 15, 22 and 30 above it.
   engine::Object& bar = Box(e, "DaysBar", panel, kMonthBar, {0, 0, 0, 0.25f}).gameObject();
@@ -194,9 +195,23 @@ void BuildDailyRewards(engine::Object& root) {
   constexpr int kBundleDays[] = {8, 15, 22, 30};
   for (int b = 0; b < 4; ++b) {
     const float share = static_cast<float>(kBundleDays[b]) / Popup_DailyRewards::cycleDays;
-    const float centre = kMonthBar.x + kMonthBar.width * (1 - share);
-    const float width = kBundleBoxSize + 20;
-    place(7 + b, {std::max(kMonthBar.x - 50, centre - width / 2), kMonthBar.y + kMonthBar.height + 10, width, kDayCellHeight}, kBundleDays[b], Palette::coins, false);
+    const float centre = std::max(kMonthBar.x - 50 + kBundleCellWidth / 2, kMonthBar.x + kMonthBar.width * (1 - share));
+    place(7 + b, {centre - kBundleCellWidth / 2, kMonthBar.y + kMonthBar.height + 10, kBundleCellWidth, kBundleCellHeight}, kBundleDays[b],
+          kBundleLabel, kBundleGift, kBundleTick, kBundleGiftSprite);
+    if (scenes == nullptr || b >= static_cast<int>(scenes->gameData.daysReward.size())) continue;
+    // What the bundle pays, listed down from the bar.
+    const std::vector<Ulvren::BundleReward>& rewards = scenes->gameData.daysReward[static_cast<size_t>(b)].activeDaysReward;
+    const float listCentre = std::max(centre, kBundleListInset + kBundleListWidth / 2);  // clear of the frame's rim
+    engine::Object& list = Place(e, fmt::format("Pays{}", 7 + b), panel,
+                                 {listCentre - kBundleListWidth / 2, kBundleListTop - kBundleRowHeight * static_cast<float>(rewards.size()),
+                                  kBundleListWidth, kBundleRowHeight * static_cast<float>(rewards.size())});
+    for (size_t r = 0; r < rewards.size(); ++r) {
+      const float y = kBundleRowHeight * static_cast<float>(rewards.size() - 1 - r);
+      const float pictureY = y + (kBundleRowHeight - kBundleRowPicture) / 2;
+      Icon(e, fmt::format("Picture{}", r), list, {0, pictureY, kBundleRowPicture, kBundleRowPicture}, RewardPicture(rewards[r].type));
+      Label(e, fmt::format("Amount{}", r), list, {kBundleRowPicture, y, kBundleListWidth - kBundleRowPicture, kBundleRowHeight}, "", FontSize::small)
+          .SetText(RewardAmount(rewards[r], modifier));
+    }
   }
   popup.claimButton = engine::MakeHandle(&Button(e, "ClaimButton", panel, kDailyClaim, Palette::primary, "timed-daily-claim",
                                                  Call(self, &Popup_DailyRewards::PreesClaimRewardButton)));
@@ -337,11 +352,14 @@ CoinAdUI& BuildCoinAdButton(engine::Engine& e, engine::Object& parent, Rect rect
   auto self = engine::MakeHandle(&button);
   button.coinTarget = coinTarget;
   const Rect whole{0, 0, rect.width, rect.height};
-  button.SunRayEffectImage = Box(e, "SunRay", root, {-20, -20, rect.width + 40, rect.height + 40}, kRayColor).gameObject().handle();
-  button.OffImage = Box(e, "OffImage", root, whole, kOffColor).gameObject().handle();
-  engine::Object& on = Box(e, "OnImage", root, whole, Palette::coins).gameObject();
-  button.onImage = on.handle();
-  button.StarsMapButtons = Box(e, "Stars", root, {rect.width - 36, rect.height - 36, 30, 30}, Palette::onDark).gameObject().handle();
+  button.SunRayEffectImage = Icon(e, "SunRay", root, {-20, -20, rect.width + 40, rect.height + 40}, WidgetPicture::ray).gameObject().handle();
+  engine::Image& off = Box(e, "OffImage", root, whole, kOffColor);
+  off.SetSprite(WidgetPicture::buttonFace);
+  button.OffImage = off.gameObject().handle();
+  engine::Image& on = Box(e, "OnImage", root, whole, Palette::coins);
+  on.SetSprite(WidgetPicture::buttonFace);
+  button.onImage = on.gameObject().handle();
+  button.StarsMapButtons = Icon(e, "Stars", root, {rect.width - 40, rect.height - 40, 44, 44}, kStarsSprite).gameObject().handle();
   button.adButton = Button(e, "AdButton", root, whole, {0, 0, 0, 0}, "", Call(self, &CoinAdUI::OnButtonPress)).gameObject().handle();
   engine::Animator& clip = root.AddComponent<engine::Animator>();
   clip.SetController(std::string("CoinAdButton"));

@@ -22,6 +22,8 @@ using engine::Rect;
 constexpr float kStepSize = 90;
 constexpr float kSliderHeight = 40;
 constexpr float kRewardWidth = 200;
+constexpr const char* kStepSprite = "WinStreakStep";  // a rhombus, lit when reached
+constexpr const char* kStepReachedSprite = "WinStreakStepReached";
 // ---- Popup_WinStreak
 constexpr engine::Vec2 kWinStreakSize{900, 1000};
 constexpr Rect kWinStreakBody{60, 700, 780, 110};
@@ -100,10 +102,9 @@ ThreeStep BuildThreeStep(engine::Engine& e, engine::Object& parent, Rect rect) {
   // Steps 1, 2, 3 at the fractions 1/4, 2/4, 3/4 of the bar's range (minimum 3g, maximum 3g + 4).
   for (int i = 0; i < 3; ++i) {
     const float x = kRewardWidth + barWidth * (1.0f - static_cast<float>(i + 1) / 4.0f) - kStepSize / 2;
-    engine::Image& step = Box(e, "Step" + std::to_string(i + 1), area, {x, rect.height / 2 - kStepSize / 2, kStepSize, kStepSize},
-                              Palette::secondary);
+    engine::Image& step = Icon(e, "Step" + std::to_string(i + 1), area, {x, rect.height / 2 - kStepSize / 2, kStepSize, kStepSize}, kStepSprite);
     engine::Object& lit = Fill(e, "Rhombus", step.gameObject());
-    lit.AddComponent<engine::Image>().SetColor(Palette::coins);
+    lit.AddComponent<engine::Image>().SetSprite(kStepReachedSprite);
     lit.SetActive(false);
     WinStreakProgressData data;
     data.Rhombus = lit.handle();
