@@ -335,8 +335,21 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   Visit([&] { return screens->OpenModal<Modal_NoInternet>(); }, "no-internet modal");
   Visit([&] { return screens->OpenPopup<Popup_DailyRewards>(); }, "daily rewards");
   Visit([&] { return screens->OpenPopup<Popup_CoinAd>(); }, "coin-ad popup");
-  Visit([&] { return screens->OpenPopup<Popup_WinStreak>(); }, "win streak popup");
-  Visit([&] { return screens->OpenPopup<Popup_AreYouSure>(); }, "win streak are-you-sure");
+  // The win streak's popups as their openers set them up: the steps numbered, the reward counted.
+  Visit(
+      [&] {
+        Popup_WinStreak* shown = screens->OpenPopup<Popup_WinStreak>();
+        if (shown != nullptr) shown->SetUp();
+        return shown;
+      },
+      "win streak popup");
+  Visit(
+      [&] {
+        Popup_AreYouSure* shown = screens->OpenPopup<Popup_AreYouSure>();
+        if (shown != nullptr) shown->SetUp({}, {});
+        return shown;
+      },
+      "win streak are-you-sure");
   Visit([&] { return screens->OpenPopup<Popup_GoldenReserve>(); }, "golden reserve popup");
   Visit([&] { return screens->OpenPopup<Popup_SpecialOffer>(); }, "special offer popup");
   // The Lucky Bonus as its button opens it: its board dealt and the start button slid in.
