@@ -96,6 +96,9 @@ constexpr Rect kTabIcon{110, 60, 80, 50};  // inside a tab button
 constexpr Rect kTabLabel{0, 0, kTabButtonWidth, 60};
 // A locked tab covers its icon's row and says so there, above its name.
 constexpr Rect kTabLock{0, kTabLabel.height, kTabButtonWidth, TabState::normalButtonHeight - kTabLabel.height};
+constexpr float kTabPadlock = 46, kTabLockGap = 6;
+constexpr const char* kTabPadlockSprite = "Lock";
+const engine::Color kTabLockColor{0.16f, 0.26f, 0.5f, 1.0f};  // the tab's blue, dimmed
 constexpr Rect kHand{490, 250, 100, 100};
 
 // ---- the menu's panels
@@ -128,8 +131,11 @@ TabHandler::TabButton TabButton(engine::Engine& e, engine::Object& bar, const ch
   parts.button = engine::MakeHandle(&button);
   parts.icon = Icon(e, "Icon", object, kTabIcon, picture).gameObject().handle();
   Label(e, "Label", object, kTabLabel, label, FontSize::small, Palette::onDark);
-  engine::Object& lock = Box(e, "Lock", object, kTabLock, {0.3f, 0.3f, 0.33f, 1.0f}).gameObject();  // opaque: the locked tab shows its lock, not its picture through it
-  Label(e, "Label", lock, {0, 0, kTabLock.width, kTabLock.height}, "menu-locked", FontSize::small, Palette::onDark);
+  engine::Object& lock = Box(e, "Lock", object, kTabLock, kTabLockColor).gameObject();  // opaque: the locked tab shows its lock, not its picture through it
+  // The padlock, then the word, from the right.
+  const float middle = kTabLock.width / 2;
+  Icon(e, "Padlock", lock, {middle + kTabLockGap, (kTabLock.height - kTabPadlock) / 2, kTabPadlock, kTabPadlock}, kTabPadlockSprite);
+  Label(e, "Label", lock, {0, 0, middle, kTabLock.height}, "menu-locked", FontSize::small, Palette::onDark, engine::TextAlignment::MiddleRight);
   lock.SetActive(false);
   parts.lock = lock.handle();
   return parts;
