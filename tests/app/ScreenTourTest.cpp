@@ -332,7 +332,13 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   Visit([&] { return screens->OpenPopup<Popup_Settings>(); }, "settings popup");
   Visit([&] { return screens->OpenPopup<Popup_UpdateReward>(); }, "update reward popup");
   Visit([&] { return screens->OpenPopup<Popup_WrenchFlow>(); }, "wrench flow popup");
-  Visit([&] { return screens->OpenModal<Modal_NoInternet>(); }, "no-internet modal");
+  Visit(
+      [&] {
+        Modal_NoInternet* shown = screens->OpenModal<Modal_NoInternet>();
+        if (shown != nullptr) shown->Setup(Modal_NoInternet::kMessage, Modal_NoInternet::kSeconds);  // as the level's notice says it
+        return shown;
+      },
+      "no-internet modal");
   Visit([&] { return screens->OpenPopup<Popup_DailyRewards>(); }, "daily rewards");
   Visit([&] { return screens->OpenPopup<Popup_CoinAd>(); }, "coin-ad popup");
   // The win streak's popups as their openers set them up: the steps numbered, the reward counted.

@@ -87,7 +87,9 @@ void BuildNoInternet(engine::Object& root) {
   engine::Engine& e = root.engine();
   auto& modal = root.AddComponent<Modal_NoInternet>();
   engine::RectTransform::Of(root).StretchToParent();
-  engine::Object& box = Box(e, "Notice", root, kNoticeBox, Palette::warning).gameObject();
+  engine::Image& notice = Box(e, "Notice", root, kNoticeBox, Palette::warning);
+  notice.SetSprite(WidgetPicture::popupPanel);  // a red card with a rim, tinted from the panel's picture
+  engine::Object& box = notice.gameObject();
   modal.Text = engine::MakeHandle(&Label(e, "Text", box, {24, 0, kNoticeBox.width - 48, kNoticeBox.height}, "", FontSize::body,
                                         Palette::onDark));
 }

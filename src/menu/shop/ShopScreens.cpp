@@ -253,7 +253,9 @@ void BuildGoldenReserve(engine::Object& root) {
   auto self = engine::MakeHandle(&popup);
   engine::Object& panel = PopupFrame(e, root, kReserveSize, "menu-golden-reserve", Call(self, &Popup_GoldenReserve::Close));
   popup.panelAnimator = engine::MakeHandle(&panel.AddComponent<engine::Animator>());
-  engine::Object& full = Box(e, "FullImage", panel, kReserveFull, Palette::coins).gameObject();
+  engine::Image& fullBadge = Box(e, "FullImage", panel, kReserveFull, Palette::coins);
+  fullBadge.SetSprite(WidgetPicture::buttonFace);
+  engine::Object& full = fullBadge.gameObject();
   Label(e, "Label", full, {0, 0, kReserveFull.width, kReserveFull.height}, "golden-reserve-full", FontSize::heading);
   full.SetActive(false);
   popup.fullImage_GO = full.handle();

@@ -126,7 +126,7 @@ void BuildCoinAd(engine::Object& root) {
 }
 
 void BuildFlyingCoin(engine::Object& root) {
-  root.AddComponent<engine::Image>().SetColor(Palette::coins);
+  root.AddComponent<engine::Image>().SetSprite("Coin");
   engine::RectTransform& placement = engine::RectTransform::Of(root);
   placement.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   placement.SetSizeDelta({kFlyingCoinSize, kFlyingCoinSize});
@@ -324,7 +324,7 @@ FreeCoinIn8Hours& BuildFreeCoinTile(engine::Engine& e, engine::Object& parent, R
   tile.SetActive(false);
   auto& gift = tile.AddComponent<FreeCoinIn8Hours>();
   auto self = engine::MakeHandle(&gift);
-  gift.icon = Box(e, "Icon", tile, scaled(kTileIcon), Palette::coins).gameObject().handle();
+  gift.icon = Icon(e, "Icon", tile, scaled(kTileIcon), "Coin").gameObject().handle();
   Label(e, "Title", tile, scaled(kTileTitle), "timed-free-coin-title", FontSize::small);
   engine::Object& claim = Button(e, "ClaimButton", tile, scaled(kTileClaim), Palette::primary, "timed-free-coin-claim",
                                  Call(self, &FreeCoinIn8Hours::OnPressButton), FontSize::small).gameObject();

@@ -41,6 +41,7 @@ constexpr Rect kSureConfirm{470, 80, 360, 140};
 constexpr Rect kSureCancel{70, 80, 360, 140};
 // ---- the badge (inside its rectangle)
 constexpr float kBadgeMarkSize = 44;
+constexpr const char* kBadgeMarkSprite = "ExclamationMark";
 // ---- the bar (inside its rectangle): six cells from the right, the rewards below cells 3 and 6
 constexpr float kCellGap = 10;
 constexpr float kBarTop = 0.55f;  // the cells' share of the height
@@ -153,8 +154,8 @@ void BuildBadge(engine::Engine& e, engine::Object& parent, Rect rect) {
                                                FontSize::small, Palette::onDark));
   ui.timerText = engine::MakeHandle(&Label(e, "Timer", badge, {0, 0, rect.width, rect.height * 0.3f}, "", FontSize::small * 0.7f,
                                            Palette::onDark));
-  ui.exclamationMark = Box(e, "Mark", badge, {rect.width - kBadgeMarkSize, rect.height - kBadgeMarkSize, kBadgeMarkSize, kBadgeMarkSize},
-                           Palette::coins).gameObject().handle();
+  ui.exclamationMark = Icon(e, "Mark", badge, {rect.width - kBadgeMarkSize, rect.height - kBadgeMarkSize, kBadgeMarkSize, kBadgeMarkSize},
+                            kBadgeMarkSprite).gameObject().handle();
   button.onClick().Connect(Call(engine::MakeHandle(&ui), &WinStreakUI::OpenPanel));
 }
 
