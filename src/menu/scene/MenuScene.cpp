@@ -64,6 +64,7 @@ constexpr const char* kShopTabPicture = "TabIcon_Shop";
 constexpr const char* kMapTabPicture = "TabIcon_Map";
 constexpr const char* kGarageTabPicture = "GarageIcon";
 const engine::Color kPillColor{0.17f, 0.17f, 0.2f, 0.85f};
+constexpr const char* kInfiniteHeartPicture = "InfiniteHeart";  // the blue heart of unlimited hearts
 // The tab bar is opaque: the map scrolls under it.
 const engine::Color kTabBarColor{0.17f, 0.17f, 0.2f, 1};
 
@@ -280,7 +281,9 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
     engine::Object* icon;
   };
   const auto pill = [&](const char* name, Rect rect, const char* picture) {
-    engine::Object& object = Box(e, name, header, rect, kPillColor).gameObject();
+    engine::Image& face = Box(e, name, header, rect, kPillColor);
+    face.SetSprite(WidgetPicture::buttonFace);
+    engine::Object& object = face.gameObject();
     engine::Image& iconImage = Box(e, "Icon", object, kPillIcon, engine::Color::white());
     iconImage.SetSprite(picture);
     engine::Object& icon = iconImage.gameObject();
@@ -298,7 +301,7 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   menu.normalEnergyImage = hearts.icon->handle();
   menu.energyText = engine::MakeHandle(&Label(e, "Energy", *hearts.icon, {0, 0, kPillIcon.width, kPillIcon.height}, "", FontSize::small,
                                                Palette::onDark));
-  engine::Object& infinite = Box(e, "InfiniteEnergy", *hearts.object, kPillIcon, Palette::secondary).gameObject();
+  engine::Object& infinite = Icon(e, "InfiniteEnergy", *hearts.object, kPillIcon, kInfiniteHeartPicture).gameObject();
   Label(e, "Label", infinite, {0, 0, kPillIcon.width, kPillIcon.height}, "menu-infinite", FontSize::small, Palette::onDark);
   infinite.SetActive(false);
   menu.infiniteEnergyImage = infinite.handle();

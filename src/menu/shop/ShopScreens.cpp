@@ -230,7 +230,9 @@ void BuildShop(engine::Object& root) {
   shop.freeCoinTile = FreeCoinTile(e, content).handle();
 
   shop.loadingOBJ = Label(e, "Loading", root, kShopLoading, "shop-loading", FontSize::heading).gameObject().handle();
-  engine::Object& offline = Box(e, "Offline", root, kShopOffline, Palette::warning).gameObject();
+  engine::Image& offlineCard = Box(e, "Offline", root, kShopOffline, Palette::warning);
+  offlineCard.SetSprite(WidgetPicture::popupPanel);
+  engine::Object& offline = offlineCard.gameObject();
   Label(e, "Text", offline, {24, 0, kShopOffline.width - 48, kShopOffline.height}, "shop-offline", FontSize::body, Palette::onDark);
   offline.SetActive(false);
   shop.offlineOBJ = offline.handle();
