@@ -67,6 +67,17 @@ TEST_F(PopupsTest, MusicAndSoundSwitches) {
   EXPECT_TRUE(coordinator->popups().empty());
 }
 
+// The switches are their pictures, as the settings stand, however the popup was opened: never a
+// bare face.
+TEST_F(PopupsTest, TheSwitchesShowTheSettingsAsSoonAsTheyAreBuilt) {
+  engine::Storage::Prefs().SetInt("MusicOff", 1);
+  auto* settings = coordinator->OpenPopup<Popup_Settings>();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->musicIcon->sprite(), settings->musicOffSprite);
+  EXPECT_EQ(settings->sfxIcon->sprite(), settings->sfxOnSprite);
+  EXPECT_EQ(settings->sfxIcon->color(), engine::Color::white()) << "drawn as the picture is, untinted";
+}
+
 TEST_F(PopupsTest, SettingsOpenFromTheMapAndTheSupportMailNeedsAnAddress) {
   tabs()->OnTabClick(2);
   engine::Object* opener = eng->Find("SideButtons");
