@@ -105,7 +105,9 @@ constexpr Rect kHand{490, 250, 100, 100};
 // ---- the menu's panels
 constexpr engine::Vec2 kOutOfHeartsSize{860, 820};
 constexpr Rect kBuyHearts{130, 300, 600, 140};
-constexpr Rect kHeartPrice{130, 450, 600, 90};
+// The price, the number at the right and its coin at its left, as "۶۰۰ سکه" reads.
+constexpr Rect kHeartPrice{475, 450, 255, 90};
+constexpr Rect kHeartPriceCoin{395, 460, 70, 70};
 constexpr Rect kAdHearts{130, 120, 600, 140};
 constexpr engine::Vec2 kRateSize{860, 900};
 constexpr float kStarSize = 120, kStarsY = 520, kStarsGap = 24;
@@ -389,7 +391,9 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& panels = RootCanvas(e, "MenuPanels", menuPanelsOrder);
   engine::Object& outOfHearts = Fill(e, "OutOFEnergyPanel", panels);
   engine::Object& heartsPanel = PopupFrame(e, outOfHearts, kOutOfHeartsSize, "menu-out-of-hearts-title", Hide(outOfHearts.handle()));
-  menu.energyPriceText = engine::MakeHandle(&Label(e, "EnergyPrice", heartsPanel, kHeartPrice, "", FontSize::counter));
+  menu.energyPriceText = engine::MakeHandle(&Label(e, "EnergyPrice", heartsPanel, kHeartPrice, "", FontSize::counter, Palette::text,
+                                                   engine::TextAlignment::MiddleLeft));
+  Icon(e, "EnergyPriceCoin", heartsPanel, kHeartPriceCoin, kCoinPicture);
   Button(e, "BuyHearts", heartsPanel, kBuyHearts, Palette::primary, "menu-buy-hearts", Call(menuHandle, &MainMenuManager::BuyHealth));
   engine::Object& adButton = Button(e, "AdEnergyButton", heartsPanel, kAdHearts, Palette::secondary, "menu-watch-ad",
                                     Call<MainMenuManager, const std::string&>(menuHandle, &MainMenuManager::ShowAd, "energy")).gameObject();

@@ -21,6 +21,8 @@
 #include "engine/time/Tweens.h"
 #include "engine/ui/RectTransform.h"
 
+#include "engine/ui/Localization.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -254,7 +256,7 @@ std::string DailySpin::LabelOf(const Ulvren::DailySpinData& slot, int coinModifi
     case Type::Police:
     case Type::TowTruck:
     case Type::Bundle_Joker_Police_Clown: return slot.amount == 1 ? "" : fmt::format("{} تا", slot.amount);
-    case Type::InfiniteEnergy: return fmt::format("{} دقیقه", slot.amount);
+    case Type::InfiniteEnergy: return fmt::format(fmt::runtime(engine::Localization::Shared().Get("reward-minutes")), slot.amount);
     case Type::Coin: return fmt::format("{} تا", static_cast<long long>(slot.amount) * coinModifier);
     default: return "";
   }
