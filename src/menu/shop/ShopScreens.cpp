@@ -30,7 +30,9 @@ using engine::Rect;
 // ---- Panel_Shop (the 1080 × 1920 screen)
 constexpr Rect kShopTitleBand{0, 1560, kScreenWidth, 140};
 constexpr Rect kShopClose{kMargin, 1570, 120, 120};
-constexpr Rect kShopCoins{720, 1580, 312, 100};
+// The balance as the header shows it: the coin at the right, the count at its left.
+constexpr Rect kShopCoins{720, 1580, 222, 100};
+constexpr Rect kShopCoinPicture{952, 1590, 80, 80};
 constexpr Rect kShopViewport{kMargin, 264, Panel_Shop::contentWidth, 1272};
 constexpr Rect kShopLoading{kMargin, 880, kScreenWidth - 2 * kMargin, 160};
 constexpr Rect kShopOffline{90, 860, 900, 200};
@@ -210,7 +212,9 @@ void BuildShop(engine::Object& root) {
   Box(e, "TitleBand", frame, kShopTitleBand, Palette::primary);
   Label(e, "Title", frame, kShopTitleBand, "menu-shop-title", FontSize::title, Palette::onDark);
   CloseButton(e, frame, kShopClose, Call(self, &Panel_Shop::Close));
-  shop.coinCounter = engine::MakeHandle(&Label(e, "Coins", frame, kShopCoins, "", FontSize::counter, Palette::onDark));
+  shop.coinCounter = engine::MakeHandle(
+      &Label(e, "Coins", frame, kShopCoins, "", FontSize::counter, Palette::onDark, engine::TextAlignment::MiddleRight));
+  Icon(e, "CoinPicture", frame, kShopCoinPicture, "Coin");
 
   engine::Object& viewport = Place(e, "Viewport", root, kShopViewport);
   viewport.AddComponent<engine::Image>().SetColor({0, 0, 0, 0});
