@@ -63,9 +63,12 @@ constexpr Rect kSpecialItemBody{60, 240, 740, 110};
 constexpr Rect kSpecialItemButton{230, 70, 400, 130};
 
 // ---- Popup_GoldenReserve
+constexpr const char* kReserveSprite = "GoldenReservePicture";  // its pile of coins, here and in its unlock
 constexpr engine::Vec2 kReserveSize{900, 1100};
 constexpr Rect kReserveFull{330, 780, 240, 110};
-constexpr Rect kReserveNumber{200, 640, 500, 120};
+// What the reserve holds: the count, and its pile of coins at its left ("۳۰ سکه").
+constexpr Rect kReserveNumber{460, 640, 300, 120};
+constexpr Rect kReservePicture{300, 630, 140, 140};
 constexpr Rect kReserveBar{80, 520, 740, 60};
 constexpr float kMarkY = 440, kMarkWidth = 200, kMarkHeight = 70;
 constexpr Rect kReserveGuide{60, 260, 780, 150};
@@ -75,7 +78,6 @@ const engine::Color kBarBack{0.8f, 0.78f, 0.72f, 1};
 // ---- Popup_GoldenReserveUnlock
 constexpr engine::Vec2 kUnlockSize{860, 640};
 constexpr Rect kUnlockPicture{350, 300, 160, 160};
-constexpr const char* kUnlockSprite = "GoldenReservePicture";
 constexpr Rect kUnlockBody{60, 165, 740, 130};  // two lines between the picture and the button
 constexpr size_t kUnlockBodyLetters = 30;
 constexpr Rect kUnlockButton{230, 40, 400, 120};
@@ -265,7 +267,9 @@ void BuildGoldenReserve(engine::Object& root) {
   Label(e, "Label", full, {0, 0, kReserveFull.width, kReserveFull.height}, "golden-reserve-full", FontSize::heading);
   full.SetActive(false);
   popup.fullImage_GO = full.handle();
-  popup.numberText = engine::MakeHandle(&Label(e, "Number", panel, kReserveNumber, "", FontSize::title));
+  popup.numberText = engine::MakeHandle(&Label(e, "Number", panel, kReserveNumber, "", FontSize::title, Palette::text,
+                                               engine::TextAlignment::MiddleLeft));
+  Icon(e, "Picture", panel, kReservePicture, kReserveSprite);
 
   engine::Object& bar = Box(e, "ProgressBar", panel, kReserveBar, kBarBack).gameObject();
   engine::Object& fill = Fill(e, "Fill", bar);
@@ -346,7 +350,7 @@ engine::Object& BuildGoldenReserveUnlock(engine::Engine& e, engine::Object& pare
   auto& popup = root.AddComponent<Popup_GoldenReserveUnlock>();
   auto self = engine::MakeHandle(&popup);
   engine::Object& panel = PopupFrame(e, root, kUnlockSize, "menu-golden-reserve", Call(self, &Popup_GoldenReserveUnlock::Close));
-  Icon(e, "Picture", panel, kUnlockPicture, kUnlockSprite);
+  Icon(e, "Picture", panel, kUnlockPicture, kReserveSprite);
   Wrapped(Label(e, "Body", panel, kUnlockBody, "golden-reserve-unlocked", FontSize::body), kUnlockBodyLetters);
   Button(e, "Button", panel, kUnlockButton, Palette::primary, "menu-close-text", Call(self, &Popup_GoldenReserveUnlock::Close));
   return root;
