@@ -260,7 +260,8 @@ TEST_F(DailyRewardsTest, ACarRewardGivesALockedCarOneMore) {
 TEST_F(DailyRewardsTest, EveryBoxShowsWhatItPays) {
   scenes->gameData.dailyRewards[2] = {Reward::Joker, 1};
   scenes->gameData.dailyRewards[4] = {Reward::InfiniteEnergy, 30};
-  scenes->gameData.daysReward[3].activeDaysReward = {{Reward::Coin, 20}, {Reward::TowTruck, 2}, {Reward::InfiniteEnergy, 60}};
+  scenes->gameData.dailyRewards[3] = {Reward::None, 5};  // pays nothing: nothing shown, not even a blank box
+  scenes->gameData.daysReward[3].activeDaysReward = {{Reward::Coin, 20}, {Reward::None, 3}, {Reward::TowTruck, 2}, {Reward::InfiniteEnergy, 60}};
   Popup_DailyRewards* popup = OnDay(10);
   ASSERT_NE(popup, nullptr);
   const engine::Transform& panel = *popup->gameObject().transform().Find("Panel");
@@ -308,6 +309,9 @@ TEST_F(DailyRewardsTest, EveryBoxShowsWhatItPays) {
   const auto y = [&](const std::string& path) { return engine::RectTransform::Of(panel.Find(path)->gameObject()).worldRect().y; };
   EXPECT_GT(y("Pays10/Amount0"), y("Pays10/Amount1"));
   EXPECT_GT(y("Pays10/Amount1"), y("Pays10/Amount2"));
+  EXPECT_EQ(panel.Find("Day3/Pays"), nullptr);
+  EXPECT_EQ(panel.Find("Day3/Reward"), nullptr);
+  EXPECT_EQ(panel.Find("Pays10/Amount3"), nullptr);
   EXPECT_EQ(sprite("Day0/Box"), "DailyRewardGift");
   EXPECT_EQ(sprite("Day7/Box"), "DailyRewardBundle");
 }

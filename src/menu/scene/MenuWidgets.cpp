@@ -223,7 +223,8 @@ engine::Object& RewardTag(engine::Engine& engine, const std::string& name, engin
                           const Ulvren::BundleReward& reward, int coinModifier) {
   engine::Object& tag = Place(engine, name, parent, rect);
   const float side = std::min(rect.width, rect.height - kRewardAmountHeight);
-  Icon(engine, "Picture", tag, {(rect.width - side) / 2, kRewardAmountHeight, side, side}, RewardPicture(reward.type));
+  if (reward.type != Ulvren::BundleRewardType::None)  // nothing to show: no blank box either
+    Icon(engine, "Picture", tag, {(rect.width - side) / 2, kRewardAmountHeight, side, side}, RewardPicture(reward.type));
   Label(engine, "Amount", tag, {0, 0, rect.width, kRewardAmountHeight}, "", FontSize::small).SetText(RewardAmount(reward, coinModifier));
   return tag;
 }

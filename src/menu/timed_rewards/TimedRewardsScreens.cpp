@@ -173,6 +173,7 @@ void BuildDailyRewards(engine::Object& root) {
     engine::Object& slot = place(i, {x, kDayRowY, kDayCellWidth, kDayCellHeight}, i + 1, kDayLabel, kDayGift, kDayTick, kDayGiftSprite);
     if (scenes == nullptr || i >= static_cast<int>(scenes->gameData.dailyRewards.size())) continue;
     const Ulvren::BundleReward& reward = scenes->gameData.dailyRewards[static_cast<size_t>(i)];
+    if (reward.type == Ulvren::BundleRewardType::None) continue;
     // The reward opens out of its gift (below the tick), and stays listed under it.
     engine::Object& image = Icon(e, "Reward", slot, kDayGift, RewardPicture(reward.type)).gameObject();
     image.transform().SetSiblingIndex(0);
@@ -200,7 +201,9 @@ void BuildDailyRewards(engine::Object& root) {
           kBundleLabel, kBundleGift, kBundleTick, kBundleGiftSprite);
     if (scenes == nullptr || b >= static_cast<int>(scenes->gameData.daysReward.size())) continue;
     // What the bundle pays, listed down from the bar.
-    const std::vector<Ulvren::BundleReward>& rewards = scenes->gameData.daysReward[static_cast<size_t>(b)].activeDaysReward;
+    std::vector<Ulvren::BundleReward> rewards;
+    for (const Ulvren::BundleReward& reward : scenes->gameData.daysReward[static_cast<size_t>(b)].activeDaysReward)
+      if (reward.type != Ulvren::BundleRewardType::None) rewards.push_back(reward);
     const float listCentre = std::max(centre, kBundleListInset + kBundleListWidth / 2);  // clear of the frame's rim
     engine::Object& list = Place(e, fmt::format("Pays{}", 7 + b), panel,
                                  {listCentre - kBundleListWidth / 2, kBundleListTop - kBundleRowHeight * static_cast<float>(rewards.size()),
