@@ -454,16 +454,20 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   MenuLinks& links = MenuLinks::Get();
   if (!links.openLevelPopup)
     links.openLevelPopup = [](int index) {
-      if (ClientCoordinator* screens = ClientCoordinator::Instance())
-        if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) {
-          // The garage story's onboarding may ask for the popup without its close button, with a
-          // hand on its play button, and for an analytics key when it opens.
-          const GarageManager* garage = GarageManager::Instance();
-          if (garage != nullptr)
-            popup->Setup(index, garage->panelLevelDataEvent, garage->showLevelDataClose, garage->showLevelDataHandPointer);
-          else
-            popup->Setup(index, "", true, false);
-        }
+      ClientCoordinator* screens = ClientCoordinator::Instance();
+      if (screens == nullptr) return;
+      // A play button pressed again while its level popup is open or on its way opens no second one.
+      for (Popup* open : screens->popups())
+        if (dynamic_cast<Popup_LevelData*>(open) != nullptr) return;
+      if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) {
+        // The garage story's onboarding may ask for the popup without its close button, with a
+        // hand on its play button, and for an analytics key when it opens.
+        const GarageManager* garage = GarageManager::Instance();
+        if (garage != nullptr)
+          popup->Setup(index, garage->panelLevelDataEvent, garage->showLevelDataClose, garage->showLevelDataHandPointer);
+        else
+          popup->Setup(index, "", true, false);
+      }
     };
   if (!links.openWinStreakIntro)
     links.openWinStreakIntro = [] {
