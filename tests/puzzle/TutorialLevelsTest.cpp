@@ -1,5 +1,5 @@
 // The shipped levels that teach, played through the game's own level screen: level 1 shows its
-// tutorial step, takes only the taught tap and is won by it; each level that introduces a special
+// tutorial steps, takes only the taught taps and is won by the third; each level that introduces a special
 // car is won with that car chosen from its button, free in that level, after which the car is the
 // player's (three of them) and its button an ordinary one.
 
@@ -53,7 +53,7 @@ bool Under(const engine::ObjectHandle& element, const engine::ObjectHandle& pare
   return element->transform().parent() == &parent->transform();
 }
 
-TEST(TutorialLevel, LevelOneShowsItsStepTakesOnlyTheTaughtTapAndIsWonByIt) {
+TEST(TutorialLevel, LevelOneShowsItsStepsTakesOnlyTheTaughtTapsAndIsWonByTheThird) {
   TeachingLevel player;
   ASSERT_TRUE(player.Begin(0, 0)) << player.failure;
   LevelStateManager& level = player.Level();
@@ -73,19 +73,29 @@ TEST(TutorialLevel, LevelOneShowsItsStepTakesOnlyTheTaughtTapAndIsWonByIt) {
   EXPECT_TRUE(screen.handPointer->activeSelf());
   EXPECT_FALSE(screen.arrowPointer->activeSelf());
   EXPECT_TRUE(Under(screen.nextCarPanel, screen.movePanelTutorialParent));
-  engine::Handle<StartPoint> taught = player.StartAt({2, 5});
+  engine::Handle<StartPoint> taught = player.StartAt({3, 5});
   ASSERT_TRUE(taught.IsValid());
   EXPECT_TRUE(taught->useForTutorial);
   EXPECT_TRUE(taught->lastShadowCar.IsValid());
   EXPECT_FALSE(screen.pauseButton->activeSelf());
   for (T car : {T::Joker, T::Clown, T::Police, T::TowTruck}) EXPECT_EQ(player.Button(car)->specialCarState, S::Hidden);
 
-  // Another start point takes no tap; the taught one ends the step and wins the level.
-  EXPECT_EQ(player.Turn({1, 5}), CampaignPlayer::TurnResult::NotTaken);
+  // Another start point takes no tap; the taught one ends the step, and the next step teaches
+  // the next start point; the third taught tap wins the level.
+  EXPECT_EQ(player.Turn({2, 5}), CampaignPlayer::TurnResult::NotTaken);
   EXPECT_TRUE(screen.dialogueBox->activeSelf());
-  EXPECT_EQ(player.Turn({2, 5}), CampaignPlayer::TurnResult::Won);
-  EXPECT_FALSE(level.isTutorial);
+  EXPECT_EQ(player.Turn({3, 5}), CampaignPlayer::TurnResult::Waiting);
   EXPECT_EQ(level.numberOftoturialMovesDone, 2);
+  EXPECT_FALSE(taught->useForTutorial);
+  EXPECT_TRUE(player.StartAt({1, 5})->useForTutorial);
+  EXPECT_EQ(box.TextBox->text(), engine::Localization::Shared().Get("Tutorial_Level1_Step2"));
+  EXPECT_EQ(player.Turn({3, 5}), CampaignPlayer::TurnResult::NotTaken);
+  EXPECT_EQ(player.Turn({1, 5}), CampaignPlayer::TurnResult::Waiting);
+  EXPECT_TRUE(level.isTutorial);
+  EXPECT_FALSE(screen.pauseBtn->interactable());
+  EXPECT_EQ(player.Turn({3, 5}), CampaignPlayer::TurnResult::Won);
+  EXPECT_FALSE(level.isTutorial);
+  EXPECT_EQ(level.numberOftoturialMovesDone, 4);
   EXPECT_FALSE(screen.tutorialOverlay->activeSelf());
   EXPECT_FALSE(screen.dialogueBox->activeSelf());
   EXPECT_FALSE(screen.handPointer->activeSelf());
@@ -107,7 +117,7 @@ struct Introduction {
 };
 
 const Introduction kIntroductions[] = {
-    {1, T::Joker, PuzzleTemplates::kRainbowCar, 0, {{2, 5}, {1, 5}, {3, 5}}},
+    {1, T::Joker, PuzzleTemplates::kRainbowCar, 1, {{1, 5}, {3, 5}}},  // the second tutorial step's hand
     {7, T::Clown, PuzzleTemplates::kClownCar, 1, {{2, 4}, {2, 4}, {0, 4}}},
     {10, T::Police, PuzzleTemplates::kPoliceCar, 0, {{3, 5}}},
     {15, T::TowTruck, PuzzleTemplates::kTowTruck, 0, {{0, 5}, {0, 5}, {0, 5}, {0, 5}}},

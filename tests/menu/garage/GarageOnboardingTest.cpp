@@ -38,14 +38,6 @@ const std::map<std::string, std::string> kSentByCode = {
     {"36-Tap-On-Garage 3", "level screen"}, {"46-Tap-On-Garage 4", "level screen"},
     {"58-CampaignMap-Toturial-Button-Done", "menu tutorial"}, {"59-Tap-On-Level-5", "menu tutorial"}};
 
-// Keys nothing sends yet: the taps and popups of levels 1 to 5 need tutorial steps those levels
-// do not have, and the garage has no waiting scene between the car and the garage.
-const std::vector<std::string> kNotSentYet = {
-    "10-Level-1-Second-Tap", "11-Level-1-Third-Tap", "21-Level-2-First-Tap", "22-Level-2-Second-Tap",
-    "32-Level-3-First-Tap", "33-Objective-Toturial-Popup-Button-Done", "34-Level-3-Second-Tap",
-    "44-RemainingMoves-Toturial-Popup-Button-Done", "62-Level-5-First-Tap",
-    "63-Level-5-Second-Tap"};
-
 // Every onboarding key the shipped garage story and levels send, with where it comes from.
 std::multimap<std::string, std::string> ContentSenders() {
   std::multimap<std::string, std::string> out;
@@ -91,11 +83,6 @@ TEST(GarageOnboarding, EveryFunnelKeyHasExactlyOneSender) {
     SCOPED_TRACE(key);
     const size_t inContent = senders.count(key);
     const bool byCode = kSentByCode.contains(key);
-    const bool missing = std::find(kNotSentYet.begin(), kNotSentYet.end(), key) != kNotSentYet.end();
-    if (missing) {
-      EXPECT_EQ(inContent, 0u) << "now sent: take it off the list of keys not sent yet";
-      continue;
-    }
     // Sent twice would count the step twice in the funnel.
     EXPECT_EQ(inContent + (byCode ? 1 : 0), 1u) << (inContent > 0 ? senders.find(key)->second : "no sender");
   }
@@ -185,8 +172,9 @@ TEST_F(GarageOnboardingTest, TheFirstSessionSendsTheGaragesFunnelKeysInOrder) {
 
   std::vector<std::string> want;
   for (const std::string& key : FunnelKeys()) {
-    const bool elsewhere = kSentByCode.contains(key) || std::find(kNotSentYet.begin(), kNotSentYet.end(), key) != kNotSentYet.end() ||
-                           key.find("-Level-") != std::string::npos;
+    // The levels send their own keys (start, taps, popups, done); the level popup sends "60-".
+    const bool elsewhere = kSentByCode.contains(key) || key.find("-Level-") != std::string::npos ||
+                           key.find("-Toturial-Popup-") != std::string::npos;
     if (!elsewhere && key != "60-Tap-On-Start-Level 5") want.push_back(key);
   }
   EXPECT_EQ(analytics().keys, want);
