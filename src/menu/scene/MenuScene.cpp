@@ -455,8 +455,10 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   if (!links.openLevelPopup)
     links.openLevelPopup = [](int index) {
       ClientCoordinator* screens = ClientCoordinator::Instance();
-      if (screens == nullptr) return;
-      // A play button pressed again while its level popup is open or on its way opens no second one.
+      const GameSceneManager* scenes = GameSceneManager::Instance();
+      // A play button pressed again while its level popup is open or on its way, or while the level
+      // it started is loading, opens no second one.
+      if (screens == nullptr || (scenes != nullptr && scenes->isLoading())) return;
       for (Popup* open : screens->popups())
         if (dynamic_cast<Popup_LevelData*>(open) != nullptr) return;
       if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) {
