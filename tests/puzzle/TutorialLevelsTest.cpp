@@ -9,6 +9,7 @@
 #include "level_screen/special_cars/SpecialCarButtonStateManager.h"
 #include "level_screen/tutorial/DialogueBoxBtn.h"
 #include "puzzle/board/GridFunctions.h"
+#include "puzzle/states/TutorialWaitForInputState.h"
 #include "puzzle/tiles/StartPoint.h"
 
 #include "foundation/data_managers/LevelDataManager.h"
@@ -40,6 +41,7 @@ class TeachingLevel : public CampaignPlayer {
     return b != nullptr && b->gameObject().GetComponent<engine::Button>()->Click();
   }
   SpecialCarButton& Selection() { return *eng.FindObjectOfType<SpecialCarButton>(); }
+  void Frames(int n) { eng.StepFrames(n); }
   GameUiManager& Screen() { return *levelScreen; }
   LevelStateManager& Level() { return level(); }
   engine::Handle<StartPoint> StartAt(engine::Vec2Int cell) {
@@ -104,6 +106,46 @@ TEST(TutorialLevel, LevelOneShowsItsStepsTakesOnlyTheTaughtTapsAndIsWonByTheThir
   EXPECT_TRUE(screen.pauseButton->activeSelf());
   EXPECT_TRUE(screen.pauseBtn->interactable());
   EXPECT_GE(player.Stars(), 1);
+}
+
+// Levels 3 and 4 point at a panel with a dialogue and its button: the board takes no tap until
+// the button is pressed, which ends the step (level 4's only one, so the level plays on freely).
+struct PanelStep {
+  int index;
+  std::vector<engine::Vec2Int> before;  // the taught taps before the step
+  engine::ObjectHandle GameUiManager::*panel;
+  engine::ObjectHandle GameUiManager::*lifted;  // the panel's tutorial container
+  engine::Vec2Int tapAfter;                      // a start point free once the step is done
+};
+
+TEST(TutorialLevel, APanelsDialogueHoldsTheBoardUntilItsButtonIsPressed) {
+  const PanelStep steps[] = {
+      {2, {{0, 5}}, &GameUiManager::oneObjectivePanel, &GameUiManager::objectivePanelTutorialParent, {2, 5}},
+      {3, {}, &GameUiManager::nextCarPanel, &GameUiManager::movePanelTutorialParent, {0, 5}},
+  };
+  for (const PanelStep& c : steps) {
+    SCOPED_TRACE(c.index + 1);
+    TeachingLevel player;
+    ASSERT_TRUE(player.Begin(c.index, 0)) << player.failure;
+    for (engine::Vec2Int tap : c.before) ASSERT_EQ(player.Turn(tap), CampaignPlayer::TurnResult::Waiting);
+    LevelStateManager& level = player.Level();
+    GameUiManager& screen = player.Screen();
+    const int step = level.numberOftoturialMovesDone;
+    ASSERT_TRUE(screen.dialogueBox->activeSelf());
+    const DialogueBoxBtn& box = *screen.dialogueBox->GetComponent<DialogueBoxBtn>();
+    ASSERT_TRUE(box.button->activeSelf());
+    EXPECT_TRUE(screen.arrowPointer->activeSelf());
+    EXPECT_TRUE(Under(screen.*c.panel, screen.*c.lifted));
+    EXPECT_FALSE(screen.handPointer->activeSelf());
+    EXPECT_FALSE(TutorialWaitForInputState::CheckIfCanUseAllStartPoints(level));
+
+    ASSERT_TRUE(box.button->GetComponent<engine::Button>()->Click());
+    player.Frames(1);
+    EXPECT_EQ(level.numberOftoturialMovesDone, step + 1);
+    EXPECT_FALSE(Under(screen.*c.panel, screen.*c.lifted));
+    EXPECT_FALSE(screen.arrowPointer->activeSelf());
+    EXPECT_NE(player.Turn(c.tapAfter), CampaignPlayer::TurnResult::NotTaken);
+  }
 }
 
 // A level that introduces a special car, with a win that uses it: the car is chosen before the
