@@ -262,8 +262,10 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   ASSERT_TRUE(engine->RunUntil(waiting, 30 * 60));
   Seconds(0.5f);
   eyes->Look(*engine, "level 1 tutorial");
+  int step = 0;
   for (const engine::Vec2Int cell : {engine::Vec2Int{3, 5}, engine::Vec2Int{1, 5}, engine::Vec2Int{3, 5}}) {
     ASSERT_TRUE(engine->RunUntil(waiting, 30 * 60));
+    if (++step > 1) eyes->Look(*engine, fmt::format("level 1 tutorial step {}", step));
     const int moves = LevelStateManager::Instance()->carLimit;
     TapCell(cell);
     ASSERT_TRUE(engine->RunUntil([&] { return LevelStateManager::Instance()->carLimit != moves; }, 120)) << cell.x << "," << cell.y;

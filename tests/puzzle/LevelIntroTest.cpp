@@ -39,7 +39,7 @@ class LevelIntroTest : public LevelFixture {
 };
 
 TEST_F(LevelIntroTest, TheFirstLevelPlaysItsIntroAndReachesTheTutorialWaitWithTheTurnLoopReleased) {
-  // Three cars and the ambulance drop in, the ambulance pops up: the intro ends at 5.0 s.
+  // Four cars and the ambulance drop in, the ambulance pops up: 3.1 + 0.05 × 6 + 2 × 0.8 = 5.0 s.
   Play(ShippedLevel(0));
   ASSERT_EQ(builder().FalldownAnimationLength, 0.8f);
   eng.StepSeconds(4.95 - eng.time().time);
@@ -53,16 +53,16 @@ TEST_F(LevelIntroTest, TheFirstLevelPlaysItsIntroAndReachesTheTutorialWaitWithTh
   ASSERT_EQ(busLog.Of("end").size(), 1u);
   EXPECT_GE(busLog.Of("end")[0].time, 5.0);
   EXPECT_EQ(screen->CallsStartingWith("ApplyTutorialSettings").size(), 1u);
-  EXPECT_EQ(busLog.Of("fall").size(), 4u);
+  EXPECT_EQ(busLog.Of("fall").size(), 5u);
   EXPECT_EQ(busLog.Of("pop").size(), 1u);
 
   // Every dropped piece is back in view, standing in its cell.
   engine::Handle<CarController> car;
-  ASSERT_TRUE(GridFunctions::TryGetCar(level().board, {1, 2}, car));
+  ASSERT_TRUE(GridFunctions::TryGetCar(level().board, {2, 2}, car));
   EXPECT_FLOAT_EQ(car->carSpriteRenderer->color().a, 1.0f);
   EXPECT_EQ(car->transform().localScale(), engine::Vec3::one());
   engine::ObjectHandle tile;
-  ASSERT_TRUE(GridFunctions::TryGetTile(level().board, {1, 2}, tile));
+  ASSERT_TRUE(GridFunctions::TryGetTile(level().board, {2, 2}, tile));
   EXPECT_EQ(car->transform().position(), tile->transform().position());
 }
 

@@ -246,7 +246,7 @@ TEST_F(LevelPlayTest, TheTutorialLevelIsWonByTheThreeTapsItPointsAt) {
   ASSERT_TRUE(RunUntilState(&level().tutorialWaitForInputState));
   engine::Handle<CarController> ambulance;
   ASSERT_TRUE(GridFunctions::TryGetCar(level().board, {2, 1}, ambulance));
-  EXPECT_EQ(ambulance->currentDirection, BoardDirection::Left);
+  EXPECT_EQ(ambulance->currentDirection, BoardDirection::Down);
   const int moves = level().carLimit;
 
   // Each step takes only the start point the hand points at; the third tap wins.

@@ -61,10 +61,10 @@ TEST_F(LoadLevelTest, TheFirstLevelBuildsItsBoardInOneFrameAndHandsOverToTheEffe
     EXPECT_EQ(start->gameObject().tag(), "BottomStartPoint");
   }
   engine::Handle<CarController> car;
-  for (Vec2Int at : {Vec2Int(3, 0), Vec2Int(1, 2), Vec2Int(4, 4)})
+  for (Vec2Int at : {Vec2Int(2, 2), Vec2Int(3, 1), Vec2Int(2, 3), Vec2Int(2, 4)})
     EXPECT_TRUE(GridFunctions::TryGetCar(board, at, car)) << at.x << "," << at.y;
-  ASSERT_TRUE(GridFunctions::TryGetCar(board, {4, 4}, car));
-  EXPECT_EQ(car->currentDirection, BoardDirection::Down);
+  ASSERT_TRUE(GridFunctions::TryGetCar(board, {2, 3}, car));
+  EXPECT_EQ(car->currentDirection, BoardDirection::Right);
   EXPECT_EQ(car->Color.colorEnum, Ulvren::CarColor::Blue);
   ASSERT_TRUE(GridFunctions::TryGetCar(board, {2, 1}, car));  // the ambulance
   EXPECT_TRUE(car->isObjective);
@@ -75,10 +75,10 @@ TEST_F(LoadLevelTest, TheFirstLevelBuildsItsBoardInOneFrameAndHandsOverToTheEffe
   EXPECT_EQ(screen->calls, (std::vector<std::string>{
                                "DisplaySpecialCars", "SetSpecialCarSettingsAtStart 0", "HideUIElement 242 true 0",
                                "SetGarage 6 0", "SetlevelObjective 1 0 1 0 0", "SetGameBackground Background_Zone1_A",
-                               "SetNextCarMoveNumber 15", "SetScore 790 0", "SetNextCarMove 0", "SetGarageValue 0",
+                               "SetNextCarMoveNumber 15", "SetScore 820 0", "SetNextCarMove 0", "SetGarageValue 0",
                                "SetlevelObjective 1 0 1 0 0"}));
-  // 3 cars, 15 moves and one ambulance to take out: (3 × 30 + 15 × 30 + 1 × 250) × 1.
-  EXPECT_EQ(level().maxScore, 790);
+  // 4 cars, 15 moves and one ambulance to take out: (4 × 30 + 15 × 30 + 1 × 250) × 1.
+  EXPECT_EQ(level().maxScore, 820);
   EXPECT_TRUE(level().isTutorial);
   EXPECT_EQ(level().totalNumberOftoturialMoves, 3);
 }
