@@ -280,9 +280,20 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   eyes->Look(*engine, "level popup");
   ASSERT_TRUE(Front<Popup_LevelData>()->playLevelBigButton->GetComponent<engine::Button>()->Click());
 
-  // ---- level 1: its tutorial step, the winning tap, the win panel
+  // ---- level 1: its tutorial steps, the three taught taps, the win panel
+  const auto waiting = [&] {
+    LevelStateManager* level = LevelStateManager::Instance();
+    return level != nullptr && level->currentState == level->WaitStateOfLevelType() && level->activeVFX.empty();
+  };
   ASSERT_NO_FATAL_FAILURE(PlayToTheFirstTurn("level 1 tutorial"));
-  TapCell({2, 5});
+  int step = 0;
+  for (const engine::Vec2Int cell : {engine::Vec2Int{3, 5}, engine::Vec2Int{1, 5}, engine::Vec2Int{3, 5}}) {
+    ASSERT_TRUE(engine->RunUntil(waiting, 30 * 60));
+    if (++step > 1) eyes->Look(*engine, fmt::format("level 1 tutorial step {}", step));
+    const int moves = LevelStateManager::Instance()->carLimit;
+    TapCell(cell);
+    ASSERT_TRUE(engine->RunUntil([&] { return LevelStateManager::Instance()->carLimit != moves; }, 120)) << cell.x << "," << cell.y;
+  }
   GameUiManager* ui = Live<GameUiManager>();
   ASSERT_NE(ui, nullptr);
   ASSERT_TRUE(engine->RunUntil([&] { return ui->winPanel.Get() != nullptr && ui->winPanel->activeInHierarchy(); }, 60 * 60));

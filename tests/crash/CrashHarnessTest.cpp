@@ -524,7 +524,10 @@ class CrashHarness : public startuptest::GameStartTest {
     };
     for (engine::Vec2Int tap : kCampaignWins.front().taps) {
       if (!engine->RunUntil(waiting, 60 * 30)) throw std::runtime_error("the level never waited for a tap");
+      // Each tap's car comes before the next tap (the level's tutorial takes one at a time).
+      const int moves = level->carLimit;
       Tap(*level, tap);
+      if (!engine->RunUntil([&] { return level->carLimit != moves; }, 120)) throw std::runtime_error("a tap brought no car");
     }
     GameUiManager* ui = nullptr;
     if (!engine->RunUntil(

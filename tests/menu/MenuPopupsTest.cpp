@@ -3,6 +3,8 @@
 
 #include "menu/MenuFixture.h"
 
+#include "menu/MenuLinks.h"
+
 #include "menu/main_menu/PlaySoundOnEnable.h"
 #include "menu/garage/GarageManager.h"
 #include "menu/popups/Popup_Settings.h"
@@ -146,6 +148,17 @@ TEST_F(PopupsTest, TheLevelPopupShowsThePictureOfEachObjective) {
   EXPECT_EQ(popup->levelLookUpFirstObjectiveIcon->sprite(), "ObjectiveIcon_Ice");
   EXPECT_EQ(popup->levelLookUpSecondObjectiveIcon->sprite(), "ObjectiveIcon_Ambulance");
   EXPECT_FALSE(log->Contains("Couldn't load")) << "a picture of the popup is not registered";
+}
+
+// A play button pressed on several frames asks for the level popup each time: one opens, and no
+// second one waits behind it to show when the first has started the level.
+TEST_F(PopupsTest, APlayPressedAgainOpensOneLevelPopup) {
+  ASSERT_TRUE(MenuLinks::Get().openLevelPopup);
+  for (int press = 0; press < 3; ++press) {
+    MenuLinks::Get().openLevelPopup(0);
+    eng->StepFrames(1);
+  }
+  EXPECT_EQ(Popups<Popup_LevelData>(), 1);
 }
 
 TEST_F(PopupsTest, ALowRatingOnlyThanks) {
