@@ -25,7 +25,8 @@ std::optional<Window> Window::Open(const WindowOptions& options) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(target.renderer(), &info);
   const bool software = info.name != nullptr && std::strcmp(info.name, "software") == 0;
-  if (software && !choice.software) choice.reason = "the accelerated one could not start";
+  if (software != choice.software)
+    choice.reason = software ? "the accelerated one could not start" : "the software one could not start here";
   engine::Log::Info("window: {} x {}, drawn by the {} renderer: {}", options.size.x, options.size.y,
                     info.name ? info.name : "unknown", choice.reason);
   return Window(window, std::move(target));
