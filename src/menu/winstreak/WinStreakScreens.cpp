@@ -139,7 +139,8 @@ engine::Handle<WinStreakProgressBarManager> BuildBar(engine::Engine& e, engine::
   const float rewardHeight = rect.height - cellHeight;
   bar.rewardCounter1 = engine::MakeHandle(&Label(e, "Reward1", area, {rewardX[2], 0, cellWidth, rewardHeight}, "", FontSize::small));
   bar.rewardCounter2 = engine::MakeHandle(&Label(e, "Reward2", area, {rewardX[5], 0, cellWidth, rewardHeight}, "", FontSize::small));
-  bar.maxScoreText = engine::MakeHandle(&Label(e, "Best", area, {rewardX[4] - cellWidth, 0, 2 * cellWidth, rewardHeight}, "", FontSize::small));
+  // The best streak under the first two cells, where the row starts; the rewards under the third and the sixth.
+  bar.maxScoreText = engine::MakeHandle(&Label(e, "Best", area, {rewardX[1], 0, 2 * cellWidth + kCellGap, rewardHeight}, "", FontSize::small));
   return engine::MakeHandle(&bar);
 }
 
