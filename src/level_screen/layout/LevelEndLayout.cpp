@@ -41,10 +41,13 @@ constexpr Rect kCoinRow{100, 760, 700, 100};
 constexpr Rect kWrenchRow{100, 650, 700, 100};
 constexpr Rect kReserveRow{100, 540, 700, 100};
 constexpr Rect kRowIcon{600, 10, 80, 80};    // inside a row, at its right
-// The rows' pictures and the flying coin: the header's coin and wrench (the reserve is counted in coins).
+// The rows' pictures and the flying coin: the header's coin and wrench, and the golden reserve's
+// piggy bank (its row counts coins too, so it needs a picture of its own).
 constexpr const char* kCoinPicture = "Coin";
 constexpr const char* kWrenchPicture = "Wrench";
+constexpr const char* kReservePicture = "GoldenReserve";
 constexpr Rect kRowGain{380, 0, 200, 100};   // the gain, left of the icon
+const engine::Color kRowGainColour = Palette::primary;  // told apart from the balance beside it
 constexpr Rect kRowValue{0, 0, 360, 100};    // the balance at the row's left
 constexpr Rect kWinStreakBar{60, 280, 780, 220};
 constexpr Rect kNextButton{600, 70, 260, 150};
@@ -124,7 +127,7 @@ Object& Row(engine::Engine& e, Object& panel, const std::string& name, Rect rect
             engine::Handle<engine::Text>* value) {
   Object& row = Place(e, name, panel, rect);
   Icon(e, "Icon", row, kRowIcon, picture);
-  if (gain != nullptr) *gain = engine::MakeHandle(&Label(e, "Gain", row, kRowGain, "", FontSize::counter));
+  if (gain != nullptr) *gain = engine::MakeHandle(&Label(e, "Gain", row, kRowGain, "", FontSize::counter, kRowGainColour));
   *value = engine::MakeHandle(&Label(e, "Value", row, kRowValue, "", FontSize::counter));
   return row;
 }
@@ -224,7 +227,7 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   Object& wrenches = Row(e, win, "Wrenches", kWrenchRow, kWrenchPicture, &ui.gainedGarageCurrencyCount, &ui.currentGarageCurrencyCounterText);
   ui.currentGarageCurrencyCounterPanel = wrenches.handle();
   wrenches.SetActive(false);
-  Object& reserve = Row(e, win, "GoldReserve", kReserveRow, kCoinPicture, &ui.gainedGoldReserverCoinCount, &ui.currentGoldReserverCoinCounterText);
+  Object& reserve = Row(e, win, "GoldReserve", kReserveRow, kReservePicture, &ui.gainedGoldReserverCoinCount, &ui.currentGoldReserverCoinCounterText);
   ui.currentGoldReserverCoinCounterPanel = reserve.handle();
   reserve.SetActive(false);
   ui.winStreakBar = WinStreakScreens::BuildBar(e, win, kWinStreakBar);
