@@ -9,6 +9,7 @@
 
 #include "foundation/events/EventBroker.h"
 #include "foundation/navigation/ClientCoordinator.h"
+#include "foundation/data_managers/SpecialCarManager.h"
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/startup/StartupFixture.h"
 #include "level_screen/controller/GameUiManager.h"
@@ -404,6 +405,11 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   progress["openLevel"] = 59;
   save().SetJson("GAME-PROGRESS", progress);
   save().SetInt(CampaignMapManager::bossIndexKey, 59);
+  // By now the garage and the four special cars are open; of the clown car none are left.
+  save().SetBool(MainMenuManager::garageUnlockedKey, true);
+  for (const auto& [car, count] : std::vector<std::pair<const char*, int>>{
+           {SpecialCarManager::jokerId, 2}, {SpecialCarManager::clownId, 0}, {SpecialCarManager::policeId, 1}, {SpecialCarManager::towtruckId, 3}})
+    save().SetInt(car, count);
   ASSERT_TRUE(Start([](testsupport::ScriptedHttpClient& http) { http.Fail(engine::HttpMethod::Get, "/v0/api/common/time/"); }));
   CloseAllScreens();
   GameSceneManager* scenes = GameSceneManager::Instance();
