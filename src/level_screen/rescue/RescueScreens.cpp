@@ -61,8 +61,8 @@ constexpr const char* kExtraMoveSkeleton = "ExtraMove";
 
 // ---- PoliceAdPanel
 constexpr Rect kPoliceButton{196, 1742, 130, 130};  // on the level's canvas: in the header, beside pause
-constexpr Rect kPoliceButtonIcon{15, 35, 100, 90};
-constexpr Rect kPoliceButtonLabel{0, 0, 130, 40};
+constexpr Rect kPoliceButtonIcon{25, 50, 80, 74};   // above its name, each clear of the other
+constexpr Rect kPoliceButtonLabel{0, 8, 130, 40};
 constexpr engine::Vec2 kPoliceSize{860, 820};
 constexpr Rect kPoliceCar{330, 420, 200, 200};
 constexpr Rect kPoliceBody{40, 230, 780, 170};
