@@ -77,6 +77,9 @@ constexpr Rect kQuitSwitch{440, 620, kSwitch, kSwitch};
 constexpr Rect kSwitchIcon{50, 70, 100, 100};
 constexpr Rect kSwitchLabel{0, 0, kSwitch, 70};
 constexpr float kPauseTime = 0.25f;
+constexpr const char* kRingPicture = "PauseRing";  // a light ring round the switches
+constexpr const char* kRestartPicture = "PauseRestart";
+constexpr const char* kQuitPicture = "PauseQuit";
 // Confirmations.
 constexpr engine::Vec2 kConfirmSize{960, 700};  // wide enough for the longer question of the two
 constexpr Rect kConfirmBody{110, 330, 740, 150};
@@ -289,16 +292,20 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   dim.SetColor(Palette::dim);
   pause.AddComponent<engine::Button>().onClick().Connect(On(self, [](GameUiManager& u) { u.PauseButtonClick(); }));
   engine::Image& ring = Box(e, "Ring", pause, kRing, {1, 1, 1, 0.25f});
+  ring.SetSprite(kRingPicture);
   ring.SetRaycastTarget(false);
   ui.Ring = ring.gameObject().handle();
   ui.musicOnSprite = "MusicOn";
   ui.musicOffSprite = "MusicOff";
   ui.sfxOnSprite = "SfxOn";
   ui.sfxOffSprite = "SfxOff";
+  // A switch's icon: the music's and the sound's follow their switch, the others' stay.
   auto switchButton = [&](const char* name, Rect rect, engine::Color color, const char* label, std::function<void()> onClick,
-                          engine::Handle<engine::Image>* icon) {
+                          engine::Handle<engine::Image>* icon, const char* picture = "") {
     engine::Button& button = Button(e, name, pause, rect, color, "", std::move(onClick));
-    if (icon != nullptr) *icon = engine::MakeHandle(&Box(e, "Icon", button.gameObject(), kSwitchIcon, engine::Color::white()));
+    engine::Image& image = Icon(e, "Icon", button.gameObject(), kSwitchIcon, picture);
+    image.SetRaycastTarget(false);
+    if (icon != nullptr) *icon = engine::MakeHandle(&image);
     Label(e, "Label", button.gameObject(), kSwitchLabel, label, FontSize::small, Palette::onDark);
     return button.gameObject().handle();
   };
@@ -307,9 +314,9 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   ui.buttonSfxObj = switchButton("SfxButton", kSoundSwitch, Palette::secondary, "pause-sound", On(self, [](GameUiManager& u) { u.SFXOff(); }),
                                  &ui.sfxIcon);
   ui.buttonRestartLevel = switchButton("RestartButton", kRestartSwitch, Palette::primary, "pause-restart",
-                                       On(self, [](GameUiManager& u) { u.FirstFiveLevelRestartButton(); }), nullptr);
+                                       On(self, [](GameUiManager& u) { u.FirstFiveLevelRestartButton(); }), nullptr, kRestartPicture);
   ui.buttonQuit = switchButton("QuitButton", kQuitSwitch, Palette::warning, "pause-quit",
-                               On(self, [](GameUiManager& u) { u.OnExitAndCloseTheGame(); }), nullptr);
+                               On(self, [](GameUiManager& u) { u.OnExitAndCloseTheGame(); }), nullptr, kQuitPicture);
   pause.SetActive(false);
   ui.pauseMenuObj = pause.handle();
 
