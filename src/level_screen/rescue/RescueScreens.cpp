@@ -46,7 +46,7 @@ constexpr Rect kExtraMoveAnimation{20, 470, 360, 130};
 constexpr Rect kPackRow{20, 190, 360, 200};
 constexpr float kPackIcon = 80, kPackText = 50;
 constexpr Rect kPriceGroup{20, 30, 360, 140};
-constexpr Rect kCoinIcon{280, 35, 70, 70};
+constexpr Rect kCoinIcon{280, 70, 70, 70};  // beside the price (the discounted one, when there is one, below them)
 constexpr Rect kPriceText{60, 75, 210, 60};
 constexpr Rect kPriceLine{80, 103, 170, 6};
 constexpr Rect kOffPriceText{60, 10, 210, 60};
