@@ -21,6 +21,9 @@
 
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -159,6 +162,26 @@ TEST_F(PopupsTest, APlayPressedAgainOpensOneLevelPopup) {
     eng->StepFrames(1);
   }
   EXPECT_EQ(Popups<Popup_LevelData>(), 1);
+}
+
+// The hand that points at the play button is a drawn hand, and a finger on it presses the button.
+TEST_F(PopupsTest, TheLevelPopupsHandIsDrawnAndLetsATapThroughToPlay) {
+  scenes->levelSettings[0] = std::make_shared<LevelSettings>();
+  Popup_LevelData* popup = coordinator->OpenPopup<Popup_LevelData>();
+  ASSERT_NE(popup, nullptr);
+  popup->Setup(0, "", false, true);
+  eng->StepFrames(60);
+  engine::Object* hand = popup->handPointer.Get();
+  ASSERT_TRUE(hand != nullptr && hand->activeInHierarchy());
+  const auto* picture = hand->GetComponent<engine::Image>();
+  ASSERT_NE(picture, nullptr) << "a picture, not a character of text";
+  EXPECT_EQ(picture->sprite(), "TutorialHand");
+  const engine::Rect finger = engine::RectTransform::Of(*hand).worldRect();
+  const engine::Handle<engine::Graphic> hit = engine::EventSystem::Get().Raycast({finger.center().x, finger.y + finger.height * 0.9f});
+  ASSERT_TRUE(hit.IsValid());
+  const engine::Transform* under = &hit->transform();
+  while (under != nullptr && &under->gameObject() != popup->playLevelBigButton.Get()) under = under->parent();
+  EXPECT_NE(under, nullptr) << "the touch goes to " << hit->gameObject().name();
 }
 
 TEST_F(PopupsTest, ALowRatingOnlyThanks) {
