@@ -3,6 +3,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/time/Tween.h"
 
 #include <algorithm>
@@ -510,6 +511,8 @@ void Engine::Step(float frameSeconds) {
     if (auto* manual = dynamic_cast<ManualClock*>(&Clock::Get())) manual->Advance(frameSeconds);
 
   RunHooks(FramePhase::Input);
+  // What waited for the disk (a consume after its grant's write) runs once that write has landed.
+  BackgroundWriter::Get().Pump();
 
   // Fixed steps.
   fixedAccumulator_ += time_.deltaTime;

@@ -13,10 +13,14 @@
 // permission, a passing read error, a folder in its place) may well be good: it is reported and
 // left alone, and every later write answers failure, as when a bad file cannot be moved aside.
 //
-// The actual writing goes through a FileWriter, so tests can make writes fail.
+// The actual writing goes through a FileWriter, so tests can make writes fail. A store whose
+// changes come in frames hands them to the background writer (Queue, QueueValues: see
+// BackgroundWriter.h), which calls that FileWriter on its own thread: a FileWriter is called from
+// one thread at a time, but not always from the main one.
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -58,8 +62,9 @@ class FaultyFileWriter : public FileWriter {
 
  private:
   AtomicFileWriter real_;
-  bool failing_ = false;
-  int attempts_ = 0;
+  // Set by a test's thread, read by the writer's.
+  std::atomic<bool> failing_ = false;
+  std::atomic<int> attempts_ = 0;
 };
 
 class AtomicFile {
@@ -109,6 +114,14 @@ class AtomicFile {
   // Replaces the file with `contents`. Refused while Blocked. The caller logs a failure, with
   // what it was saving.
   FileWriteResult Write(std::string_view contents);
+  // Hands `contents` to the background writer. Refused at once while Blocked; otherwise ok, and
+  // the write itself lands (or fails, is logged and tried again) later.
+  FileWriteResult Queue(std::string contents);
+  // Serialises `values` in the envelope (as WriteValues) and queues it. Refused at once, with
+  // nothing queued, when the dump fails (a key or a text that is not UTF-8) or while Blocked.
+  FileWriteResult QueueValues(std::string_view format, int version, nlohmann::json& values);
+  // Waits until what was queued is on disk (see BackgroundWriter::Flush).
+  bool Flush();
 
   // nullptr: the process's default writer (see SetDefaultWriter), else the real one.
   void SetWriter(std::shared_ptr<FileWriter> writer);
@@ -121,6 +134,8 @@ class AtomicFile {
 
  private:
   void RemoveStaleTemporary();
+  // The envelope's text, or the reason it cannot be made; `values` is left as it was.
+  FileWriteResult Dump(std::string_view format, int version, nlohmann::json& values, std::string& text);
   // Moves the file aside; false when it could not (the file is then left alone).
   bool MoveAside(const std::string& reason, std::filesystem::path& movedTo);
 
