@@ -1,6 +1,7 @@
 // The crash harness: each flow that pays or charges runs in a child process that ends itself
 // (`_exit`, no clean-up) at its N-th file write, before or after the rename, for every N the flow
-// has, and at a few random frames; the game then starts again on the files left, settles what
+// has (a flow that charges also with the write held for a while before the kill, the game going on
+// meanwhile: the save file's writes are made off the frame), and at a few random frames; the game then starts again on the files left, settles what
 // it settles at start-up, and its balances and records are compared with the two outcomes a crash
 // may leave: nothing happened (the state before the flow) or all of it did (the state after the
 // whole flow). What was charged must have been paid, once.
@@ -52,6 +53,7 @@
 #include "engine/ui/Button.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/store/StoreBilling.h"
 #include "engine/time/DateTime.h"
 
@@ -160,7 +162,9 @@ class CrashHarness : public startuptest::GameStartTest {
   void Settle() {
     for (int round = 0; round < 4; ++round) {
       for (int frame = 0; frame < 600; ++frame) {
-        if (platform->http->pendingCount() == 0 && platform->bazaarStore->pendingCount() == 0) break;
+        if (platform->http->pendingCount() == 0 && platform->bazaarStore->pendingCount() == 0 &&
+            engine::BackgroundWriter::Get().waiting() == 0)
+          break;
         engine->Step(1.0f / 60.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -226,6 +230,8 @@ class CrashHarness : public startuptest::GameStartTest {
           writer->Arm(crashAt, when);
           flow.act();
           Settle();
+          // As the game does when it is sent away: what is queued reaches the disk.
+          engine::BackgroundWriter::Get().Flush();
           std::ofstream(journal(), std::ios::app) << "#frames\t" << frames << "\n";
           code = 0;
         }
@@ -385,12 +391,18 @@ class CrashHarness : public startuptest::GameStartTest {
       }
     };
     const int writes = static_cast<int>(whole.writes.size());
+    // A flow that charges is also killed at each write held on the disk while the game goes on:
+    // what it tells the store meanwhile (a consume) it must not have told before its grant landed.
+    std::vector<When> kills = {When::BeforeRename, When::AfterRename};
+    if (flow.charged) kills.push_back(When::HeldBeforeRename);
     for (int n = 1; n <= writes; ++n) {
-      for (When when : {When::BeforeRename, When::AfterRename}) {
+      for (When when : kills) {
         Restore();
         const ChildRun run = InChild(flow, n, when, 0);
         judge(fmt::format("write {} ({}) {} the rename", n, fs::path(whole.writes[n - 1].file).filename().string(),
-                          when == When::BeforeRename ? "before" : "after"),
+                          when == When::BeforeRename  ? "before"
+                          : when == When::AfterRename ? "after"
+                                                      : "held, then killed before"),
               run);
       }
     }

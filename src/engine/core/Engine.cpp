@@ -449,6 +449,8 @@ void Engine::SendApplicationPause(bool paused) {
       Call(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
   }
   applicationPause_(paused);
+  // A game sent away may be ended without another word: what it saved goes to the disk now.
+  if (paused) BackgroundWriter::Get().Flush();
 }
 
 void Engine::Quit() {
@@ -461,6 +463,7 @@ void Engine::Quit() {
       Call(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
   }
   applicationQuit_();
+  BackgroundWriter::Get().Flush();
 }
 
 // ---------------------------------------------------------------- hooks

@@ -129,6 +129,12 @@ FileWriteResult AtomicFileWriter::Replace(const fs::path& file, std::string_view
   return {true, {}};
 }
 
+bool FaultyFileWriter::RefusesAtOnce() const {
+  if (!refusing_) return false;
+  ++attempts_;
+  return true;
+}
+
 FileWriteResult FaultyFileWriter::Replace(const fs::path& file, std::string_view contents) {
   ++attempts_;
   if (failing_) return {false, "write failure injected for a test"};
@@ -314,11 +320,12 @@ FileWriteResult AtomicFile::WriteValues(std::string_view format, int version, nl
 }
 
 FileWriteResult AtomicFile::QueueValues(std::string_view format, int version, nlohmann::json& values) {
-  if (blocked_) return Queue({});
+  if (FileWriteResult refused = RefusedAtOnce(); !refused.ok) return refused;
   std::string text;
   FileWriteResult dumped = Dump(format, version, values, text);
   if (!dumped.ok) return dumped;
-  return Queue(std::move(text));
+  BackgroundWriter::Get().Submit(file_, writer_, std::move(text), what_);
+  return {true, {}};
 }
 
 FileWriteResult AtomicFile::WriteValue(std::string_view format, int version, nlohmann::json& values,
@@ -348,10 +355,16 @@ FileWriteResult AtomicFile::Write(std::string_view contents) {
   return writer_->Replace(file_, contents);
 }
 
-FileWriteResult AtomicFile::Queue(std::string contents) {
+FileWriteResult AtomicFile::RefusedAtOnce() const {
   if (blocked_) {
     return {false, fmt::format("{} could not be read nor moved aside; not overwriting it", file_.string())};
   }
+  if (writer_->RefusesAtOnce()) return {false, "the file refuses writes"};
+  return {true, {}};
+}
+
+FileWriteResult AtomicFile::Queue(std::string contents) {
+  if (FileWriteResult refused = RefusedAtOnce(); !refused.ok) return refused;
   BackgroundWriter::Get().Submit(file_, writer_, std::move(contents), what_);
   return {true, {}};
 }

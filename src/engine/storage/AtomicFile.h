@@ -40,6 +40,9 @@ class FileWriter {
   virtual ~FileWriter() = default;
   // Replaces `file` with `contents` as a whole, or leaves it as it was.
   virtual FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) = 0;
+  // Asked on the main thread before a write is queued: true refuses it at once, as a file that may
+  // not be written over is refused (a test writer stands for one that way).
+  virtual bool RefusesAtOnce() const { return false; }
 };
 
 // Lock, temporary file, flush and fsync, rename over the old file, fsync of the folder. Creates the
@@ -50,21 +53,27 @@ class AtomicFileWriter : public FileWriter {
 };
 
 // A writer for tests: writes like AtomicFileWriter until told to fail, then answers failure
-// without touching the disk.
+// without touching the disk (as a full disk does: the write fails on the writer's thread), or
+// until told to refuse, then refuses every queued write at once (as a file that may not be
+// written over is refused).
 class FaultyFileWriter : public FileWriter {
  public:
   FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override;
+  bool RefusesAtOnce() const override;
 
   void SetFailing(bool failing) { failing_ = failing; }
   bool failing() const { return failing_; }
-  // Writes asked for, failed ones included.
+  void SetRefusing(bool refusing) { refusing_ = refusing; }
+  // Writes asked for, failed and refused ones included (the others are counted as they are
+  // made, on the writer's thread: read after a Flush).
   int attempts() const { return attempts_; }
 
  private:
   AtomicFileWriter real_;
   // Set by a test's thread, read by the writer's.
   std::atomic<bool> failing_ = false;
-  std::atomic<int> attempts_ = 0;
+  bool refusing_ = false;  // main thread only
+  mutable std::atomic<int> attempts_ = 0;
 };
 
 class AtomicFile {
@@ -134,6 +143,8 @@ class AtomicFile {
 
  private:
   void RemoveStaleTemporary();
+  // Not ok when a write would be refused at once: the file is Blocked, or its writer refuses.
+  FileWriteResult RefusedAtOnce() const;
   // The envelope's text, or the reason it cannot be made; `values` is left as it was.
   FileWriteResult Dump(std::string_view format, int version, nlohmann::json& values, std::string& text);
   // Moves the file aside; false when it could not (the file is then left alone).

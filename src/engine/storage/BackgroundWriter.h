@@ -79,6 +79,8 @@ class BackgroundWriter {
   void Pump();
   // Main thread: see the top of this file. True when everything handed over before it is on disk.
   bool Flush();
+  // Main thread: the actions that wait for the disk.
+  size_t waiting() const { return waiting_.size(); }
 
  private:
   struct Snapshot {

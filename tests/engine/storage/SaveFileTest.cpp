@@ -2,6 +2,7 @@
 
 #include "FileText.h"
 
+#include "engine/core/Engine.h"
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/storage/BackgroundWriter.h"
@@ -662,6 +663,40 @@ TEST_F(SaveBatchTest, AppliedKeysAreBoundedAndAnUnreadableListIsNeverWrittenOver
   EXPECT_EQ(save_.Grant("k9999", [&] { return save_.SetInt("currencyCoin", 1); }), SaveFile::GrantResult::Refused);
   EXPECT_FALSE(save_.HasKey("currencyCoin"));
   EXPECT_TRUE(log_->Contains(LogLevel::Error, "cannot be read"));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Writes slowly, as a busy disk does.
+class SlowWriter : public FileWriter {
+ public:
+  FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return real_.Replace(file, contents);
+  }
+
+ private:
+  AtomicFileWriter real_;
+};
+
+// A game sent to the background or told to quit may be ended without another word: its saves are
+// on disk when the notice returns.
+TEST(SaveFileFlushPoints, PausingAndQuittingTheGameWaitForItsSaves) {
+  ScopedTemporaryFolder dir;
+  const std::filesystem::path file = dir.path() / "save.json";
+  SaveFile save(file, std::make_shared<SlowWriter>());
+  Engine engine;
+  ASSERT_TRUE(save.SetInt("currencyCoin", 1));
+  engine.SendApplicationPause(true);
+  EXPECT_NE(test_files::ReadFile(file).find("currencyCoin"), std::string::npos);
+  engine.SendApplicationPause(false);
+  ASSERT_TRUE(save.SetInt("currencyGem", 2));
+  engine.Quit();
+  EXPECT_NE(test_files::ReadFile(file).find("currencyGem"), std::string::npos);
 }
 
 }  // namespace
