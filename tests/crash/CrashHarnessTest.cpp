@@ -377,9 +377,13 @@ class CrashHarness : public startuptest::GameStartTest {
 
     auto judge = [&](const std::string& point, const ChildRun& run) {
       ++outcome.killPoints;
+      // As the files were left: a product the store no longer holds, bought in this run, must
+      // have its grant on disk (the store's consume waits for that write).
+      const bool consumedEarly = flow.charged && flow.charged(run.writes) && ConsumedWithoutItsGrant();
       const State got = Recover(flow);
       std::string wrong;
       if (run.end == "hung" || run.end.starts_with("failed")) wrong = "the run " + run.end;
+      else if (consumedEarly) wrong = "the store consumed the product before its grant was on disk";
       else if (flow.charged && flow.charged(run.writes)) {
         if (got != after) wrong = "charged: " + Differences(got, after);
       } else if (got != before && got != after) {
@@ -549,6 +553,20 @@ class CrashHarness : public startuptest::GameStartTest {
   }
   // The frames after a tap: animations, flights, the wheel's turn.
   void Play(float seconds) { engine->StepFrames(static_cast<int>(seconds * 60)); }
+
+  // True when the store holds no product any more while the save file on disk has no purchase's
+  // grant key: a consume that came before its grant's write landed.
+  bool ConsumedWithoutItsGrant() const {
+    engine::Storage::Reset();
+    if (!engine::StoreBilling("bazaar", engine::StoreBilling::DefaultPath("bazaar")).OwnedPurchases().empty())
+      return false;
+    const nlohmann::json values = SavedValues();
+    auto applied = values.find(engine::SaveFile::kGrantKeysKey);
+    if (applied != values.end() && applied->contains("value"))
+      for (const nlohmann::json& key : (*applied)["value"])
+        if (key.is_string() && key.get<std::string>().starts_with("purchase:")) return false;
+    return true;
+  }
 
   static bool StoreWriteLanded(const std::vector<Written>& writes) {
     const std::string file = engine::StoreBilling::DefaultPath("bazaar").string();
