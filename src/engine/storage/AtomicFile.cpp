@@ -233,7 +233,7 @@ bool AtomicFile::MoveAside(const std::string& reason, fs::path& movedTo) {
 AtomicFile::JsonLoad AtomicFile::LoadJson(const Validator& valid) {
   JsonLoad result;
   // Read what the last change made: a snapshot still queued for this file goes first.
-  if (BackgroundWriter::Get().Pending(file_)) BackgroundWriter::Get().Flush();
+  if (BackgroundWriter::Get().Pending(file_)) BackgroundWriter::Get().WaitForDisk();
   blocked_ = false;
   RemoveStaleTemporary();
 
@@ -369,6 +369,8 @@ FileWriteResult AtomicFile::Queue(std::string contents) {
   return {true, {}};
 }
 
-bool AtomicFile::Flush() { return BackgroundWriter::Get().Flush(); }
+bool AtomicFile::Flush(bool runActions) {
+  return runActions ? BackgroundWriter::Get().Flush() : BackgroundWriter::Get().WaitForDisk();
+}
 
 }  // namespace engine

@@ -129,8 +129,9 @@ class AtomicFile {
   // Serialises `values` in the envelope (as WriteValues) and queues it. Refused at once, with
   // nothing queued, when the dump fails (a key or a text that is not UTF-8) or while Blocked.
   FileWriteResult QueueValues(std::string_view format, int version, nlohmann::json& values);
-  // Waits until what was queued is on disk (see BackgroundWriter::Flush).
-  bool Flush();
+  // Waits until what was queued is on disk (see BackgroundWriter::Flush); `runActions` false
+  // leaves the acknowledgements that are due for the next pump.
+  bool Flush(bool runActions = true);
 
   // nullptr: the process's default writer (see SetDefaultWriter), else the real one.
   void SetWriter(std::shared_ptr<FileWriter> writer);

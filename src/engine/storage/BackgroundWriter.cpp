@@ -168,6 +168,12 @@ void BackgroundWriter::Pump() {
 }
 
 bool BackgroundWriter::Flush() {
+  const bool landed = WaitForDisk();
+  Pump();
+  return landed;
+}
+
+bool BackgroundWriter::WaitForDisk() {
   bool landed = false;
   {
     std::unique_lock lock(mutex_);
@@ -179,7 +185,6 @@ bool BackgroundWriter::Flush() {
     changed_.wait(lock, [&] { return durable_ >= target || failures_ > failuresBefore; });
     landed = durable_ >= target;
   }
-  Pump();
   return landed;
 }
 

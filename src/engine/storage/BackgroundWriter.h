@@ -24,7 +24,8 @@
 //
 // Flush waits until every snapshot handed over before it is on disk, or until a write has failed
 // again after the call (it does not wait out a back-off); the game calls it when it is paused or
-// sent to the background and at quit, and the stores call it before they read their file again.
+// sent to the background and at quit. A store waits the same way (WaitForDisk, which leaves the
+// acknowledgements to the next pump) before it reads its file again and when it closes.
 //
 // fork: a child gets the queue as it was (no write is under way at the fork) and a thread of its
 // own once it hands over a snapshot; what the parent had queued is written by both, in the same
@@ -79,6 +80,9 @@ class BackgroundWriter {
   void Pump();
   // Main thread: see the top of this file. True when everything handed over before it is on disk.
   bool Flush();
+  // As Flush, without running the actions that are due (for a store that closes: an action may
+  // reach for it).
+  bool WaitForDisk();
   // Main thread: the actions that wait for the disk.
   size_t waiting() const { return waiting_.size(); }
 

@@ -298,7 +298,7 @@ void SaveFile::WhenOnDisk(std::function<void()> action) {
 bool SaveFile::Flush() { return file_.Flush(); }
 
 SaveFile::~SaveFile() {
-  if (!file_.Flush()) Log::Error("save file: closed with changes that could not be written to {}", path().string());
+  if (!file_.Flush(false)) Log::Error("save file: closed with changes that could not be written to {}", path().string());
 }
 
 namespace {

@@ -135,7 +135,7 @@ class SaveFile {
 
   // Opens (loads) the file; `writer` defaults to an AtomicFileWriter.
   explicit SaveFile(std::filesystem::path file, std::shared_ptr<FileWriter> writer = nullptr);
-  // Waits for the writes handed over (Flush).
+  // Waits for the writes handed over (the acknowledgements that are due run at the next pump).
   ~SaveFile();
   SaveFile(const SaveFile&) = delete;
   SaveFile& operator=(const SaveFile&) = delete;

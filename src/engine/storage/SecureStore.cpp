@@ -45,7 +45,7 @@ SecureStore::SecureStore(fs::path file, std::shared_ptr<FileWriter> writer)
 }
 
 SecureStore::~SecureStore() {
-  if (!file_.Flush()) Log::Error("credential store: closed with changes that could not be written");
+  if (!file_.Flush(false)) Log::Error("credential store: closed with changes that could not be written");
 }
 
 fs::path SecureStore::DefaultPath() { return Paths::DataFolder() / "credentials.json"; }

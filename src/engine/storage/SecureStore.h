@@ -28,7 +28,7 @@ class SecureStore {
  public:
   // Opens (loads) the store. A file that other users may read is set back to mode 0600.
   explicit SecureStore(std::filesystem::path file = DefaultPath(), std::shared_ptr<FileWriter> writer = nullptr);
-  // Waits for the writes handed over (BackgroundWriter::Flush).
+  // Waits for the writes handed over (BackgroundWriter::WaitForDisk).
   ~SecureStore();
   SecureStore(const SecureStore&) = delete;
   SecureStore& operator=(const SecureStore&) = delete;

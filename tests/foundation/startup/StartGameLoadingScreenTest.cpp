@@ -285,7 +285,8 @@ TEST_F(StartUpTest, ASeedingWhoseWriteFailsLandsOnTheRetryWithoutDoubling) {
     saveWriter = std::make_shared<FailWriteOf>(key, 0);
     ASSERT_TRUE(StartGame());
     EXPECT_TRUE(save().HasKey(StartGameLoadingScreen::playerStartedKey));
-    ASSERT_TRUE(save().Flush());
+    // The one failure may come while the first Flush waits; the next one retries at once.
+    ASSERT_TRUE(save().Flush() || save().Flush());
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "save file: could not write"));
     {
       engine::SaveFile onDisk(engine::SaveFile::DefaultPath());
