@@ -1,7 +1,7 @@
 // The crash harness: each flow that pays or charges runs in a child process that ends itself
 // (`_exit`, no clean-up) at its N-th file write, before or after the rename, for every N the flow
-// has (a flow that charges also with the write held for a while before the kill, the game going on
-// meanwhile: the save file's writes are made off the frame), and at a few random frames; the game then starts again on the files left, settles what
+// has (a flow that charges also with each save-file write held for a while before the kill, the game
+// going on meanwhile: the save file is written off the frame), and at a few random frames; the game then starts again on the files left, settles what
 // it settles at start-up, and its balances and records are compared with the two outcomes a crash
 // may leave: nothing happened (the state before the flow) or all of it did (the state after the
 // whole flow). What was charged must have been paid, once.
@@ -395,12 +395,15 @@ class CrashHarness : public startuptest::GameStartTest {
       }
     };
     const int writes = static_cast<int>(whole.writes.size());
-    // A flow that charges is also killed at each write held on the disk while the game goes on:
-    // what it tells the store meanwhile (a consume) it must not have told before its grant landed.
+    // A flow that charges is also killed at each write of the save file held on the disk while the
+    // game goes on: what it tells the store meanwhile (a consume) it must not have told before its
+    // grant landed.
     std::vector<When> kills = {When::BeforeRename, When::AfterRename};
     if (flow.charged) kills.push_back(When::HeldBeforeRename);
+    const std::string saveFile = engine::SaveFile::DefaultPath().string();
     for (int n = 1; n <= writes; ++n) {
       for (When when : kills) {
+        if (when == When::HeldBeforeRename && whole.writes[n - 1].file != saveFile) continue;
         Restore();
         const ChildRun run = InChild(flow, n, when, 0);
         judge(fmt::format("write {} ({}) {} the rename", n, fs::path(whole.writes[n - 1].file).filename().string(),
