@@ -12,8 +12,9 @@ the runs and as its ratio to the goal ("x_goal" below 1 meets it):
 
 --cold empties the clips' cache folder before every run (a first start); by default each run
 finds what the runs before it made. --software runs the program with --software (SDL's own
-drawing; without it, a window under Xvfb is drawn through Mesa's software OpenGL). The program's data, config, state and cache folders point
-into a temporary folder, never the user's own.
+drawing, which the window also chooses by itself on a machine with no GPU); SDL_RENDER_DRIVER=opengl
+in the environment forces OpenGL (under Xvfb, Mesa's software one). The program's data, config,
+state and cache folders point into a temporary folder, never the user's own.
 """
 
 import argparse

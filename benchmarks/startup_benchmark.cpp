@@ -7,6 +7,10 @@
 // the game writes them: a first start to a usable menu (goal: no frame over 50 ms of work) and a
 // returning player's start on what the first one saved (goal: no frame over 20 ms). "x_goal" is
 // the longest frame over its goal; the work before the first frame (the boot) is shown beside it.
+// ZURAZOR_BUSY_DISK=1 runs those two with another writer keeping the disk busy (a thread writing
+// and syncing a large file in the temporary folder), as a phone's disk is while other apps write.
+// And what a save costs the frame: one change on a first start's save file, serialised and
+// handed to the background writer.
 
 #include "foundation/events/EventBroker.h"
 #include "foundation/scene/GameSceneManager.h"
@@ -32,10 +36,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -192,9 +202,41 @@ void ReportFrames(benchmark::State& state, const char* what, const GameRun::Fram
   std::printf(" ms of %zu\n", sorted.size());
 }
 
+// With ZURAZOR_BUSY_DISK set, a thread that writes and syncs 64 MB again and again while it lives.
+class BusyDisk {
+ public:
+  BusyDisk() {
+    if (std::getenv("ZURAZOR_BUSY_DISK") == nullptr) return;
+    file_ = std::filesystem::temp_directory_path() / ("zurazor-busy-disk-" + std::to_string(::getpid()));
+    thread_ = std::thread([this] {
+      std::vector<char> block(1 << 20, 'x');
+      while (!stop_) {
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        for (int i = 0; i < 64 && !stop_; ++i)
+          if (::write(fd, block.data(), block.size()) < 0) break;
+        ::fsync(fd);
+        ::close(fd);
+      }
+    });
+  }
+  ~BusyDisk() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    std::error_code ec;
+    std::filesystem::remove(file_, ec);
+  }
+
+ private:
+  std::filesystem::path file_;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
 // A new player's first start: what it saves is written as the game writes it, inside frames.
 void BM_FirstStartFrames(benchmark::State& state) {
   engine::ScopedLogCapture quiet;
+  BusyDisk busy;
   GameRun::FrameTimes worst;
   for (auto _ : state) {
     GameRun run;
@@ -209,6 +251,7 @@ BENCHMARK(BM_FirstStartFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 // The same player back: a start on the folders the first start left.
 void BM_ReturningStartFrames(benchmark::State& state) {
   engine::ScopedLogCapture quiet;
+  BusyDisk busy;
   GameRun::FrameTimes worst;
   for (auto _ : state) {
     state.PauseTiming();
@@ -228,6 +271,25 @@ void BM_ReturningStartFrames(benchmark::State& state) {
   ReportFrames(state, "returning start", worst, 20);
 }
 BENCHMARK(BM_ReturningStartFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One change on the save file of a first start, as a frame makes it: the value set, the whole
+// file serialised and handed to the background writer (the write itself is off the frame).
+void BM_SaveChangeOnTheFrame(benchmark::State& state) {
+  engine::ScopedLogCapture quiet;
+  auto storage = std::make_shared<engine::ScopedStorage>();
+  {
+    GameRun first(storage);
+    int frames = 0;
+    if (!first.StartToMenu(&frames)) state.SkipWithError("the first start never reached the menu");
+    first.eng->StepFrames(60);
+  }
+  engine::SaveFile& save = engine::Storage::Save();
+  int coins = 0;
+  for (auto _ : state) save.SetInt("currencyCoin", ++coins);
+  save.Flush();
+  state.counters["keys"] = static_cast<double>(save.Keys().size());
+}
+BENCHMARK(BM_SaveChangeOnTheFrame)->Unit(benchmark::kMicrosecond);
 
 // Peak resident memory of the whole program, in MB.
 double PeakResidentMegabytes() {

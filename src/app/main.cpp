@@ -34,6 +34,7 @@
 #include "engine/device/Application.h"
 #include "engine/input/Input.h"
 #include "engine/rendering/Screen.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/time/Clock.h"
 
 #include <atomic>
@@ -221,6 +222,8 @@ int Run(const desktop::ProgramOptions& options) {
       if (next < now - 10 * kFrame) next = now;  // far behind (a stall): do not rush to catch up
       std::this_thread::sleep_until(next);
     }
+    // A run that ends at its frame limit has no quit notice: the saves reach the disk here.
+    engine::BackgroundWriter::Get().Flush();
     int status = 0;
     if (drawing.picture) {
       if (drawing.picture->SavePng(options.screenshot)) engine::Log::Info("zurazor: picture written to {}", options.screenshot);

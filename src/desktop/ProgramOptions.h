@@ -7,7 +7,8 @@
 //   --screenshot FILE.png            draws off screen (no window) and writes the last frame;
 //                                    120 frames unless --frames says otherwise
 //   --size WxH                       the window's (or the picture's) size
-//   --software                       draws with SDL's software renderer
+//   --software                       draws with SDL's software renderer (without it, the window
+//                                    chooses: software when there is no GPU, desktop/RendererChoice.h)
 //   --devtool                        (debug builds) shows the developer overlay from the start
 
 #include "engine/core/Math.h"

@@ -20,14 +20,19 @@ RasterTarget RasterTarget::Surface(engine::Vec2Int size) {
 
 RasterTarget RasterTarget::ForWindow(SDL_Window* window, bool software) {
   RasterTarget t;
-  if (!software)
+  auto accelerated = [&] {
     t.renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  };
+  if (!software) accelerated();
   if (!t.renderer_) {
     // The window's own pixels, not a texture of an OpenGL context: software drawing loads no GL
     // driver (under a virtual display that driver is itself a software one, and a heavy one).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     t.renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
+  // A video driver without window pixels of its own (such as SDL2's Wayland one) can draw only
+  // through OpenGL: a window drawn that way is better than none.
+  if (!t.renderer_ && software) accelerated();
   if (!t.renderer_) engine::Log::Error("window: no renderer: {}", SDL_GetError());
   return t;
 }

@@ -20,7 +20,8 @@ class RasterTarget {
  public:
   // A surface of this size drawn by the software renderer; check ok().
   static RasterTarget Surface(engine::Vec2Int size);
-  // A window's renderer: accelerated with vertical sync, or the software one.
+  // A window's renderer: accelerated with vertical sync, or the software one (each the other's
+  // fallback).
   static RasterTarget ForWindow(SDL_Window* window, bool software);
 
   RasterTarget(RasterTarget&& other) noexcept;

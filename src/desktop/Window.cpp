@@ -1,6 +1,10 @@
 #include "desktop/Window.h"
 
+#include "desktop/RendererChoice.h"
+
 #include "engine/core/Log.h"
+
+#include <cstring>
 
 namespace desktop {
 
@@ -12,15 +16,19 @@ std::optional<Window> Window::Open(const WindowOptions& options) {
     engine::Log::Error("window: cannot open one: {}", SDL_GetError());
     return std::nullopt;
   }
-  RasterTarget target = RasterTarget::ForWindow(window, options.software);
+  RendererChoice choice = ChooseRenderer(CurrentRendererInputs(options.software));
+  RasterTarget target = RasterTarget::ForWindow(window, choice.software);
   if (!target.ok()) {
     SDL_DestroyWindow(window);
     return std::nullopt;
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(target.renderer(), &info);
-  engine::Log::Info("window: {} x {}, drawn by the {} renderer", options.size.x, options.size.y,
-                    info.name ? info.name : "unknown");
+  const bool software = info.name != nullptr && std::strcmp(info.name, "software") == 0;
+  if (software != choice.software)
+    choice.reason = software ? "the accelerated one could not start" : "the software one could not start here";
+  engine::Log::Info("window: {} x {}, drawn by the {} renderer: {}", options.size.x, options.size.y,
+                    info.name ? info.name : "unknown", choice.reason);
   return Window(window, std::move(target));
 }
 

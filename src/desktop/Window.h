@@ -1,6 +1,7 @@
 #pragma once
 // The game's desktop window: portrait, resizable, titled with the game's name, drawn by an
-// accelerated renderer with vertical sync (or the software one when asked).
+// accelerated renderer with vertical sync, or the software one when asked or when no GPU is there
+// to draw with (desktop/RendererChoice.h).
 
 #include "desktop/InputBridge.h"
 #include "desktop/RasterTarget.h"
@@ -18,7 +19,7 @@ namespace desktop {
 struct WindowOptions {
   std::string title = "Zurazor";
   engine::Vec2Int size{540, 960};
-  bool software = false;
+  bool software = false;  // --software: the software renderer whatever the machine has
 };
 
 class Window {

@@ -286,8 +286,19 @@ bool IAPManager::TryPurchase(const Ulvren::BundleData& data, const std::string& 
   asked_ = std::move(asked);
   SaveAsked();
   std::weak_ptr<bool> alive = alive_;
+  // The store is asked once that record is on disk.
+  engine::Storage::Save().WhenOnDisk([this, alive, sku = data.productId] {
+    if (alive.expired() || !handler) return;
+    if (state_ != State::Pending || !currentBundle || currentBundle->productId != sku) return;  // ended meanwhile
+    AskTheStore(sku);
+  });
+  return true;
+}
+
+void IAPManager::AskTheStore(const std::string& sku) {
+  std::weak_ptr<bool> alive = alive_;
   handler->Purchase(
-      data.productId,
+      sku,
       [this, alive](const SuccessPurchase& s) {
         if (alive.expired()) return;
         Verify(s);
@@ -302,7 +313,6 @@ bool IAPManager::TryPurchase(const Ulvren::BundleData& data, const std::string& 
       [this, alive](const FailedPurchase& f) {
         if (!alive.expired()) ProcessFail(f);
       });
-  return true;
 }
 
 void IAPManager::ProcessFail(const FailedPurchase&) {
@@ -427,7 +437,16 @@ void IAPManager::SendVerification(const std::string& token) {
   }
   busy_.insert(token);
   std::weak_ptr<bool> alive = alive_;
-  RestHandler::PostRest(path, body.dump(), appToken, "Token", [this, alive, token, earlierUnanswered](const RestResult& result) {
+  // The request goes out once that record is on disk.
+  engine::Storage::Save().WhenOnDisk([this, alive, token, earlierUnanswered, text = body.dump(), appToken] {
+    if (!alive.expired()) PostVerification(token, text, appToken, earlierUnanswered);
+  });
+}
+
+void IAPManager::PostVerification(const std::string& token, const std::string& body, const std::string& appToken,
+                                  bool earlierUnanswered) {
+  std::weak_ptr<bool> alive = alive_;
+  RestHandler::PostRest(path, body, appToken, "Token", [this, alive, token, earlierUnanswered](const RestResult& result) {
     if (alive.expired()) return;
     busy_.erase(token);
     Unsettled* record = Find(token);
@@ -484,8 +503,8 @@ void IAPManager::Pay(const std::string& token) {
 
   engine::SaveFile& save = engine::Storage::Save();
   if (save.inBatch()) {
-    // Its grant would only be staged in the open change set, and the consume cannot wait for
-    // it: paid once that set has landed (or, when it does not, at the next settling).
+    // Its grant would only be staged in the open change set, which may still be undone after the
+    // record says paid: paid once that set is taken (or, when it is not, at the next settling).
     std::weak_ptr<bool> alive = alive_;
     save.AfterCommit([this, alive, token] {
       if (!alive.expired()) Pay(token);
@@ -498,7 +517,7 @@ void IAPManager::Pay(const std::string& token) {
   const engine::SaveFile::GrantResult granted = save.Grant(GrantKey(token), [&] {
     if (firstPurchase) {
       if (!save.SetBool(kFlaggedPurchaseKey, true)) return false;
-      save.AfterCommit([] {
+      save.WhenOnDisk([] {
         if (AnalyticsEventManager* analytics = Analytics()) analytics->TrackEvent("first_purchase_flag");
       });
     }
@@ -520,11 +539,14 @@ void IAPManager::Pay(const std::string& token) {
     return;
   }
   if (granted == engine::SaveFile::GrantResult::Applied) {
-    if (AnalyticsEventManager* analytics = Analytics()) {
-      analytics->SendDesignEvent("Purchase", sku, purchaseLevel, "", "");
-      analytics->TrackRegionalPurchaseEvent("purchase_success", static_cast<float>(bundle.price));
-      analytics->SendBusinessEvent(static_cast<float>(bundle.price), "Purchase", sku);
-    }
+    // Reported once paid for good: a grant lost in a crash is paid, and reported, again.
+    save.WhenOnDisk([sku, purchaseLevel, price = static_cast<float>(bundle.price)] {
+      if (AnalyticsEventManager* analytics = Analytics()) {
+        analytics->SendDesignEvent("Purchase", sku, purchaseLevel, "", "");
+        analytics->TrackRegionalPurchaseEvent("purchase_success", price);
+        analytics->SendBusinessEvent(price, "Purchase", sku);
+      }
+    });
     GameSceneManager* scene = GameSceneManager::Instance();
     if (live) {
       if (sku == kOnLoseProductId && scene != nullptr) scene->RestartLevel();
@@ -543,24 +565,34 @@ void IAPManager::Pay(const std::string& token) {
 void IAPManager::Consume(const std::string& token) {
   Unsettled* u = Find(token);
   if (u == nullptr || busy_.contains(token) || !handler) return;
-  // The store consumes by product: asked for a token it no longer holds, it would consume another
-  // purchase of the product, one not paid yet. A store holds one purchase of a product at a time.
-  const std::vector<SuccessPurchase> owned = handler->OwnedPurchases();
-  if (std::none_of(owned.begin(), owned.end(), [&](const SuccessPurchase& p) { return p.transactionID == token; })) {
-    RemoveRecord(token);
-    return;
-  }
+  // A consumed purchase is gone from the store: it is asked only once the grant that paid it
+  // (and every record before) is on disk, since a crash before that write lands would lose it.
   busy_.insert(token);
   std::weak_ptr<bool> alive = alive_;
-  const std::string sku = u->sku;
-  handler->ConsumeProduct(sku, [this, alive, token, sku](bool consumed) {
+  engine::Storage::Save().WhenOnDisk([this, alive, token] {
     if (alive.expired()) return;
     busy_.erase(token);
-    if (consumed) {
+    Unsettled* record = Find(token);
+    if (record == nullptr || !handler) return;
+    // The store consumes by product: asked for a token it no longer holds, it would consume
+    // another purchase of the product, one not paid yet. A store holds one purchase of a product
+    // at a time.
+    const std::vector<SuccessPurchase> owned = handler->OwnedPurchases();
+    if (std::none_of(owned.begin(), owned.end(), [&](const SuccessPurchase& p) { return p.transactionID == token; })) {
       RemoveRecord(token);
       return;
     }
-    engine::Log::Warning("IAPManager: {} could not be consumed; it is asked again later", sku);
+    busy_.insert(token);
+    const std::string sku = record->sku;
+    handler->ConsumeProduct(sku, [this, alive, token, sku](bool consumed) {
+      if (alive.expired()) return;
+      busy_.erase(token);
+      if (consumed) {
+        RemoveRecord(token);
+        return;
+      }
+      engine::Log::Warning("IAPManager: {} could not be consumed; it is asked again later", sku);
+    });
   });
 }
 

@@ -17,8 +17,10 @@
 // next start and before the next purchase. Once verified, the bundle's rewards, the one-time key,
 // the first-purchase flag and the token's grant key ("purchase:<token>") land in the save file in
 // one write (SaveFile::Grant), so a token is paid once however often it is verified, reported by
-// the store or settled after a crash; only after that write is the product consumed, and a consume
-// that fails is asked again the same way. A payout an owner refuses (its save failed, it is not
+// the store or settled after a crash; only after that write is on disk (SaveFile::WhenOnDisk) is
+// the product consumed, and a consume that fails is asked again the same way. The same holds for
+// what is written down before the store or the verification service is asked: the question goes
+// out once the record is on disk. A payout an owner refuses (its save failed, it is not
 // there) changes nothing and is not reported as paid: the purchase stays verified and is paid at
 // the next settling. Purchases the store still holds unconsumed are settled too: paid when their
 // token was never paid, else only consumed. The product asked for is written down with its bundle
@@ -177,9 +179,15 @@ class IAPManager : public IService {
   void RemoveRecord(const std::string& token);
   std::optional<Ulvren::BundleData> FindBundle(const std::string& sku) const;
 
+  // Asks the store for the pending product (once the record of what was asked is on disk).
+  void AskTheStore(const std::string& sku);
   void SendVerification(const std::string& token);
+  // The request itself, once the record that it went out is on disk.
+  void PostVerification(const std::string& token, const std::string& body, const std::string& appToken,
+                        bool earlierUnanswered);
   void OnVerified(const std::string& token);
   void Pay(const std::string& token);
+  // Consumes at the store once everything written before is on disk.
   void Consume(const std::string& token);
   // A paid golden-reserve product empties the reserve.
   static void EmptyGoldenReserveIfBought(const std::string& sku);

@@ -102,7 +102,7 @@ bool Pay(const Ulvren::BundleReward& reward) {
     case Payout::SpecialCar: {
       const int cars = CarsToGrant(*row->car, reward.amount);
       if (!GrantCars(*row->car, cars)) return false;
-      save.AfterCommit([row, cars] { Report(*row, cars); });
+      save.WhenOnDisk([row, cars] { Report(*row, cars); });
       return true;
     }
     case Payout::InfiniteEnergyMinutes: {
@@ -118,10 +118,9 @@ bool Pay(const Ulvren::BundleReward& reward) {
       const float coins = static_cast<float>(Clamp(reward.amount, LargestBaseCoins(CoinModifier())));
       if (coins <= 0) return true;
       if (!EventBroker::CallAddCoinRequest(coins).success) return false;
-      save.AfterCommit([row, coins] {
-        Report(*row, coins);
-        EventBroker::CallDisplayCoin();
-      });
+      // The balance shows at once; the report goes out once the coins are on disk.
+      save.AfterCommit([] { EventBroker::CallDisplayCoin(); });
+      save.WhenOnDisk([row, coins] { Report(*row, coins); });
       return true;
     }
   }

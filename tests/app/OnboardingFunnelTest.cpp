@@ -1,6 +1,6 @@
 // A new player's first session, played from the first scene through the game's own buttons and
-// the boards of levels 1 to 5: the onboarding keys reach the game-analytics service in the
-// funnel's order.
+// the boards of levels 1 to 5: all 64 onboarding keys reach the game-analytics service in the
+// funnel's order, each once.
 
 #include "foundation/navigation/ClientCoordinator.h"
 #include "foundation/navigation/SceneNames.h"
@@ -70,7 +70,20 @@ bool TapStartPoint(engine::Engine& e, engine::Vec2Int cell) {
 
 // The taps that win levels 1 to 5, as recorded for the campaign test (tests/puzzle/CampaignWins.h).
 const std::vector<std::vector<engine::Vec2Int>> kFirstWins = {
-    {{2, 5}}, {{1, 5}, {3, 5}}, {{0, 5}, {2, 5}, {3, 5}, {5, 5}}, {{0, 5}, {0, 5}}, {{1, 4}, {1, 4}}};
+    {{3, 5}, {1, 5}, {3, 5}}, {{1, 5}, {3, 5}}, {{0, 5}, {2, 5}, {3, 5}, {5, 5}}, {{0, 5}, {0, 5}}, {{1, 4}, {1, 4}}};
+
+// What a level's tutorial step asks for besides a tap: the dialogue's button, the rainbow car's
+// button the hand points at. Pressed as the hand shows it; false when the step asks for none.
+bool PressTutorialButton(engine::Engine& e) {
+  LevelStateManager* level = LevelStateManager::Instance();
+  if (level == nullptr || !level->isTutorial) return false;
+  if (engine::Object* skip = e.Find("SkipButton"); skip != nullptr && skip->activeInHierarchy())
+    return skip->GetComponent<engine::Button>()->Click();
+  for (const TutorialSettings& step : level->tutorialSettings)
+    if (step.useAtMoveNumbers == level->numberOftoturialMovesDone && step.handPointerAt == TutorialSettings::HandPointerAt::RainbowCarButton)
+      return Press(e, "JokerButton");
+  return false;
+}
 
 TEST_F(GameStartTest, ANewPlayersFirstSessionSendsTheFunnelKeysInOrder) {
   LevelScene::AddToGame();
@@ -81,10 +94,9 @@ TEST_F(GameStartTest, ANewPlayersFirstSessionSendsTheFunnelKeysInOrder) {
   // button, a chest's open button, the menu tutorial's buttons, a popup's claim, the quest button
   // and its do button, a choice and its confirmation, play and the level popup's play, the map
   // tab and level 5 on the map; in a level the taps that win it, then the win panel's garage
-  // button. Each press once, as a player does: the play buttons and the garage button start a
-  // scene change that takes a few frames.
-  const Popup* started = nullptr;
-  bool toGarage = false;
+  // button. An eager player: the level popup's play and the win panel's garage button, which
+  // start a scene change, are pressed on every frame until the scene changes, and each key still
+  // goes once.
   size_t taps = 0;
   int winPanelFrames = 0, playCooldown = 0, tapCooldown = 0;
   const auto played = [&] {
@@ -95,36 +107,37 @@ TEST_F(GameStartTest, ANewPlayersFirstSessionSendsTheFunnelKeysInOrder) {
       [&] {
         if (played()) return true;
         if (engine->activeSceneName() == SceneNames::sGame) {
-          started = nullptr;
           LevelStateManager* level = LevelStateManager::Instance();
           GameSceneManager* scenes = GameSceneManager::Instance();
           const int index = scenes != nullptr && scenes->currentLevelData ? scenes->currentLevelData->levelIndex : -1;
           const bool waiting = level != nullptr && (level->currentState == &level->waitForInputState ||
                                                     level->currentState == &level->tutorialWaitForInputState);
+          if (waiting && --tapCooldown <= 0 && PressTutorialButton(*engine)) tapCooldown = 30;
           if (waiting && index >= 0 && index < static_cast<int>(kFirstWins.size()) && taps < kFirstWins[static_cast<size_t>(index)].size() &&
-              --tapCooldown <= 0 && TapStartPoint(*engine, kFirstWins[static_cast<size_t>(index)][taps])) {
+              tapCooldown <= 0 && TapStartPoint(*engine, kFirstWins[static_cast<size_t>(index)][taps])) {
             ++taps;
             tapCooldown = 30;
           }
-          // The win panel's garage button, once the panel has settled (pressed while it slides
-          // in, the panel's finished slide runs on a level screen that is gone).
-          if (!toGarage && engine->Find("GarageButton") != nullptr && ++winPanelFrames > 240) toGarage = Press(*engine, "GarageButton");
+          // The win panel's garage button, on every frame once the panel has settled (pressed
+          // while it slides in, the panel's finished slide runs on a level screen that is gone).
+          if (engine->Find("GarageButton") != nullptr && ++winPanelFrames > 240) Press(*engine, "GarageButton");
           return false;
         }
-        toGarage = false;
         taps = 0;
         winPanelFrames = 0;
         ClientCoordinator* screens = ClientCoordinator::Instance();
         for (Popup* p : screens != nullptr ? screens->popups() : std::vector<Popup*>{})
           if (auto* popup = dynamic_cast<Popup_LevelData*>(p)) {
-            if (engine::Object* play = popup->playLevelBigButton.Get(); play != nullptr && play->activeInHierarchy() && started != p)
-              if (play->GetComponent<engine::Button>()->Click()) started = p;
+            if (engine::Object* play = popup->playLevelBigButton.Get(); play != nullptr && play->activeInHierarchy())
+              play->GetComponent<engine::Button>()->Click();
             return false;
           }
+        // The garage's buttons one at a time, as the onboarding's hand shows them.
         if (playCooldown > 0 && --playCooldown > 0) return false;
         const GarageManager* garage = GarageManager::Instance();
         const char* choice = garage != nullptr && garage->optionSelected ? "Confirm" : "Option1";
-        for (const char* button : {"NextButton", "OkButton", "OpenButton", "DialogButton", "FakeButton", "ClaimButton", choice, "DoButton", "QuestButton"})
+        for (const char* button : {"NextButton", "OkButton", "OpenButton", "DialogButton", "FakeButton", "ClaimButton", "WaitingSceneButton", choice, "DoButton",
+                                   "QuestButton"})
           if (Press(*engine, button)) return false;
         // The map tab, then level 5 on the map.
         const std::vector<std::string> keys = OnboardingKeys(*platform->analyticsRecorder);
@@ -143,12 +156,7 @@ TEST_F(GameStartTest, ANewPlayersFirstSessionSendsTheFunnelKeysInOrder) {
   for (const std::string& key : AnalyticsEventManager::EventKeys())
     if (key.size() > 3 && std::isdigit(static_cast<unsigned char>(key[0])) && key[2] == '-') want.push_back(key);
   std::sort(want.begin(), want.end());
-  // Not sent yet (the level tutorials' taps and popups, and the garage's waiting scene).
-  for (const char* missing : {"10-Level-1-Second-Tap", "11-Level-1-Third-Tap", "21-Level-2-First-Tap", "22-Level-2-Second-Tap",
-                              "32-Level-3-First-Tap", "33-Objective-Toturial-Popup-Button-Done", "34-Level-3-Second-Tap",
-                              "44-RemainingMoves-Toturial-Popup-Button-Done", "52-Tap-On-WaitingScene-Button",
-                              "62-Level-5-First-Tap", "63-Level-5-Second-Tap"})
-    EXPECT_EQ(std::erase(want, missing), 1u) << missing;
+  ASSERT_EQ(want.size(), 64u);
   EXPECT_EQ(OnboardingKeys(*platform->analyticsRecorder), want);
 }
 

@@ -1,13 +1,15 @@
 // The screen tour: the whole game in this process, drawn as the window draws it, on a 9:16 phone
 // and on a taller one. A new player goes through the garage's first visit, the level popup,
 // level 1 with its tutorial and its win, and comes back to the map; a returning player opens
-// the menu's tabs, its popups and panels, and level 60 with the level screen's panels. Every
+// the menu's tabs, its popups and panels; a player at level 60 opens the level screen's panels
+// over it, plays it to a loss, retries and wins it. Every
 // picture is written to the build's tests/screen-tour/WxH/ and each is checked (ScreenTour.h).
 
 #include "app/ScreenTour.h"
 
 #include "foundation/events/EventBroker.h"
 #include "foundation/navigation/ClientCoordinator.h"
+#include "foundation/data_managers/SpecialCarManager.h"
 #include "foundation/navigation/SceneNames.h"
 #include "foundation/startup/StartupFixture.h"
 #include "level_screen/controller/GameUiManager.h"
@@ -40,6 +42,8 @@
 #include "puzzle/states/LevelStateManager.h"
 
 #include "desktop/SdlSession.h"
+
+#include "puzzle/CampaignWins.h"
 
 #include "engine/input/Input.h"
 #include "engine/rendering/Camera.h"
@@ -128,6 +132,28 @@ class ScreenTour : public GameStartTest, public ::testing::WithParamInterface<Ph
     engine->StepFrames(1);
     engine::Input::Get().InjectTouchUp(0, at);
     engine->StepFrames(1);
+  }
+
+  static bool Showing(const engine::ObjectHandle& panel) { return panel.Get() != nullptr && panel->activeInHierarchy(); }
+  static bool Ended() {
+    LevelStateManager* level = LevelStateManager::Instance();
+    return level == nullptr || level->currentState == &level->finishState;
+  }
+
+  // A tap on a start point, played out: until the level waits for the next tap or has ended.
+  void PlayTurn(engine::Vec2Int cell) {
+    ASSERT_NO_FATAL_FAILURE(TapCell(cell));
+    bool moved = false;
+    ASSERT_TRUE(engine->RunUntil(
+        [&] {
+          if (Ended()) return true;
+          LevelStateManager* level = LevelStateManager::Instance();
+          const bool waiting = level->currentState == level->WaitStateOfLevelType();
+          moved = moved || !waiting;
+          return moved && waiting && level->activeVFX.empty();
+        },
+        30 * 60))
+        << "the turn at " << cell.x << ", " << cell.y << " ends";
   }
 
   // Both walks play a level from the level scene's load: up to its first turn, when the intro and
@@ -280,9 +306,20 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   eyes->Look(*engine, "level popup");
   ASSERT_TRUE(Front<Popup_LevelData>()->playLevelBigButton->GetComponent<engine::Button>()->Click());
 
-  // ---- level 1: its tutorial step, the winning tap, the win panel
+  // ---- level 1: its tutorial steps, the three taught taps, the win panel
+  const auto waiting = [&] {
+    LevelStateManager* level = LevelStateManager::Instance();
+    return level != nullptr && level->currentState == level->WaitStateOfLevelType() && level->activeVFX.empty();
+  };
   ASSERT_NO_FATAL_FAILURE(PlayToTheFirstTurn("level 1 tutorial"));
-  TapCell({2, 5});
+  int step = 0;
+  for (const engine::Vec2Int cell : {engine::Vec2Int{3, 5}, engine::Vec2Int{1, 5}, engine::Vec2Int{3, 5}}) {
+    ASSERT_TRUE(engine->RunUntil(waiting, 30 * 60));
+    if (++step > 1) eyes->Look(*engine, fmt::format("level 1 tutorial step {}", step));
+    const int moves = LevelStateManager::Instance()->carLimit;
+    TapCell(cell);
+    ASSERT_TRUE(engine->RunUntil([&] { return LevelStateManager::Instance()->carLimit != moves; }, 120)) << cell.x << "," << cell.y;
+  }
   GameUiManager* ui = Live<GameUiManager>();
   ASSERT_NE(ui, nullptr);
   ASSERT_TRUE(engine->RunUntil([&] { return ui->winPanel.Get() != nullptr && ui->winPanel->activeInHierarchy(); }, 60 * 60));
@@ -392,7 +429,19 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   EXPECT_FALSE(engine->FindObjectsOfType<CoinAdUI>(false).empty()) << "the coin-ad button is on the map from level 5";
   eyes->Look(*engine, "map with the coin-ad button offline");
 
-  // ---- level 60 whole, and the level screen's panels over it
+  // ---- level 60 as a player who has come that far meets it, the open level (the same files a
+  // little later): the level screen's panels over it, a loss played to its end, the retry and a win
+  progress = save().GetJson("GAME-PROGRESS").valueOr(nlohmann::json::object());
+  progress["openLevel"] = 59;
+  save().SetJson("GAME-PROGRESS", progress);
+  save().SetInt(CampaignMapManager::bossIndexKey, 59);
+  // By now the garage and the four special cars are open; of the clown car none are left.
+  save().SetBool(MainMenuManager::garageUnlockedKey, true);
+  for (const auto& [car, count] : std::vector<std::pair<const char*, int>>{
+           {SpecialCarManager::jokerId, 2}, {SpecialCarManager::clownId, 0}, {SpecialCarManager::policeId, 1}, {SpecialCarManager::towtruckId, 3}})
+    save().SetInt(car, count);
+  ASSERT_TRUE(Start([](testsupport::ScriptedHttpClient& http) { http.Fail(engine::HttpMethod::Get, "/v0/api/common/time/"); }));
+  CloseAllScreens();
   GameSceneManager* scenes = GameSceneManager::Instance();
   ASSERT_NE(scenes, nullptr);
   scenes->SetTargetLevel(59);
@@ -411,20 +460,54 @@ TEST_P(ScreenTour, EveryScreenReadsAndFits) {
   eyes->Look(*engine, "buy special car panel");
   if (engine::Object* buy = ui->buySpecialCarPanel.Get()) buy->SetActive(false);
   engine->StepFrames(2);
-  LookAtPanel(ui->noMoveMovesPanel, "out-of-moves panel");
-  LookAtPanel(ui->losePanel, "lose panel");
-  LookAtPanel(ui->winPanel, "win panel of level 60");
-  if (PoliceAdPanel* police = Live<PoliceAdPanel>()) LookAtPanel(police->policePanel, "police ad panel");
+  // A turn that frees no ambulance (the column at the left edge leads off the board): the first
+  // move shows the police-ad button, and twenty of them lose the level.
+  const engine::Vec2Int nowhere{0, 11};
+  ASSERT_NO_FATAL_FAILURE(PlayTurn(nowhere));
+  ASSERT_TRUE(Tap("PoliceAdButton")) << "the police-ad button shows after the first move";
+  Seconds(0.6f);
+  eyes->Look(*engine, "police ad panel");
+  if (PoliceAdPanel* police = Live<PoliceAdPanel>()) police->ClosePanel();
+  Seconds(0.3f);
   if (ClientCoordinator* inLevel = ClientCoordinator::Instance()) {
     CloseAllScreens();
     Visit([&] { return inLevel->OpenPopup<Popup_3thAttempt>(); }, "third attempt offer");
     Visit([&] { return inLevel->OpenPanel<Panel_Shop>(); }, "shop in the level");
-    // The level popup as the lose panel's retry opens it (last: its closing leaves the level).
-    ui->OpenLevelDataPanel();
-    Seconds(0.8f);
-    eyes->Look(*engine, "level popup in the level");
-    ExpectCentredPanel("level popup in the level", Front<Popup_LevelData>());
   }
+  for (int turn = 1; turn < 40 && !Ended(); ++turn) {
+    ASSERT_NO_FATAL_FAILURE(PlayTurn(nowhere));
+  }
+  ASSERT_TRUE(engine->RunUntil([&] { return Showing(ui->noMoveMovesPanel); }, 5 * 60)) << "level 60 is lost: the rescue offers show";
+  Seconds(1);
+  eyes->Look(*engine, "out-of-moves panel");
+  // No thanks: the lose ribbon, then the lose panel.
+  ASSERT_TRUE(Tap("GiveUpButton"));
+  ASSERT_TRUE(engine->RunUntil([&] { return Showing(ui->losePanel); }, 10 * 60));
+  Seconds(1.5f);
+  eyes->Look(*engine, "lose panel");
+  // Its retry opens the level popup, whose play starts the level again.
+  ASSERT_TRUE(Tap("RetryButton"));
+  ASSERT_TRUE(engine->RunUntil([&] { return Front<Popup_LevelData>() != nullptr; }, 60));
+  Seconds(0.8f);
+  eyes->Look(*engine, "level popup in the level");
+  ExpectCentredPanel("level popup in the level", Front<Popup_LevelData>());
+  const engine::Handle<GameUiManager> lost = engine::MakeHandle(ui);
+  ASSERT_TRUE(Front<Popup_LevelData>()->playLevelSmallButton->GetComponent<engine::Button>()->Click());
+  ASSERT_TRUE(engine->RunUntil([&] { return lost.Get() == nullptr; }, 10 * 60)) << "the level starts again";
+  ASSERT_NO_FATAL_FAILURE(PlayToTheFirstTurn("level 60 again"));
+  ui = Live<GameUiManager>();
+  ASSERT_NE(ui, nullptr);
+  // The recorded win (every variant of the boss is won by the same taps), up to the win panel's
+  // count-ups, stars and rows.
+  const auto recorded = std::find_if(kCampaignWins.begin(), kCampaignWins.end(), [](const CampaignWin& w) { return w.index == 59; });
+  ASSERT_NE(recorded, kCampaignWins.end());
+  for (const engine::Vec2Int tap : recorded->taps) {
+    if (Ended()) break;
+    ASSERT_NO_FATAL_FAILURE(PlayTurn(tap));
+  }
+  ASSERT_TRUE(engine->RunUntil([&] { return Showing(ui->winPanel); }, 60 * 60)) << "level 60 is won";
+  Seconds(8);
+  eyes->Look(*engine, "win panel of level 60");
 
   for (const std::string& key : eyes->knownArtSeen()) std::printf("screen tour: known art finding '%s'\n", key.c_str());
   std::printf("screen tour: %zu pictures in %s\n", eyes->looked().size(), ZURAZOR_SCREEN_TOUR_DIR);

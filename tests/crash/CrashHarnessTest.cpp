@@ -1,6 +1,7 @@
 // The crash harness: each flow that pays or charges runs in a child process that ends itself
 // (`_exit`, no clean-up) at its N-th file write, before or after the rename, for every N the flow
-// has, and at a few random frames; the game then starts again on the files left, settles what
+// has (a flow that charges also with each save-file write held for a while before the kill, the game
+// going on meanwhile: the save file is written off the frame), and at a few random frames; the game then starts again on the files left, settles what
 // it settles at start-up, and its balances and records are compared with the two outcomes a crash
 // may leave: nothing happened (the state before the flow) or all of it did (the state after the
 // whole flow). What was charged must have been paid, once.
@@ -52,6 +53,7 @@
 #include "engine/ui/Button.h"
 #include "engine/net/HttpClient.h"
 #include "engine/storage/AtomicFile.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/store/StoreBilling.h"
 #include "engine/time/DateTime.h"
 
@@ -160,7 +162,9 @@ class CrashHarness : public startuptest::GameStartTest {
   void Settle() {
     for (int round = 0; round < 4; ++round) {
       for (int frame = 0; frame < 600; ++frame) {
-        if (platform->http->pendingCount() == 0 && platform->bazaarStore->pendingCount() == 0) break;
+        if (platform->http->pendingCount() == 0 && platform->bazaarStore->pendingCount() == 0 &&
+            engine::BackgroundWriter::Get().waiting() == 0)
+          break;
         engine->Step(1.0f / 60.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -226,6 +230,8 @@ class CrashHarness : public startuptest::GameStartTest {
           writer->Arm(crashAt, when);
           flow.act();
           Settle();
+          // As the game does when it is sent away: what is queued reaches the disk.
+          engine::BackgroundWriter::Get().Flush();
           std::ofstream(journal(), std::ios::app) << "#frames\t" << frames << "\n";
           code = 0;
         }
@@ -371,9 +377,13 @@ class CrashHarness : public startuptest::GameStartTest {
 
     auto judge = [&](const std::string& point, const ChildRun& run) {
       ++outcome.killPoints;
+      // As the files were left: a product the store no longer holds, bought in this run, must
+      // have its grant on disk (the store's consume waits for that write).
+      const bool consumedEarly = flow.charged && flow.charged(run.writes) && ConsumedWithoutItsGrant();
       const State got = Recover(flow);
       std::string wrong;
       if (run.end == "hung" || run.end.starts_with("failed")) wrong = "the run " + run.end;
+      else if (consumedEarly) wrong = "the store consumed the product before its grant was on disk";
       else if (flow.charged && flow.charged(run.writes)) {
         if (got != after) wrong = "charged: " + Differences(got, after);
       } else if (got != before && got != after) {
@@ -385,12 +395,21 @@ class CrashHarness : public startuptest::GameStartTest {
       }
     };
     const int writes = static_cast<int>(whole.writes.size());
+    // A flow that charges is also killed at each write of the save file held on the disk while the
+    // game goes on: what it tells the store meanwhile (a consume) it must not have told before its
+    // grant landed.
+    std::vector<When> kills = {When::BeforeRename, When::AfterRename};
+    if (flow.charged) kills.push_back(When::HeldBeforeRename);
+    const std::string saveFile = engine::SaveFile::DefaultPath().string();
     for (int n = 1; n <= writes; ++n) {
-      for (When when : {When::BeforeRename, When::AfterRename}) {
+      for (When when : kills) {
+        if (when == When::HeldBeforeRename && whole.writes[n - 1].file != saveFile) continue;
         Restore();
         const ChildRun run = InChild(flow, n, when, 0);
         judge(fmt::format("write {} ({}) {} the rename", n, fs::path(whole.writes[n - 1].file).filename().string(),
-                          when == When::BeforeRename ? "before" : "after"),
+                          when == When::BeforeRename  ? "before"
+                          : when == When::AfterRename ? "after"
+                                                      : "held, then killed before"),
               run);
       }
     }
@@ -524,7 +543,10 @@ class CrashHarness : public startuptest::GameStartTest {
     };
     for (engine::Vec2Int tap : kCampaignWins.front().taps) {
       if (!engine->RunUntil(waiting, 60 * 30)) throw std::runtime_error("the level never waited for a tap");
+      // Each tap's car comes before the next tap (the level's tutorial takes one at a time).
+      const int moves = level->carLimit;
       Tap(*level, tap);
+      if (!engine->RunUntil([&] { return level->carLimit != moves; }, 120)) throw std::runtime_error("a tap brought no car");
     }
     GameUiManager* ui = nullptr;
     if (!engine->RunUntil(
@@ -537,6 +559,20 @@ class CrashHarness : public startuptest::GameStartTest {
   }
   // The frames after a tap: animations, flights, the wheel's turn.
   void Play(float seconds) { engine->StepFrames(static_cast<int>(seconds * 60)); }
+
+  // True when the store holds no product any more while the save file on disk has no purchase's
+  // grant key: a consume that came before its grant's write landed.
+  bool ConsumedWithoutItsGrant() const {
+    engine::Storage::Reset();
+    if (!engine::StoreBilling("bazaar", engine::StoreBilling::DefaultPath("bazaar")).OwnedPurchases().empty())
+      return false;
+    const nlohmann::json values = SavedValues();
+    auto applied = values.find(engine::SaveFile::kGrantKeysKey);
+    if (applied != values.end() && applied->contains("value"))
+      for (const nlohmann::json& key : (*applied)["value"])
+        if (key.is_string() && key.get<std::string>().starts_with("purchase:")) return false;
+    return true;
+  }
 
   static bool StoreWriteLanded(const std::vector<Written>& writes) {
     const std::string file = engine::StoreBilling::DefaultPath("bazaar").string();

@@ -87,8 +87,10 @@ TEST_F(GarageScreens, EverySpriteOfTheStoryHasAPicture) {
     ClosePreview();
   }
   ReadDialogue();  // the outro
-  Seconds(2.5f);   // the car drives out and the garage comes in
+  Seconds(2.5f);   // the car drives out and the garage waits
   EXPECT_EQ(garage()->currentQuestData.currentStageIndex, 1);
+  Look("the waiting scene");
+  PressWaitingScene();
   Look("the garage");
   EXPECT_GT(seen.size(), 20u);
 

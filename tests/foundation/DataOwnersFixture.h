@@ -82,13 +82,14 @@ class DataOwnersTest : public ::testing::Test {
   void Frame() { eng.Step(kFrame); }
 
   engine::SaveFile& save() { return engine::Storage::Save(); }
-  // Makes every later write fail (true) or succeed again (false).
+  // Makes the save file refuse every later change at once (true), as a file that may not be
+  // written over does, or take them again (false).
   void FailWrites(bool failing) {
     if (!writer) {
       writer = std::make_shared<engine::FaultyFileWriter>();
       save().SetWriter(writer);
     }
-    writer->SetFailing(failing);
+    writer->SetRefusing(failing);
   }
   // What a new run would read from disk.
   void Reopen() {

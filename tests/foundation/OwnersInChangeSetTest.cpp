@@ -1,8 +1,10 @@
 // The data owners inside one change set of the save file: coins, wrenches, special cars, hearts,
 // infinite hearts and level progress changed together land in one write, or not at all, with the
-// owners' memory and notices following the write.
+// owners' memory and notices following the change set.
 
 #include "foundation/DataOwnersFixture.h"
+
+#include <atomic>
 
 #include "foundation/currency/CoinManager.h"
 #include "foundation/currency/EnergyManager.h"
@@ -60,6 +62,7 @@ class OwnersInChangeSetTest : public DataOwnersTest {
 
 TEST_F(OwnersInChangeSetTest, EveryOwnerLandsInOneWrite) {
   ASSERT_TRUE(PayEverything());
+  ASSERT_TRUE(save().Flush());
   EXPECT_EQ(counting->writes, 1);
   EXPECT_EQ(coinsShown.count, 2);
   EXPECT_EQ(wrenchesShown.count, 1);
@@ -75,12 +78,15 @@ TEST_F(OwnersInChangeSetTest, EveryOwnerLandsInOneWrite) {
   EXPECT_EQ(dataManager->LoadGameProgressData().value.openLevel, 3);
 }
 
-TEST_F(OwnersInChangeSetTest, AFailedWriteLeavesEveryOwnerAsItWas) {
+TEST_F(OwnersInChangeSetTest, ARefusedChangeSetLeavesEveryOwnerAsItWas) {
   const Ulvren::GameProgressData progressBefore = levels->progressData;
   const EnergyManager::CurrencyState heartsBefore = hearts->currentState;
-  counting->failing = true;
+  ASSERT_TRUE(save().Flush());
+  counting->writes = 0;
+  counting->refusing = true;
   EXPECT_FALSE(PayEverything());
-  EXPECT_EQ(counting->writes, 1);
+  ASSERT_TRUE(save().Flush());
+  EXPECT_EQ(counting->writes, 0);
 
   // Memory is back as it was, nothing was announced, and the owners go on from there.
   EXPECT_EQ(EventBroker::CallGetCoinRequest(), 5000);
@@ -95,7 +101,7 @@ TEST_F(OwnersInChangeSetTest, AFailedWriteLeavesEveryOwnerAsItWas) {
   EXPECT_EQ(coinsShown.count, 0);
   EXPECT_EQ(wrenchesShown.count, 0);
 
-  counting->failing = false;
+  counting->refusing = false;
   EXPECT_EQ(EventBroker::CallSubtractCoinRequest(5000).balance, 0);
   EXPECT_FALSE(EventBroker::CallSubtractCoinRequest(1).success);
   Reopen();

@@ -157,7 +157,7 @@ TEST(LevelEndPlay, ThePauseMenuHoldsTheBoardAndTheBackKeyClosesItThenGoesOn) {
   // quit panel, and the pause menu stays closed.
   EXPECT_FALSE(EventBroker::CallOnBackButtonPressed());
   EXPECT_FALSE(ui.PauseMenuOpen());
-  EXPECT_EQ(player.Turn(WinOf(0).taps.front()), Result::Won) << "the board takes taps again";
+  EXPECT_EQ(player.PlayAll(WinOf(0).taps), Result::Won) << "the board takes taps again";
 }
 
 }  // namespace

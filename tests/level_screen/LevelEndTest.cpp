@@ -208,11 +208,12 @@ TEST_F(LevelEndTest, AFirstCompletionPaysScoreAndStarCoinsAndCountsTheCoinsUp) {
   EXPECT_EQ(owners.Count("sound coin-appear-stars"), 8) << "four coins from each new star";
 }
 
-// The win panel's rows show what they count: the header's coin and wrench pictures.
-TEST_F(LevelEndTest, TheWinPanelsRowsShowTheCoinAndTheWrench) {
+// The win panel's rows show what they count: the header's coin and wrench pictures, and the golden
+// reserve's piggy bank (its coins are not the balance of the row above it).
+TEST_F(LevelEndTest, TheWinPanelsRowsShowTheCoinTheWrenchAndTheReserve) {
   const std::vector<std::pair<engine::ObjectHandle, std::string>> rows = {{ui->scoreCoinCounterPanel, "Coin"},
                                                                           {ui->currentGarageCurrencyCounterPanel, "Wrench"},
-                                                                          {ui->currentGoldReserverCoinCounterPanel, "Coin"}};
+                                                                          {ui->currentGoldReserverCoinCounterPanel, "GoldenReserve"}};
   for (const auto& [row, picture] : rows) {
     ASSERT_NE(row.Get(), nullptr);
     engine::Transform* icon = row->transform().Find("Icon");

@@ -10,6 +10,9 @@
 #include "foundation/data_managers/DataManager.h"
 #include "foundation/data_managers/SpecialCarManager.h"
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+
 #include <fmt/format.h>
 
 #include <map>
@@ -217,6 +220,28 @@ TEST_F(SpecialCars, HiddenButtonsAreHiddenAndLockedOnesShowTheirLock) {
     EXPECT_FALSE(Button(type).gameObject().activeSelf()) << Name(type);
   }
   EXPECT_FALSE(Button(T::TowTruck).specialCarLock->activeSelf());
+}
+
+// As drawn: a stock is drawn on its badge, and with none left the plus sign is drawn over the
+// badge's "+" so that one plus shows, not two on each other.
+TEST_F(SpecialCars, TheStockIsDrawnOnItsBadgeAndThePlusSignOverIt) {
+  Stock(T::Joker, 2);
+  Stock(T::Clown, 0);
+  Start();
+  const auto drawn = [&](T type) {
+    std::vector<std::string> order;  // the button's stock and plus, in the order they are drawn
+    for (const engine::UiDrawItem& item : engine::Canvas::BuildDrawList(eng)) {
+      const engine::Graphic* g = item.graphic.Get();
+      if (g == nullptr) continue;
+      if (&g->gameObject() == &Button(type).number->gameObject())
+        order.push_back(dynamic_cast<const engine::Text*>(g) != nullptr ? "text " + Shown(type) : "badge");
+      else if (&g->gameObject() == Button(type).plusSign.Get())
+        order.push_back("plus sign");
+    }
+    return order;
+  };
+  EXPECT_EQ(drawn(T::Joker), (std::vector<std::string>{"badge", "text ۲"}));
+  EXPECT_EQ(drawn(T::Clown), (std::vector<std::string>{"badge", "text +", "plus sign"}));
 }
 
 // ---------------------------------------------------------------- the buy panel

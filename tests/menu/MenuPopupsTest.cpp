@@ -3,6 +3,8 @@
 
 #include "menu/MenuFixture.h"
 
+#include "menu/MenuLinks.h"
+
 #include "menu/main_menu/PlaySoundOnEnable.h"
 #include "menu/garage/GarageManager.h"
 #include "menu/popups/Popup_Settings.h"
@@ -19,6 +21,9 @@
 
 #include "engine/storage/Preferences.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 
@@ -157,6 +162,37 @@ TEST_F(PopupsTest, TheLevelPopupShowsThePictureOfEachObjective) {
   EXPECT_EQ(popup->levelLookUpFirstObjectiveIcon->sprite(), "ObjectiveIcon_Ice");
   EXPECT_EQ(popup->levelLookUpSecondObjectiveIcon->sprite(), "ObjectiveIcon_Ambulance");
   EXPECT_FALSE(log->Contains("Couldn't load")) << "a picture of the popup is not registered";
+}
+
+// A play button pressed on several frames asks for the level popup each time: one opens, and no
+// second one waits behind it to show when the first has started the level.
+TEST_F(PopupsTest, APlayPressedAgainOpensOneLevelPopup) {
+  ASSERT_TRUE(MenuLinks::Get().openLevelPopup);
+  for (int press = 0; press < 3; ++press) {
+    MenuLinks::Get().openLevelPopup(0);
+    eng->StepFrames(1);
+  }
+  EXPECT_EQ(Popups<Popup_LevelData>(), 1);
+}
+
+// The hand that points at the play button is a drawn hand, and a finger on it presses the button.
+TEST_F(PopupsTest, TheLevelPopupsHandIsDrawnAndLetsATapThroughToPlay) {
+  scenes->levelSettings[0] = std::make_shared<LevelSettings>();
+  Popup_LevelData* popup = coordinator->OpenPopup<Popup_LevelData>();
+  ASSERT_NE(popup, nullptr);
+  popup->Setup(0, "", false, true);
+  eng->StepFrames(60);
+  engine::Object* hand = popup->handPointer.Get();
+  ASSERT_TRUE(hand != nullptr && hand->activeInHierarchy());
+  const auto* picture = hand->GetComponent<engine::Image>();
+  ASSERT_NE(picture, nullptr) << "a picture, not a character of text";
+  EXPECT_EQ(picture->sprite(), "TutorialHand");
+  const engine::Rect finger = engine::RectTransform::Of(*hand).worldRect();
+  const engine::Handle<engine::Graphic> hit = engine::EventSystem::Get().Raycast({finger.center().x, finger.y + finger.height * 0.9f});
+  ASSERT_TRUE(hit.IsValid());
+  const engine::Transform* under = &hit->transform();
+  while (under != nullptr && &under->gameObject() != popup->playLevelBigButton.Get()) under = under->parent();
+  EXPECT_NE(under, nullptr) << "the touch goes to " << hit->gameObject().name();
 }
 
 TEST_F(PopupsTest, ALowRatingOnlyThanks) {

@@ -14,6 +14,7 @@
 #include "foundation/currency/GoldenReserveManager.h"
 #include "online/IAPManager.h"
 
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/store/StoreBilling.h"
 
 namespace shoptest {
@@ -73,7 +74,11 @@ class ShopTest : public menutest::MenuTest {
   // Steps until the store and the verification have answered.
   void Settle() {
     for (int round = 0; round < 4; ++round) {
-      onlinetest::StepUntil(*eng, [&] { return platform->http->pendingCount() == 0 && store->pendingCount() == 0; });
+      engine::BackgroundWriter::Get().Flush();
+      onlinetest::StepUntil(*eng, [&] {
+        return platform->http->pendingCount() == 0 && store->pendingCount() == 0 &&
+               engine::BackgroundWriter::Get().waiting() == 0;
+      });
       eng->StepFrames(2);
     }
   }

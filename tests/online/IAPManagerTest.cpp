@@ -12,6 +12,7 @@
 #include "foundation/data_managers/SpecialCarManager.h"
 #include "foundation/scene/GameSceneManager.h"
 
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/SecureStore.h"
 
 #include <cmath>
@@ -130,10 +131,14 @@ class IAPManagerTest : public onlinetest::OnlineTest {
     return Start();
   }
 
-  // Steps until nothing is in flight: store answers, verifications, consumes.
+  // Steps until nothing is in flight: writes, store answers, verifications, consumes.
   void Settle() {
     for (int round = 0; round < 4; ++round) {
-      onlinetest::StepUntil(engine, [&] { return platform->http->pendingCount() == 0 && store->pendingCount() == 0; });
+      engine::BackgroundWriter::Get().Flush();
+      onlinetest::StepUntil(engine, [&] {
+        return platform->http->pendingCount() == 0 && store->pendingCount() == 0 &&
+               engine::BackgroundWriter::Get().waiting() == 0;
+      });
       engine.StepFrames(2);
     }
   }
@@ -143,6 +148,9 @@ class IAPManagerTest : public onlinetest::OnlineTest {
       if (done) done->push_back(ok);
     });
   }
+
+  // The store is asked once the record of what was asked is on disk.
+  void StoreAsked() { engine::BackgroundWriter::Get().Flush(); }
 
   int Coins() { return EventBroker::CallGetCoinRequest(); }
   int Car(SpecialCarType car) { return EventBroker::CallGetSpecialCar(car); }
@@ -228,6 +236,7 @@ TEST_F(IAPManagerTest, ASecondPurchaseWhileOneIsPendingIsRefusedAndTheVerifiedPr
   ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}), &first));
   EXPECT_FALSE(Buy(Bundle(kCoin2, {{BundleRewardType::Coin, 500}}), &second));
   EXPECT_EQ(second, std::vector<bool>{false});
+  StoreAsked();
   EXPECT_EQ(store->purchaseRequests(), std::vector<std::string>{kCoin1});
   Settle();
   EXPECT_EQ(first, std::vector<bool>{true});
@@ -569,6 +578,7 @@ TEST_F(IAPManagerTest, AStoreAnswerForATokenAlreadyPaidEndsThePendingPurchaseAnd
   // The next purchase of the product is answered with the old token.
   std::vector<bool> done;
   ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}), &done));
+  StoreAsked();
   store->purchaseSucceeded()(engine::StorePurchase{kCoin1, paid});
   EXPECT_EQ(done, std::vector<bool>{false});
   EXPECT_FALSE(m.pending());
@@ -588,33 +598,43 @@ TEST_F(IAPManagerTest, AStoreAnswerForATokenAlreadyPaidEndsThePendingPurchaseAnd
 
 // The failed-payout stop: a payout the save refuses is not reported as paid, not consumed and not
 // marked paid; it is paid once it can be.
-TEST_F(IAPManagerTest, APayoutThatCannotBeSavedIsNeitherReportedPaidNorConsumedAndIsPaidLater) {
+// A payout whose write the disk refuses (a full disk) is paid in memory and shown, but the store
+// keeps the purchase and nothing reports it paid until the write lands: a crash meanwhile pays it
+// again at the next start, from the store.
+TEST_F(IAPManagerTest, APayoutWhoseWriteFailsIsNeitherConsumedNorReportedUntilItLands) {
   IAPManager& m = Start();
   auto failing = std::make_shared<engine::FaultyFileWriter>();
   save().SetWriter(failing);
   failing->SetFailing(true);
   std::vector<bool> done;
   ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}, {BundleRewardType::Joker, 2}}), &done));
-  Settle();
-  EXPECT_EQ(done, std::vector<bool>{false});
-  EXPECT_FALSE(m.pending());
-  EXPECT_EQ(Coins(), 0);
-  EXPECT_EQ(Car(SpecialCarType::Joker), 0);
+  ASSERT_TRUE(onlinetest::StepUntil(engine, [&] { return !m.pending(); }));
+  engine.StepSeconds(1);
+  EXPECT_EQ(done, std::vector<bool>{true});
+  EXPECT_EQ(Coins(), 1000);
+  EXPECT_EQ(Car(SpecialCarType::Joker), 2);
   EXPECT_TRUE(store->Owns(kCoin1));
   ASSERT_EQ(m.unsettled().size(), 1u);
-  EXPECT_EQ(m.unsettled()[0].stage, IAPManager::Stage::Verified);
-  EXPECT_FALSE(m.IsPaid(issued[0]));
+  EXPECT_EQ(m.unsettled()[0].stage, IAPManager::Stage::Paid);
   EXPECT_EQ(analytics->Count("business 49000 Purchase " + std::string(kCoin1)), 0);
   EXPECT_EQ(analytics->Count("resource source coin 10 Purchase"), 0);
+  EXPECT_TRUE(onlinetest::StepUntil(engine, [&] { return log->Contains(engine::LogLevel::Error, "save file: could not write"); }));
+  EXPECT_TRUE(store->Owns(kCoin1));
 
-  // The disk takes writes again: the next start pays it, once, then consumes it.
+  // The disk takes writes again: the grant lands, then the store consumes it and it is reported.
   failing->SetFailing(false);
+  Settle();
+  EXPECT_FALSE(store->Owns(kCoin1));
+  EXPECT_TRUE(m.unsettled().empty());
+  EXPECT_EQ(analytics->Count("business 49000 Purchase " + std::string(kCoin1)), 1);
+  EXPECT_EQ(analytics->Count("resource source coin 10 Purchase"), 1);
+
+  // And nothing more at the next start.
   IAPManager& next = Restart(backend.baseUrl());
   Settle();
   EXPECT_EQ(Coins(), 1000);
   EXPECT_EQ(Car(SpecialCarType::Joker), 2);
   EXPECT_TRUE(next.unsettled().empty());
-  EXPECT_FALSE(store->Owns(kCoin1));
   EXPECT_EQ(backend.RequestsTo(testsupport::FakeBackend::kVerify).size(), 1u);  // verified once
 }
 
@@ -668,6 +688,7 @@ TEST_F(IAPManagerTest, APendingPurchaseEndsWithATimeOutOrTheStoresAnswerForAnoth
   // No answer at all: the purchase ends at the time-out, and the next one may begin.
   std::vector<bool> done;
   ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}), &done));
+  StoreAsked();
   engine.Step(static_cast<float>(IAPManager::kDefaultTimeoutSeconds) - 1);
   EXPECT_TRUE(iap->pending());
   engine.Step(2);
@@ -677,6 +698,7 @@ TEST_F(IAPManagerTest, APendingPurchaseEndsWithATimeOutOrTheStoresAnswerForAnoth
   // The store answers with another product: that one is paid, the pending one ends.
   std::vector<bool> second;
   ASSERT_TRUE(Buy(Bundle(kCoin1, {{BundleRewardType::Coin, 10}}), &second));
+  StoreAsked();
   backend.AddStorePurchase(kCoin2, "another-product");
   handler->held(SuccessPurchase{kCoin2, "another-product"});
   EXPECT_EQ(second, std::vector<bool>{false});
@@ -724,6 +746,7 @@ TEST_F(IAPManagerTest, APurchaseTheStoreChargedWhoseAnswerNeverArrivedIsPaidAtTh
   save().SetInt("currencyCoin", 5000);
   Start();
   ASSERT_TRUE(Buy(Bundle(kCoin2, {{BundleRewardType::Coin, 10}, {BundleRewardType::Joker, 2}})));
+  StoreAsked();
   ASSERT_TRUE(store->Owns(kCoin2));
   ASSERT_EQ(issued.size(), 1u);
   save().SetString(ServerConnection::kShopKey,

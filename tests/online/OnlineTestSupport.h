@@ -10,6 +10,7 @@
 #include "foundation/events/EventBroker.h"
 #include "foundation/services/ServiceLocator.h"
 
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/net/HttpClient.h"
 #include "engine/core/Log.h"
@@ -38,7 +39,8 @@ inline bool StepUntil(engine::Engine& engine, const std::function<bool()>& done,
 // Steps until no request is in flight (and a few frames more for what their answers start).
 inline void Settle(engine::Engine& engine, engine::IHttpClient& http) {
   for (int round = 0; round < 3; ++round) {
-    StepUntil(engine, [&] { return http.pendingCount() == 0; });
+    engine::BackgroundWriter::Get().Flush();
+    StepUntil(engine, [&] { return http.pendingCount() == 0 && engine::BackgroundWriter::Get().waiting() == 0; });
     engine.StepFrames(2);
   }
 }

@@ -94,8 +94,10 @@ bool CampaignPlayer::Lost() {
 }
 
 CampaignPlayer::TurnResult CampaignPlayer::Turn(Vec2Int startPoint) {
-  BaseState* wait = level().WaitStateOfLevelType();
-  if (level().currentState != wait) return TurnResult::NotTaken;
+  // The tutorial's wait state stays current for the turn in which its last step was done.
+  BaseState* wait = level().currentState;
+  if (wait != &level().waitForInputState && wait != &level().tutorialWaitForInputState) return TurnResult::NotTaken;
+  FollowTutorialButtons();
   const int movesBefore = level().carLimit;
   Tap(startPoint);
   if (!eng.RunUntil([&] { return level().currentState != wait || level().carLimit != movesBefore; }, kTapFrames))

@@ -34,7 +34,8 @@ class CampaignPlayer : public LevelFixture {
   // Builds the level and plays its intro up to the first wait for a touch; false when it never
   // gets there (the reason is in `failure`).
   bool Begin(int index, uint64_t seed);
-  // One turn at a start point.
+  // One turn at a start point. A tutorial step that asks for a button first (its dialogue's
+  // button, a special car's button the hand points at) has it pressed, as a player does.
   TurnResult Turn(engine::Vec2Int startPoint);
   // Plays the taps in order; the result of the last turn played (NotTaken/Lost stop early).
   TurnResult PlayAll(const std::vector<engine::Vec2Int>& taps);

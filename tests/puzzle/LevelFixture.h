@@ -7,6 +7,7 @@
 
 #include "level_screen/controller/GameUiManager.h"
 #include "level_screen/layout/LevelScreenLayout.h"
+#include "level_screen/tutorial/DialogueBoxBtn.h"
 #include "puzzle/LevelScreenStandIn.h"
 #include "puzzle/animation/GameAnimationManager.h"
 #include "puzzle/core/LevelScene.h"
@@ -220,6 +221,39 @@ class LevelFixture : public ::testing::Test {
       ADD_FAILURE() << "cell " << at.x << "," << at.y << " lies off the screen, at " << screen.x << "," << screen.y;
     Press(at, finger);
     Release(at, finger);
+  }
+
+  // What a tutorial step asks for before its tap, pressed as a player does: its dialogue's
+  // button, a special car's button the hand points at (whole levels only).
+  void FollowTutorialButtons() {
+    GameUiManager* ui = levelScreen.Get();
+    if (ui == nullptr) return;
+    for (int guard = 0; guard < 8 && level().isTutorial; ++guard) {
+      const int before = level().numberOftoturialMovesDone;
+      // The dialogue's button, read and pressed.
+      engine::Object* box = ui->dialogueBox.Get();
+      DialogueBoxBtn* dialogue = box != nullptr ? box->GetComponent<DialogueBoxBtn>() : nullptr;
+      if (box != nullptr && box->activeInHierarchy() && dialogue != nullptr && dialogue->button.Get() != nullptr &&
+          dialogue->button->activeInHierarchy()) {
+        dialogue->button->GetComponent<engine::Button>()->Click();
+        eng.StepFrames(1);
+        if (level().numberOftoturialMovesDone == before) return;
+        continue;
+      }
+      // A special car's button the hand points at.
+      engine::Handle<engine::Button> pointed;
+      for (const TutorialSettings& step : level().tutorialSettings) {
+        if (step.useAtMoveNumbers != level().numberOftoturialMovesDone) continue;
+        using H = TutorialSettings::HandPointerAt;
+        if (step.handPointerAt == H::RainbowCarButton) pointed = ui->rainbowCarBtn;
+        if (step.handPointerAt == H::ClownCarButton) pointed = ui->clownCarBtn;
+        if (step.handPointerAt == H::PoliceCarButton) pointed = ui->policeCarBtn;
+        if (step.handPointerAt == H::TowtruckButton) pointed = ui->towTruckBtn;
+      }
+      if (pointed.Get() == nullptr || !pointed->Click()) return;
+      eng.StepFrames(1);
+      if (level().numberOftoturialMovesDone == before) return;
+    }
   }
 
   // Frames until the win panel is shown, then what the win recorded: at least one star, stored as

@@ -44,14 +44,16 @@ class LevelPlayTest : public LevelFixture {
     Play(std::move(record), index);
     ASSERT_TRUE(RunUntilState(&level().waitForInputState));
   }
-  // A tap on a start point, then frames until the turn is over: the wait state again, or the
-  // level's end.
+  // A tap on a start point (after what a tutorial step asks for first), then frames until the
+  // turn is over: the wait state again, or the level's end.
   void Turn(Vec2Int startPoint) {
-    BaseState* wait = level().WaitStateOfLevelType();
+    FollowTutorialButtons();
+    BaseState* wait = level().currentState;
     Tap(startPoint);
     ASSERT_TRUE(eng.RunUntil([&] { return level().currentState != wait; }, 120));
     ASSERT_TRUE(eng.RunUntil(
-        [&] { return level().currentState == wait || level().currentState == &level().finishState; }, 20 * 60));
+        [&] { return level().currentState == level().WaitStateOfLevelType() || level().currentState == &level().finishState; },
+        20 * 60));
   }
   std::vector<std::string> Told(const std::string& prefix) const { return screen->CallsStartingWith(prefix); }
 
@@ -216,11 +218,11 @@ TEST_P(ShippedLevelTest, IsWonWithTheseTaps) {
   const ShippedCase& c = GetParam();
   EventBroker::CallSetOpenLevelAtIndex(c.index);  // the player's newest level
   Play(ShippedLevel(c.index), c.index);
-  ASSERT_TRUE(RunUntilState(&level().waitForInputState));
+  ASSERT_TRUE(RunUntilState(level().WaitStateOfLevelType()));
   const int moves = level().carLimit;
   for (size_t i = 0; i < c.taps.size(); ++i) {
     SCOPED_TRACE(i);
-    ASSERT_EQ(level().currentState, &level().waitForInputState);
+    ASSERT_EQ(level().currentState, level().WaitStateOfLevelType());
     Turn(c.taps[i]);
   }
   ASSERT_EQ(level().currentState, &level().finishState);
@@ -233,32 +235,38 @@ TEST_P(ShippedLevelTest, IsWonWithTheseTaps) {
 
 INSTANTIATE_TEST_SUITE_P(LevelPlayTest, ShippedLevelTest,
                          ::testing::Values(
-                             // Two colours: two reds beside the red that holds the ambulance.
+                             // Two colours: a red and the rainbow car beside the red that holds the ambulance.
                              ShippedCase{1, {{1, 5}, {3, 5}}},
                              // Several colours: a green row frees the left ambulance, a red row the right one.
                              ShippedCase{2, {{0, 5}, {2, 5}, {3, 5}, {5, 5}}}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.index); });
 
-TEST_F(LevelPlayTest, TheTutorialLevelIsWonByTheTapItPointsAt) {
+TEST_F(LevelPlayTest, TheTutorialLevelIsWonByTheThreeTapsItPointsAt) {
   Play(ShippedLevel(0), 0);
   ASSERT_TRUE(RunUntilState(&level().tutorialWaitForInputState));
   engine::Handle<CarController> ambulance;
   ASSERT_TRUE(GridFunctions::TryGetCar(level().board, {2, 1}, ambulance));
-  EXPECT_EQ(ambulance->currentDirection, BoardDirection::Top);
+  EXPECT_EQ(ambulance->currentDirection, BoardDirection::Down);
   const int moves = level().carLimit;
 
-  // Only the start point the hand points at takes the first tap.
-  Tap({1, 5});
-  eng.StepSeconds(1.0);
-  EXPECT_EQ(level().carLimit, moves);
-  EXPECT_EQ(level().currentState, &level().tutorialWaitForInputState);
-
-  Turn({2, 5});
+  // Each step takes only the start point the hand points at; the third tap wins.
+  const Vec2Int taught[] = {{3, 5}, {1, 5}, {3, 5}};
+  const Vec2Int other[] = {{2, 5}, {3, 5}, {1, 5}};
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step + 1);
+    ASSERT_EQ(level().currentState, &level().tutorialWaitForInputState);
+    EXPECT_EQ(level().numberOftoturialMovesDone, step + 1);
+    Tap(other[step]);
+    eng.StepSeconds(1.0);
+    EXPECT_EQ(level().carLimit, moves - step);
+    Turn(taught[step]);
+  }
   ASSERT_EQ(level().currentState, &level().finishState);
   EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
-  EXPECT_FALSE(ambulance.IsValid()) << "the ambulance drove off the top edge";
+  EXPECT_FALSE(ambulance.IsValid()) << "the ambulance drove off the board";
   EXPECT_EQ(level().numberOfCompletedObjectives, 1);
-  EXPECT_EQ(level().carLimit, moves - 1);
+  EXPECT_EQ(level().carLimit, moves - 3);
+  EXPECT_FALSE(level().isTutorial);
   ExpectRecordedWin(0);
   eng.Quit();
   EXPECT_EQ(hearts.spent, 0);

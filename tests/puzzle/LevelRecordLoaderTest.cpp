@@ -54,8 +54,9 @@ TEST(LevelRecordLoader, TheFirstLevelLoads) {
   EXPECT_EQ(level->numberOfRows, 6);
   EXPECT_EQ(level->levelObjective, Objective::Ambulance);
   EXPECT_TRUE(level->isTutorial);
-  ASSERT_EQ(level->tutorialSettings.size(), 1u);
-  EXPECT_EQ(level->tutorialSettings[0].startPointPos, engine::Vec2Int(2, 5));
+  ASSERT_EQ(level->tutorialSettings.size(), 3u);
+  EXPECT_EQ(level->tutorialSettings[0].startPointPos, engine::Vec2Int(3, 5));
+  EXPECT_EQ(level->tutorialSettings[2].onboardingDoneEvent, "11-Level-1-Third-Tap");
   EXPECT_EQ(level->ColorSet(), (std::vector<NormalCarType>{NormalCarType::RedCar, NormalCarType::BlueCar}));
   EXPECT_EQ(level->hideUIElement, LevelUIElement::GaragePanel | LevelUIElement::RainbowCarButton |
                                       LevelUIElement::ClownCarButton | LevelUIElement::PoliceCarButton |

@@ -61,9 +61,9 @@ TEST_F(LoadLevelTest, TheFirstLevelBuildsItsBoardInOneFrameAndHandsOverToTheEffe
     EXPECT_EQ(start->gameObject().tag(), "BottomStartPoint");
   }
   engine::Handle<CarController> car;
-  for (Vec2Int at : {Vec2Int(1, 1), Vec2Int(3, 1), Vec2Int(2, 2), Vec2Int(0, 2)})
+  for (Vec2Int at : {Vec2Int(2, 2), Vec2Int(3, 1), Vec2Int(2, 3), Vec2Int(2, 4)})
     EXPECT_TRUE(GridFunctions::TryGetCar(board, at, car)) << at.x << "," << at.y;
-  ASSERT_TRUE(GridFunctions::TryGetCar(board, {0, 2}, car));
+  ASSERT_TRUE(GridFunctions::TryGetCar(board, {2, 3}, car));
   EXPECT_EQ(car->currentDirection, BoardDirection::Right);
   EXPECT_EQ(car->Color.colorEnum, Ulvren::CarColor::Blue);
   ASSERT_TRUE(GridFunctions::TryGetCar(board, {2, 1}, car));  // the ambulance
@@ -80,7 +80,7 @@ TEST_F(LoadLevelTest, TheFirstLevelBuildsItsBoardInOneFrameAndHandsOverToTheEffe
   // 4 cars, 15 moves and one ambulance to take out: (4 × 30 + 15 × 30 + 1 × 250) × 1.
   EXPECT_EQ(level().maxScore, 820);
   EXPECT_TRUE(level().isTutorial);
-  EXPECT_EQ(level().totalNumberOftoturialMoves, 1);
+  EXPECT_EQ(level().totalNumberOftoturialMoves, 3);
 }
 
 TEST_F(LoadLevelTest, TilesAreLaidColumnByColumnInTwoLooksWithTheirDrawOrders) {

@@ -112,6 +112,28 @@ TEST_F(ProcessStateTest, StretchesOfALineGiveRunsAndCounts) {
   }
 }
 
+TEST_F(ProcessStateTest, AMarkedLineIsReadWholeWhateverTheOtherDirectionsMarksAndAfreshEachPass) {
+  auto row = Lay("rrr", {0, 2}, {1, 0});
+  Lay("bbb", {4, 0}, {0, 1});
+  auto pass = [&](uint32_t columns, uint32_t rows) {
+    manager->verticalList.clear();
+    manager->horizontalList.clear();
+    manager->board.matchingXs = columns;
+    manager->board.matchingYs = rows;
+    ProcessState::ColorMatchCheck(*manager);
+  };
+  pass(0, 1u << 2);  // row 2 alone: its cells stand in columns that are not marked
+  EXPECT_EQ(manager->horizontalList.size(), 1u);
+  EXPECT_TRUE(manager->verticalList.empty());
+  pass(1u << 4, 0);  // column 4 alone
+  EXPECT_EQ(manager->verticalList.size(), 1u);
+  EXPECT_TRUE(manager->horizontalList.empty());
+  row[1]->Color.colorEnum = CarColor::Blue;  // what the pass before read is not what this one sees
+  pass(0, 1u << 2);
+  EXPECT_TRUE(manager->horizontalList.empty());
+  EXPECT_EQ(row[0]->horizontalListCount, 1);
+}
+
 TEST_F(ProcessStateTest, APlusGivesOneRunEachWayAndRunsScoreByTheirPlaceInTheTurn) {
   Lay("rrr", {1, 2}, {1, 0});
   Lay("r", {2, 1}, {0, 1});

@@ -1,5 +1,5 @@
 // The shipped levels that teach, played through the game's own level screen: level 1 shows its
-// tutorial step, takes only the taught tap and is won by it; each level that introduces a special
+// tutorial steps, takes only the taught taps and is won by the third; each level that introduces a special
 // car is won with that car chosen from its button, free in that level, after which the car is the
 // player's (three of them) and its button an ordinary one.
 
@@ -9,6 +9,7 @@
 #include "level_screen/special_cars/SpecialCarButtonStateManager.h"
 #include "level_screen/tutorial/DialogueBoxBtn.h"
 #include "puzzle/board/GridFunctions.h"
+#include "puzzle/states/TutorialWaitForInputState.h"
 #include "puzzle/tiles/StartPoint.h"
 
 #include "foundation/data_managers/LevelDataManager.h"
@@ -40,6 +41,7 @@ class TeachingLevel : public CampaignPlayer {
     return b != nullptr && b->gameObject().GetComponent<engine::Button>()->Click();
   }
   SpecialCarButton& Selection() { return *eng.FindObjectOfType<SpecialCarButton>(); }
+  void Frames(int n) { eng.StepFrames(n); }
   GameUiManager& Screen() { return *levelScreen; }
   LevelStateManager& Level() { return level(); }
   engine::Handle<StartPoint> StartAt(engine::Vec2Int cell) {
@@ -53,7 +55,7 @@ bool Under(const engine::ObjectHandle& element, const engine::ObjectHandle& pare
   return element->transform().parent() == &parent->transform();
 }
 
-TEST(TutorialLevel, LevelOneShowsItsStepTakesOnlyTheTaughtTapAndIsWonByIt) {
+TEST(TutorialLevel, LevelOneShowsItsStepsTakesOnlyTheTaughtTapsAndIsWonByTheThird) {
   TeachingLevel player;
   ASSERT_TRUE(player.Begin(0, 0)) << player.failure;
   LevelStateManager& level = player.Level();
@@ -73,19 +75,29 @@ TEST(TutorialLevel, LevelOneShowsItsStepTakesOnlyTheTaughtTapAndIsWonByIt) {
   EXPECT_TRUE(screen.handPointer->activeSelf());
   EXPECT_FALSE(screen.arrowPointer->activeSelf());
   EXPECT_TRUE(Under(screen.nextCarPanel, screen.movePanelTutorialParent));
-  engine::Handle<StartPoint> taught = player.StartAt({2, 5});
+  engine::Handle<StartPoint> taught = player.StartAt({3, 5});
   ASSERT_TRUE(taught.IsValid());
   EXPECT_TRUE(taught->useForTutorial);
   EXPECT_TRUE(taught->lastShadowCar.IsValid());
   EXPECT_FALSE(screen.pauseBtn->interactable());
   for (T car : {T::Joker, T::Clown, T::Police, T::TowTruck}) EXPECT_EQ(player.Button(car)->specialCarState, S::Hidden);
 
-  // Another start point takes no tap; the taught one ends the step and wins the level.
-  EXPECT_EQ(player.Turn({1, 5}), CampaignPlayer::TurnResult::NotTaken);
+  // Another start point takes no tap; the taught one ends the step, and the next step teaches
+  // the next start point; the third taught tap wins the level.
+  EXPECT_EQ(player.Turn({2, 5}), CampaignPlayer::TurnResult::NotTaken);
   EXPECT_TRUE(screen.dialogueBox->activeSelf());
-  EXPECT_EQ(player.Turn({2, 5}), CampaignPlayer::TurnResult::Won);
-  EXPECT_FALSE(level.isTutorial);
+  EXPECT_EQ(player.Turn({3, 5}), CampaignPlayer::TurnResult::Waiting);
   EXPECT_EQ(level.numberOftoturialMovesDone, 2);
+  EXPECT_FALSE(taught->useForTutorial);
+  EXPECT_TRUE(player.StartAt({1, 5})->useForTutorial);
+  EXPECT_EQ(box.TextBox->text(), engine::Localization::Shared().Get("Tutorial_Level1_Step2"));
+  EXPECT_EQ(player.Turn({3, 5}), CampaignPlayer::TurnResult::NotTaken);
+  EXPECT_EQ(player.Turn({1, 5}), CampaignPlayer::TurnResult::Waiting);
+  EXPECT_TRUE(level.isTutorial);
+  EXPECT_FALSE(screen.pauseBtn->interactable());
+  EXPECT_EQ(player.Turn({3, 5}), CampaignPlayer::TurnResult::Won);
+  EXPECT_FALSE(level.isTutorial);
+  EXPECT_EQ(level.numberOftoturialMovesDone, 4);
   EXPECT_FALSE(screen.tutorialOverlay->activeSelf());
   EXPECT_FALSE(screen.dialogueBox->activeSelf());
   EXPECT_FALSE(screen.handPointer->activeSelf());
@@ -94,6 +106,46 @@ TEST(TutorialLevel, LevelOneShowsItsStepTakesOnlyTheTaughtTapAndIsWonByIt) {
   EXPECT_TRUE(screen.pauseButton->activeSelf());
   EXPECT_TRUE(screen.pauseBtn->interactable());
   EXPECT_GE(player.Stars(), 1);
+}
+
+// Levels 3 and 4 point at a panel with a dialogue and its button: the board takes no tap until
+// the button is pressed, which ends the step (level 4's only one, so the level plays on freely).
+struct PanelStep {
+  int index;
+  std::vector<engine::Vec2Int> before;  // the taught taps before the step
+  engine::ObjectHandle GameUiManager::*panel;
+  engine::ObjectHandle GameUiManager::*lifted;  // the panel's tutorial container
+  engine::Vec2Int tapAfter;                      // a start point free once the step is done
+};
+
+TEST(TutorialLevel, APanelsDialogueHoldsTheBoardUntilItsButtonIsPressed) {
+  const PanelStep steps[] = {
+      {2, {{0, 5}}, &GameUiManager::oneObjectivePanel, &GameUiManager::objectivePanelTutorialParent, {2, 5}},
+      {3, {}, &GameUiManager::nextCarPanel, &GameUiManager::movePanelTutorialParent, {0, 5}},
+  };
+  for (const PanelStep& c : steps) {
+    SCOPED_TRACE(c.index + 1);
+    TeachingLevel player;
+    ASSERT_TRUE(player.Begin(c.index, 0)) << player.failure;
+    for (engine::Vec2Int tap : c.before) ASSERT_EQ(player.Turn(tap), CampaignPlayer::TurnResult::Waiting);
+    LevelStateManager& level = player.Level();
+    GameUiManager& screen = player.Screen();
+    const int step = level.numberOftoturialMovesDone;
+    ASSERT_TRUE(screen.dialogueBox->activeSelf());
+    const DialogueBoxBtn& box = *screen.dialogueBox->GetComponent<DialogueBoxBtn>();
+    ASSERT_TRUE(box.button->activeSelf());
+    EXPECT_TRUE(screen.arrowPointer->activeSelf());
+    EXPECT_TRUE(Under(screen.*c.panel, screen.*c.lifted));
+    EXPECT_FALSE(screen.handPointer->activeSelf());
+    EXPECT_FALSE(TutorialWaitForInputState::CheckIfCanUseAllStartPoints(level));
+
+    ASSERT_TRUE(box.button->GetComponent<engine::Button>()->Click());
+    player.Frames(1);
+    EXPECT_EQ(level.numberOftoturialMovesDone, step + 1);
+    EXPECT_FALSE(Under(screen.*c.panel, screen.*c.lifted));
+    EXPECT_FALSE(screen.arrowPointer->activeSelf());
+    EXPECT_NE(player.Turn(c.tapAfter), CampaignPlayer::TurnResult::NotTaken);
+  }
 }
 
 // A level that introduces a special car, with a win that uses it: the car is chosen before the
@@ -107,7 +159,7 @@ struct Introduction {
 };
 
 const Introduction kIntroductions[] = {
-    {1, T::Joker, PuzzleTemplates::kRainbowCar, 0, {{2, 5}, {1, 5}, {3, 5}}},
+    {1, T::Joker, PuzzleTemplates::kRainbowCar, 1, {{1, 5}, {3, 5}}},  // the second tutorial step's hand
     {7, T::Clown, PuzzleTemplates::kClownCar, 1, {{2, 4}, {2, 4}, {0, 4}}},
     {10, T::Police, PuzzleTemplates::kPoliceCar, 0, {{3, 5}}},
     {15, T::TowTruck, PuzzleTemplates::kTowTruck, 0, {{0, 5}, {0, 5}, {0, 5}, {0, 5}}},

@@ -1,13 +1,16 @@
 #pragma once
 // A file writer that counts the writes asked of it and keeps what each held, failing every one
-// while `failing` is set and letting the others through to the disk.
+// while `failing` is set, refusing every change at once (on the frame) while `refusing` is set,
+// and letting the others through to the disk. Writes run on the background writer's thread: read
+// what it counted after a Flush.
 //
 //   auto writer = std::make_shared<testsupport::CountingWriter>();
 //   save.SetWriter(writer);
-//   ... EXPECT_EQ(writer->writes, 1);
+//   ... save.Flush(); EXPECT_EQ(writer->writes, 1);
 
 #include "engine/storage/AtomicFile.h"
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -23,9 +26,11 @@ class CountingWriter : public engine::FileWriter {
     if (failing) return {false, "write failure injected for a test"};
     return real_.Replace(file, contents);
   }
-  int writes = 0;                             // asked for, the failed ones included
+  bool RefusesAtOnce() const override { return refusing; }
+  std::atomic<int> writes = 0;                // asked for, the failed ones included
   std::vector<std::string> contentsOfWrites;  // what each of them held, in order
-  bool failing = false;
+  std::atomic<bool> failing = false;
+  bool refusing = false;
 
  private:
   engine::AtomicFileWriter real_;

@@ -10,6 +10,14 @@
 //
 // Before the rename: the new contents are in a temporary file beside the file (as an interrupted
 // write leaves them), the file itself is untouched. After the rename: the write landed whole.
+// The save file's and the credentials' writes come from the background writer's thread, the
+// others from the main one: the counters are atomic, and a write that ends the process ends it
+// from whichever thread made it.
+//
+// Held: the chosen write waits `hold` before it ends the process before the rename, while the
+// game goes on in its frames, as when a slow disk is cut off mid-write: whatever the game tells
+// others meanwhile (a consume at the store) it told before the write landed.
+//
 // Every write is noted in `journal` (one line "<file>\t<landed 1|0>", appended with one write(2)
 // each, so the lines survive the exit): the parent reads what reached the disk from it.
 
@@ -18,7 +26,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <string_view>
 
@@ -26,7 +37,7 @@ namespace testsupport {
 
 class CrashingNthWrite : public engine::FileWriter {
  public:
-  enum class When { BeforeRename, AfterRename };
+  enum class When { BeforeRename, AfterRename, HeldBeforeRename };
   // The exit status of a process this writer ended.
   static constexpr int kExitCode = 86;
 
@@ -35,16 +46,17 @@ class CrashingNthWrite : public engine::FileWriter {
   // Counts and notes the writes from now on (the ones before pass through unnoted); the
   // `crashAt`-th of them (from 1) ends the process, `when` said; 0: none, they are only noted.
   void Arm(int crashAt, When when) {
-    armed_ = true;
     crashAt_ = crashAt;
     when_ = when;
     writes_ = 0;
+    armed_ = true;
   }
 
   engine::FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override {
     if (!armed_) return real_.Replace(file, contents);
     const bool crash = ++writes_ == crashAt_;
-    if (crash && when_ == When::BeforeRename) {
+    if (crash && when_ == When::HeldBeforeRename) std::this_thread::sleep_for(kHold);
+    if (crash && when_ != When::AfterRename) {
       // What an interrupted write leaves: its temporary, whole, and the old file.
       std::filesystem::path temporary = engine::AtomicFile::TemporaryPathFor(file);
       temporary += "-crash1";
@@ -63,6 +75,7 @@ class CrashingNthWrite : public engine::FileWriter {
   }
 
   int writes() const { return writes_; }
+  static constexpr std::chrono::milliseconds kHold{400};
 
  private:
   void Note(const std::filesystem::path& file, bool landed) {
@@ -76,10 +89,10 @@ class CrashingNthWrite : public engine::FileWriter {
 
   engine::AtomicFileWriter real_;
   std::filesystem::path journal_;
-  bool armed_ = false;
-  int crashAt_ = 0;
-  When when_ = When::AfterRename;
-  int writes_ = 0;
+  std::atomic<bool> armed_ = false;
+  std::atomic<int> crashAt_ = 0;
+  std::atomic<When> when_ = When::AfterRename;
+  std::atomic<int> writes_ = 0;
 };
 
 }  // namespace testsupport

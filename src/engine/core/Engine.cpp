@@ -3,6 +3,7 @@
 #include "engine/scene/Assets.h"
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/time/Tween.h"
 
 #include <algorithm>
@@ -448,6 +449,8 @@ void Engine::SendApplicationPause(bool paused) {
       Call(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
   }
   applicationPause_(paused);
+  // A game sent away may be ended without another word: what it saved goes to the disk now.
+  if (paused) BackgroundWriter::Get().Flush();
 }
 
 void Engine::Quit() {
@@ -460,6 +463,7 @@ void Engine::Quit() {
       Call(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
   }
   applicationQuit_();
+  BackgroundWriter::Get().Flush();
 }
 
 // ---------------------------------------------------------------- hooks
@@ -510,6 +514,8 @@ void Engine::Step(float frameSeconds) {
     if (auto* manual = dynamic_cast<ManualClock*>(&Clock::Get())) manual->Advance(frameSeconds);
 
   RunHooks(FramePhase::Input);
+  // What waited for the disk (a consume after its grant's write) runs once that write has landed.
+  BackgroundWriter::Get().Pump();
 
   // Fixed steps.
   fixedAccumulator_ += time_.deltaTime;

@@ -133,8 +133,9 @@ void LocalNotifications::Save() {
                     {"delivered", p.delivered}});
   }
   nlohmann::json values = {{"nextId", nextId_}, {"permission", PermissionText(permission_)}, {"notifications", list}};
-  FileWriteResult written = file_.WriteValues(kFormat, kVersion, values);
-  if (!written.ok) Log::Error("notifications: could not save the planned notifications: {}", written.error);
+  // Written off the frame by the background writer, like the save file.
+  FileWriteResult queued = file_.QueueValues(kFormat, kVersion, values);
+  if (!queued.ok) Log::Error("notifications: could not save the planned notifications: {}", queued.error);
 }
 
 bool LocalNotifications::Initialize() {

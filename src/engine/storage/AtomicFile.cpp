@@ -3,6 +3,7 @@
 #include "engine/core/JsonText.h"
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/Paths.h"
 
 #include <fcntl.h>
@@ -128,6 +129,12 @@ FileWriteResult AtomicFileWriter::Replace(const fs::path& file, std::string_view
   return {true, {}};
 }
 
+bool FaultyFileWriter::RefusesAtOnce() const {
+  if (!refusing_) return false;
+  ++attempts_;
+  return true;
+}
+
 FileWriteResult FaultyFileWriter::Replace(const fs::path& file, std::string_view contents) {
   ++attempts_;
   if (failing_) return {false, "write failure injected for a test"};
@@ -225,6 +232,8 @@ bool AtomicFile::MoveAside(const std::string& reason, fs::path& movedTo) {
 
 AtomicFile::JsonLoad AtomicFile::LoadJson(const Validator& valid) {
   JsonLoad result;
+  // Read what the last change made: a snapshot still queued for this file goes first.
+  if (BackgroundWriter::Get().Pending(file_)) BackgroundWriter::Get().WaitForDisk();
   blocked_ = false;
   RemoveStaleTemporary();
 
@@ -288,11 +297,10 @@ AtomicFile::JsonLoad AtomicFile::LoadValues(std::string_view format) {
   return load;
 }
 
-FileWriteResult AtomicFile::WriteValues(std::string_view format, int version, nlohmann::json& values) {
+FileWriteResult AtomicFile::Dump(std::string_view format, int version, nlohmann::json& values, std::string& text) {
   // The values move into the document for the dump and back out, whatever happens.
   nlohmann::json document = {{"format", format}, {"version", version}};
   document["values"] = std::move(values);
-  std::string text;
   std::string error;
   try {
     text = document.dump(1);
@@ -301,7 +309,23 @@ FileWriteResult AtomicFile::WriteValues(std::string_view format, int version, nl
   }
   values = std::move(document["values"]);
   if (!error.empty()) return {false, std::move(error)};
+  return {true, {}};
+}
+
+FileWriteResult AtomicFile::WriteValues(std::string_view format, int version, nlohmann::json& values) {
+  std::string text;
+  FileWriteResult dumped = Dump(format, version, values, text);
+  if (!dumped.ok) return dumped;
   return Write(text);
+}
+
+FileWriteResult AtomicFile::QueueValues(std::string_view format, int version, nlohmann::json& values) {
+  if (FileWriteResult refused = RefusedAtOnce(); !refused.ok) return refused;
+  std::string text;
+  FileWriteResult dumped = Dump(format, version, values, text);
+  if (!dumped.ok) return dumped;
+  BackgroundWriter::Get().Submit(file_, writer_, std::move(text), what_);
+  return {true, {}};
 }
 
 FileWriteResult AtomicFile::WriteValue(std::string_view format, int version, nlohmann::json& values,
@@ -329,6 +353,24 @@ FileWriteResult AtomicFile::Write(std::string_view contents) {
     return {false, fmt::format("{} could not be read nor moved aside; not overwriting it", file_.string())};
   }
   return writer_->Replace(file_, contents);
+}
+
+FileWriteResult AtomicFile::RefusedAtOnce() const {
+  if (blocked_) {
+    return {false, fmt::format("{} could not be read nor moved aside; not overwriting it", file_.string())};
+  }
+  if (writer_->RefusesAtOnce()) return {false, "the file refuses writes"};
+  return {true, {}};
+}
+
+FileWriteResult AtomicFile::Queue(std::string contents) {
+  if (FileWriteResult refused = RefusedAtOnce(); !refused.ok) return refused;
+  BackgroundWriter::Get().Submit(file_, writer_, std::move(contents), what_);
+  return {true, {}};
+}
+
+bool AtomicFile::Flush(bool runActions) {
+  return runActions ? BackgroundWriter::Get().Flush() : BackgroundWriter::Get().WaitForDisk();
 }
 
 }  // namespace engine

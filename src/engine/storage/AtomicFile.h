@@ -13,10 +13,14 @@
 // permission, a passing read error, a folder in its place) may well be good: it is reported and
 // left alone, and every later write answers failure, as when a bad file cannot be moved aside.
 //
-// The actual writing goes through a FileWriter, so tests can make writes fail.
+// The actual writing goes through a FileWriter, so tests can make writes fail. A store whose
+// changes come in frames hands them to the background writer (Queue, QueueValues: see
+// BackgroundWriter.h), which calls that FileWriter on its own thread: a FileWriter is called from
+// one thread at a time, but not always from the main one.
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,6 +40,9 @@ class FileWriter {
   virtual ~FileWriter() = default;
   // Replaces `file` with `contents` as a whole, or leaves it as it was.
   virtual FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) = 0;
+  // Asked on the main thread before a write is queued: true refuses it at once, as a file that may
+  // not be written over is refused (a test writer stands for one that way).
+  virtual bool RefusesAtOnce() const { return false; }
 };
 
 // Lock, temporary file, flush and fsync, rename over the old file, fsync of the folder. Creates the
@@ -46,20 +53,27 @@ class AtomicFileWriter : public FileWriter {
 };
 
 // A writer for tests: writes like AtomicFileWriter until told to fail, then answers failure
-// without touching the disk.
+// without touching the disk (as a full disk does: the write fails on the writer's thread), or
+// until told to refuse, then refuses every queued write at once (as a file that may not be
+// written over is refused).
 class FaultyFileWriter : public FileWriter {
  public:
   FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override;
+  bool RefusesAtOnce() const override;
 
   void SetFailing(bool failing) { failing_ = failing; }
   bool failing() const { return failing_; }
-  // Writes asked for, failed ones included.
+  void SetRefusing(bool refusing) { refusing_ = refusing; }
+  // Writes asked for, failed and refused ones included (the others are counted as they are
+  // made, on the writer's thread: read after a Flush).
   int attempts() const { return attempts_; }
 
  private:
   AtomicFileWriter real_;
-  bool failing_ = false;
-  int attempts_ = 0;
+  // Set by a test's thread, read by the writer's.
+  std::atomic<bool> failing_ = false;
+  bool refusing_ = false;  // main thread only
+  mutable std::atomic<int> attempts_ = 0;
 };
 
 class AtomicFile {
@@ -109,6 +123,15 @@ class AtomicFile {
   // Replaces the file with `contents`. Refused while Blocked. The caller logs a failure, with
   // what it was saving.
   FileWriteResult Write(std::string_view contents);
+  // Hands `contents` to the background writer. Refused at once while Blocked; otherwise ok, and
+  // the write itself lands (or fails, is logged and tried again) later.
+  FileWriteResult Queue(std::string contents);
+  // Serialises `values` in the envelope (as WriteValues) and queues it. Refused at once, with
+  // nothing queued, when the dump fails (a key or a text that is not UTF-8) or while Blocked.
+  FileWriteResult QueueValues(std::string_view format, int version, nlohmann::json& values);
+  // Waits until what was queued is on disk (see BackgroundWriter::Flush); `runActions` false
+  // leaves the acknowledgements that are due for the next pump.
+  bool Flush(bool runActions = true);
 
   // nullptr: the process's default writer (see SetDefaultWriter), else the real one.
   void SetWriter(std::shared_ptr<FileWriter> writer);
@@ -121,6 +144,10 @@ class AtomicFile {
 
  private:
   void RemoveStaleTemporary();
+  // Not ok when a write would be refused at once: the file is Blocked, or its writer refuses.
+  FileWriteResult RefusedAtOnce() const;
+  // The envelope's text, or the reason it cannot be made; `values` is left as it was.
+  FileWriteResult Dump(std::string_view format, int version, nlohmann::json& values, std::string& text);
   // Moves the file aside; false when it could not (the file is then left alone).
   bool MoveAside(const std::string& reason, std::filesystem::path& movedTo);
 

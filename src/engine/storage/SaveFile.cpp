@@ -1,5 +1,6 @@
 #include "engine/storage/SaveFile.h"
 
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/Paths.h"
 
 #include <cmath>
@@ -113,9 +114,23 @@ bool SaveFile::Commit(std::string_view key, std::optional<nlohmann::json> entry,
     }
     return true;
   }
-  FileWriteResult written = file_.WriteValue(kFormat, kVersion, values_, name, std::move(entry));
-  if (!written.ok) {
-    Log::Error("save file: could not {} \"{}\": {}", action, name, written.error);
+  // The change is made in memory and the whole file handed to the background writer; only what is
+  // known here (a file that may not be written over, a text that is not UTF-8) refuses it.
+  std::optional<nlohmann::json> previous;
+  if (auto it = values_.find(name); it != values_.end()) previous = *it;
+  if (entry) {
+    values_[name] = std::move(*entry);
+  } else {
+    values_.erase(name);
+  }
+  FileWriteResult queued = file_.QueueValues(kFormat, kVersion, values_);
+  if (!queued.ok) {
+    if (previous) {
+      values_[name] = std::move(*previous);
+    } else {
+      values_.erase(name);
+    }
+    Log::Error("save file: could not {} \"{}\": {}", action, name, queued.error);
     return false;
   }
   return true;
@@ -262,13 +277,28 @@ bool SaveFile::DeleteAll() {
   }
   nlohmann::json previous = std::move(values_);
   values_ = nlohmann::json::object();
-  FileWriteResult written = file_.WriteValues(kFormat, kVersion, values_);
-  if (!written.ok) {
+  FileWriteResult queued = file_.QueueValues(kFormat, kVersion, values_);
+  if (!queued.ok) {
     values_ = std::move(previous);
-    Log::Error("save file: could not delete every key: {}", written.error);
+    Log::Error("save file: could not delete every key: {}", queued.error);
     return false;
   }
   return true;
+}
+
+void SaveFile::WhenOnDisk(std::function<void()> action) {
+  if (!action) return;
+  if (inBatch()) {
+    onDisk_.push_back(std::move(action));
+    return;
+  }
+  BackgroundWriter::Get().WhenOnDisk(std::move(action));
+}
+
+bool SaveFile::Flush() { return file_.Flush(); }
+
+SaveFile::~SaveFile() {
+  if (!file_.Flush(false)) Log::Error("save file: closed with changes that could not be written to {}", path().string());
 }
 
 namespace {
@@ -311,6 +341,7 @@ void SaveFile::UndoBatch() {
   undo_.clear();
   batchFailed_ = false;
   afterCommit_.clear();
+  onDisk_.clear();
   std::vector<std::function<void()>> actions = std::move(ifUndone_);
   ifUndone_.clear();
   RunAll(actions.rbegin(), actions.rend(), "undone");
@@ -358,17 +389,20 @@ void SaveFile::Batch::End(bool commit, bool& landed) {
     return;
   }
   if (!save.undo_.empty()) {
-    FileWriteResult written = save.file_.WriteValues(kFormat, kVersion, save.values_);
-    if (!written.ok) {
-      Log::Error("save file: could not save a change set of {} keys: {}", save.undo_.size(), written.error);
+    FileWriteResult queued = save.file_.QueueValues(kFormat, kVersion, save.values_);
+    if (!queued.ok) {
+      Log::Error("save file: could not save a change set of {} keys: {}", save.undo_.size(), queued.error);
       save.UndoBatch();
       return;
     }
   }
   save.undo_.clear();
   save.ifUndone_.clear();
+  std::vector<std::function<void()>> onDisk = std::move(save.onDisk_);
+  save.onDisk_.clear();
   landed = true;
   RunAll(actions.begin(), actions.end(), "saved");
+  for (std::function<void()>& action : onDisk) BackgroundWriter::Get().WhenOnDisk(std::move(action));
 }
 
 void SaveFile::IfUndone(std::function<void()> action) {

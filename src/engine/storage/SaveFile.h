@@ -1,7 +1,8 @@
 #pragma once
 // The device's key-value save file: typed values under text keys, kept in one JSON file that is
-// written whole at every change (see AtomicFile), so every change is on disk when the call returns
-// (inside a change set: when the set's Commit returns, see below).
+// written whole after every change (see AtomicFile), by the background writer (BackgroundWriter):
+// a change is made in memory at once and the file's new contents are handed to the writer's
+// thread, so no frame waits for the disk, and a burst of changes in one frame is one write.
 //
 // On disk:
 //   {"format": "zurazor-save", "version": 1,
@@ -9,19 +10,30 @@
 // Each value carries its type, so reading a value as another type is told apart from a missing
 // one. Keys are only ever JSON keys, never parts of a path.
 //
-// Every Set/Delete outside a change set answers whether the change reached the disk. When it did
-// not, the value in memory stays as it was, so memory and disk always agree. Reads answer a
-// SaveRead: Ok with the value, Missing, WrongType (stored as another type) or Unreadable (stored
-// as this type but the stored form cannot be read, e.g. a hand-edited file or a date text that is
-// not a date).
+// Every Set/Delete outside a change set answers whether the change was taken: false only for what
+// is known at once (a text that is not UTF-8, a number that is not finite, a file that could not
+// be read and so may not be written over), and then memory stays as it was. A taken change is in
+// memory, and later reads and changes build on it; its write lands a moment later. A write that
+// fails (a full disk, a file that cannot be written) is logged and tried again with the newest
+// contents after a short back-off; memory keeps the change meanwhile. Reads answer a SaveRead: Ok
+// with the value, Missing, WrongType (stored as another type) or Unreadable (stored as this type
+// but the stored form cannot be read, e.g. a hand-edited file or a date text that is not a date).
+//
+// Two kinds of "after". AfterCommit (below) runs once a change is in memory: for what only shows
+// it (a shown balance follows memory). WhenOnDisk(action) runs `action` on the main thread once
+// every change made before it is on disk (pumped once a frame by the engine and by Flush): for
+// everything that tells an outside party that something was paid or kept (a consume at the
+// store, a server's acknowledgement, a "saved" message), since a crash before the write lands
+// loses the change. Flush waits for the writes; the game calls it when paused or sent to the
+// background and at quit, and closing the file flushes.
 //
 // Change sets. Several changes that belong together (a reward and the record that it was paid)
 // are made inside one Batch: every Set/Delete made while it is open (by any code: the data owners
 // write through this file) changes memory at once, so later reads in the batch see it, but
-// nothing is written until Commit, which writes the file once. When that write fails, or the batch
-// ends without Commit, every change of the batch is undone in memory: memory and disk still agree
-// and hold none of the batch. A change the file refuses inside a batch (a text that is not UTF-8,
-// a number that is not finite) fails the whole batch.
+// nothing is handed to the writer until Commit, which hands over the file once: the batch lands on
+// disk whole or not at all. When a change of the batch is refused (a text that is not UTF-8, a
+// number that is not finite, an unreadable grant list), or the batch ends without Commit, every
+// change of the batch is undone in memory and nothing of it is written.
 //
 //   engine::SaveFile::Batch batch(save);
 //   EventBroker::CallAddCoinRequest(100);          // staged
@@ -29,10 +41,11 @@
 //   if (!batch.Commit()) { ... nothing changed ... }
 //
 // Inside a batch, a Set's `true` (and so an owner's success) means "staged"; the batch's Commit
-// tells whether it landed. Code that keeps something in memory beside the file (a shown balance,
-// a running timer) does it in AfterCommit, which runs at once outside a batch and only after a
-// successful write inside one; or it changes its memory at once and puts it back in IfUndone,
-// which runs only when the batch is undone.
+// tells whether it was taken. Code that keeps something in memory beside the file (a shown
+// balance, a running timer) does it in AfterCommit, which runs at once outside a batch and once
+// the batch is taken inside one; or it changes its memory at once and puts it back in IfUndone,
+// which runs only when the batch is undone. WhenOnDisk inside a batch waits for the batch's write
+// (and is dropped with the batch when it is undone).
 //
 // A batch opened while another is open joins it: only the outermost one writes, and an inner one
 // that ends without Commit fails the outer one (all or nothing). Batches are scoped objects and
@@ -42,10 +55,11 @@
 // them together with `key` in the list of applied keys ("GRANTS-APPLIED"), in the same write.
 // For a key already applied it does nothing and answers AlreadyApplied, so a grant retried after
 // a crash or a repeated callback pays once. The list keeps the newest kGrantKeysKept keys. Inside
-// an open batch a grant joins it and answers Applied once staged: what must wait for the disk (a
-// consume at the store) goes in AfterCommit.
+// an open batch a grant joins it and answers Applied once staged. Applied and AlreadyApplied both
+// mean "in memory": the key of either may still wait for its write, so what must wait for the
+// disk (a consume at the store) goes in WhenOnDisk, for both.
 //
-// Main thread only.
+// Main thread only (the background writer gets a text of its own, never these values).
 
 #include "engine/storage/AtomicFile.h"
 #include "engine/time/DateTime.h"
@@ -98,8 +112,8 @@ class SaveFile {
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    // The outermost batch writes the file once (nothing when nothing changed) and answers
-    // whether its changes landed; on false they are undone. An inner batch answers whether the
+    // The outermost batch hands the file to the writer once (nothing when nothing changed) and
+    // answers whether its changes were taken; on false they are undone. An inner batch answers whether the
     // changes are still staged in the outer one. A second Commit answers false.
     bool Commit();
     // Ends the batch now without its changes (the outer batch fails too, as on a scope exit).
@@ -114,13 +128,17 @@ class SaveFile {
   };
 
   enum class GrantResult {
-    Applied,         // the changes and the key landed in one write
-    AlreadyApplied,  // the key was applied before: nothing was done
-    Refused,         // `changes` answered false, threw, or the write failed: nothing changed
+    Applied,         // the changes and the key were taken, to be written in one write
+    AlreadyApplied,  // the key was applied before (perhaps not on disk yet): nothing was done
+    Refused,         // `changes` answered false or threw, or a change was refused: nothing changed
   };
 
   // Opens (loads) the file; `writer` defaults to an AtomicFileWriter.
   explicit SaveFile(std::filesystem::path file, std::shared_ptr<FileWriter> writer = nullptr);
+  // Waits for the writes handed over (the acknowledgements that are due run at the next pump).
+  ~SaveFile();
+  SaveFile(const SaveFile&) = delete;
+  SaveFile& operator=(const SaveFile&) = delete;
 
   // "save.json" in the data folder.
   static std::filesystem::path DefaultPath();
@@ -129,7 +147,7 @@ class SaveFile {
   // How the last load went. A file that could not be used was moved aside (or, Blocked, left
   // alone with writes refused); either way the store started empty.
   AtomicFile::LoadStatus loadStatus() const { return loadStatus_; }
-  // Reads the file again, dropping what is in memory.
+  // Reads the file again (after its queued writes), dropping what is in memory.
   void Reload();
 
   bool HasKey(std::string_view key) const;
@@ -164,7 +182,7 @@ class SaveFile {
   // A string holding a date text; Unreadable when the text is not a date (an empty text too).
   SaveRead<DateTime> GetDate(std::string_view key) const;
 
-  // True when the key is gone from memory and disk (also when it was never there).
+  // True when the key is gone (also when it was never there); written like a Set.
   bool DeleteKey(std::string_view key);
   // Empties the store and the file.
   bool DeleteAll();
@@ -177,9 +195,17 @@ class SaveFile {
 
   // True while a batch is open.
   bool inBatch() const { return batchDepth_ > 0; }
-  // Runs `action` at once outside a batch, else once the open batch has landed (dropped when it
-  // does not), before its Commit returns, in the order given.
+  // Runs `action` at once outside a batch, else once the open batch is taken (dropped when it
+  // is not), before its Commit returns, in the order given.
   void AfterCommit(std::function<void()> action);
+  // Runs `action` on the main thread once every change made before it (the open batch's
+  // included) is on disk: at once when it is, else from the engine's pump or a Flush. Inside a
+  // batch it is dropped when the batch is undone. An action that names a scene object or a
+  // service holds a handle or a weak pointer to it.
+  void WhenOnDisk(std::function<void()> action);
+  // Waits until every change made so far is on disk, or until a failing write has been tried
+  // once more; then runs the acknowledgements that are due. True when everything is on disk.
+  bool Flush();
   // Inside a batch: runs `action` when the batch is undone (its write failed or it ended without
   // Commit), after the file's values are back, newest first. Outside a batch: nothing to undo,
   // dropped. Actions that name a scene object hold a handle to it.
@@ -190,7 +216,8 @@ class SaveFile {
 
  private:
   bool Store(std::string_view key, SaveValueType type, nlohmann::json value);
-  // Applies a change (an entry, or nothing to delete), writes, and undoes it when the write fails.
+  // Applies a change (an entry, or nothing to delete) and queues the write; undoes it when the
+  // file refuses it.
   bool Commit(std::string_view key, std::optional<nlohmann::json> entry, const char* action);
   // Answers false; inside a batch the batch fails too.
   bool RefuseInBatch();
@@ -213,6 +240,7 @@ class SaveFile {
   std::map<std::string, std::optional<nlohmann::json>, std::less<>> undo_;
   std::vector<std::function<void()>> afterCommit_;
   std::vector<std::function<void()>> ifUndone_;
+  std::vector<std::function<void()>> onDisk_;
 };
 
 template <typename T>

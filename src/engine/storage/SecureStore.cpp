@@ -44,6 +44,10 @@ SecureStore::SecureStore(fs::path file, std::shared_ptr<FileWriter> writer)
   }
 }
 
+SecureStore::~SecureStore() {
+  if (!file_.Flush(false)) Log::Error("credential store: closed with changes that could not be written");
+}
+
 fs::path SecureStore::DefaultPath() { return Paths::DataFolder() / "credentials.json"; }
 
 bool SecureStore::Has(std::string_view key) const { return values_.contains(key); }
@@ -86,12 +90,14 @@ bool SecureStore::Clear() {
 }
 
 bool SecureStore::Commit(nlohmann::json next, const char* action, std::string_view key) {
-  FileWriteResult written = file_.WriteValues(kFormat, kVersion, next);
-  if (!written.ok) {
+  // Written by the background writer, in order with the save file's writes: a purchase's record
+  // never reaches the disk ahead of the save file's grant that came before it.
+  FileWriteResult queued = file_.QueueValues(kFormat, kVersion, next);
+  if (!queued.ok) {
     if (key.empty()) {
-      Log::Error("credential store: could not {}: {}", action, written.error);
+      Log::Error("credential store: could not {}: {}", action, queued.error);
     } else {
-      Log::Error("credential store: could not {} \"{}\": {}", action, key, written.error);
+      Log::Error("credential store: could not {} \"{}\": {}", action, key, queued.error);
     }
     return false;
   }

@@ -2,8 +2,10 @@
 // The device's protected credential storage: texts under text keys (the account's user name and
 // password, access and refresh tokens, the device identifier), kept apart from the save file in
 // "credentials.json" in the user's data folder. The file is the user's alone (mode 0600 in a
-// folder of mode 0700), written whole at every change like the save file (see AtomicFile), so a
-// crash never leaves half a token behind.
+// folder of mode 0700), written whole after every change like the save file, by the same
+// background writer and in one order with it (see BackgroundWriter), so a crash never leaves half
+// a token behind. What must be on disk before an outside party hears of it waits for
+// BackgroundWriter::WhenOnDisk (SaveFile::WhenOnDisk is the same).
 //
 // On disk: {"format": "zurazor-credentials", "version": 1, "values": {"access": "...", ...}}
 // Values are never written to the log, nor are they part of any error text; key names may be.
@@ -26,6 +28,10 @@ class SecureStore {
  public:
   // Opens (loads) the store. A file that other users may read is set back to mode 0600.
   explicit SecureStore(std::filesystem::path file = DefaultPath(), std::shared_ptr<FileWriter> writer = nullptr);
+  // Waits for the writes handed over (BackgroundWriter::WaitForDisk).
+  ~SecureStore();
+  SecureStore(const SecureStore&) = delete;
+  SecureStore& operator=(const SecureStore&) = delete;
 
   // "credentials.json" in the data folder.
   static std::filesystem::path DefaultPath();
@@ -39,10 +45,11 @@ class SecureStore {
   std::string GetOr(std::string_view key, std::string fallback = {}) const;
   std::vector<std::string> Keys() const;
 
-  // True when the value reached the disk; otherwise nothing changes, in memory either. The text
-  // must be UTF-8.
+  // True when the change was taken (in memory at once, on disk a moment later; a failed write is
+  // logged and tried again). False, with nothing changed, for a text that is not UTF-8 or a file
+  // that could not be read and so may not be written over.
   bool Set(std::string_view key, std::string_view value);
-  // True when the key is gone from memory and disk (also when it was never there).
+  // True when the key is gone (also when it was never there); written like a Set.
   bool Remove(std::string_view key);
   // Forgets every credential.
   bool Clear();

@@ -1528,6 +1528,14 @@ void GameUiManager::ShowAd(const std::string& placement) {
 
 // ---------------------------------------------------------------- ways out of the level
 
+// A way out of the level starts a scene change; a press while one is under way (a button pressed
+// again on the frames before the change) is ignored, so the level is left once and a key or a
+// heart goes once.
+bool GameUiManager::SceneChangeUnderWay() {
+  const GameSceneManager* scenes = GameSceneManager::Instance();
+  return scenes != nullptr && scenes->isLoading();
+}
+
 const char* GameUiManager::GarageOnboardingKey(int levelIndex) {
   static constexpr const char* kKeys[] = {"13-Tap-On-Garage 1", "24-Tap-On-Garage 2", "36-Tap-On-Garage 3", "46-Tap-On-Garage 4"};
   return levelIndex >= 0 && levelIndex < 4 ? kKeys[levelIndex] : "";
@@ -1535,7 +1543,7 @@ const char* GameUiManager::GarageOnboardingKey(int levelIndex) {
 
 void GameUiManager::LeaveToMenu(Ulvren::Tabs tab, bool withLoading) {
   GameSceneManager* scenes = GameSceneManager::Instance();
-  if (scenes == nullptr) return;
+  if (scenes == nullptr || SceneChangeUnderWay()) return;
   if (withLoading)
     if (LoadingScreenManager* loading = LoadingScreenManager::instance()) loading->ShowLoading(Ulvren::LoadingScreenType::InGame);
   auto openTab = [tab] {
@@ -1551,7 +1559,7 @@ void GameUiManager::GotoMenu() { LeaveToMenu(Ulvren::Tabs::CampaignMap, true); }
 
 void GameUiManager::GotoNextLevel() {
   GameSceneManager* scenes = GameSceneManager::Instance();
-  if (scenes == nullptr) return;
+  if (scenes == nullptr || SceneChangeUnderWay()) return;
   if (LoadingScreenManager* loading = LoadingScreenManager::instance()) loading->ShowLoading(Ulvren::LoadingScreenType::InGame);
   scenes->GoToNextLevel([] {
     EventBroker::CallOnOpenTab(Ulvren::Tabs::CampaignMap, [] {
@@ -1561,6 +1569,7 @@ void GameUiManager::GotoNextLevel() {
 }
 
 void GameUiManager::GotoGarage() {
+  if (SceneChangeUnderWay()) return;
   const std::string key = GarageOnboardingKey(CurrentLevelIndex());
   if (!key.empty())
     if (AnalyticsEventManager* analytics = AnalyticsEventManager::Instance()) {
@@ -1581,6 +1590,7 @@ void GameUiManager::RestartLevel() {
 
 void GameUiManager::GiveUpAndGoToMenu() {
   ShowConfirmation(closePanel, false);
+  if (SceneChangeUnderWay()) return;
   WinStreakDisplay::EndStreakIfAtStake(CurrentLevelIndex());
   EventBroker::CallSubtractEnergyRequest();  // a refusal does not keep the player in the level
   LeaveToMenu(Ulvren::Tabs::None, false);

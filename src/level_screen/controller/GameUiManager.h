@@ -278,6 +278,8 @@ class GameUiManager : public engine::Component {
   bool IsThePlayerHasTheStreak() const;
   // The analytics key of the garage button on the first levels ("" from level index 4 on).
   static const char* GarageOnboardingKey(int levelIndex);
+  // True while a scene change is under way: the ways out of the level ignore their buttons then.
+  static bool SceneChangeUnderWay();
 
   // ---- flying effects
   void SetCarTrail(engine::Vec3 position, const Ulvren::ColorGradient& gradient, const bus::Callback& onTrailArrival);

@@ -41,10 +41,13 @@ constexpr Rect kCoinRow{100, 760, 700, 100};
 constexpr Rect kWrenchRow{100, 650, 700, 100};
 constexpr Rect kReserveRow{100, 540, 700, 100};
 constexpr Rect kRowIcon{600, 10, 80, 80};    // inside a row, at its right
-// The rows' pictures and the flying coin: the header's coin and wrench (the reserve is counted in coins).
+// The rows' pictures and the flying coin: the header's coin and wrench, and the golden reserve's
+// piggy bank (its row counts coins too, so it needs a picture of its own).
 constexpr const char* kCoinPicture = "Coin";
 constexpr const char* kWrenchPicture = "Wrench";
+constexpr const char* kReservePicture = "GoldenReserve";
 constexpr Rect kRowGain{380, 0, 200, 100};   // the gain, left of the icon
+const engine::Color kRowGainColour = Palette::primary;  // told apart from the balance beside it
 constexpr Rect kRowValue{0, 0, 360, 100};    // the balance at the row's left
 constexpr Rect kWinStreakBar{60, 280, 780, 220};
 constexpr Rect kNextButton{600, 70, 260, 150};
@@ -74,6 +77,9 @@ constexpr Rect kQuitSwitch{440, 620, kSwitch, kSwitch};
 constexpr Rect kSwitchIcon{50, 70, 100, 100};
 constexpr Rect kSwitchLabel{0, 0, kSwitch, 70};
 constexpr float kPauseTime = 0.25f;
+constexpr const char* kRingPicture = "PauseRing";  // a light ring round the switches
+constexpr const char* kRestartPicture = "PauseRestart";
+constexpr const char* kQuitPicture = "PauseQuit";
 // Confirmations.
 constexpr engine::Vec2 kConfirmSize{960, 700};  // wide enough for the longer question of the two
 constexpr Rect kConfirmBody{110, 330, 740, 150};
@@ -124,7 +130,7 @@ Object& Row(engine::Engine& e, Object& panel, const std::string& name, Rect rect
             engine::Handle<engine::Text>* value) {
   Object& row = Place(e, name, panel, rect);
   Icon(e, "Icon", row, kRowIcon, picture);
-  if (gain != nullptr) *gain = engine::MakeHandle(&Label(e, "Gain", row, kRowGain, "", FontSize::counter));
+  if (gain != nullptr) *gain = engine::MakeHandle(&Label(e, "Gain", row, kRowGain, "", FontSize::counter, kRowGainColour));
   *value = engine::MakeHandle(&Label(e, "Value", row, kRowValue, "", FontSize::counter));
   return row;
 }
@@ -224,7 +230,7 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   Object& wrenches = Row(e, win, "Wrenches", kWrenchRow, kWrenchPicture, &ui.gainedGarageCurrencyCount, &ui.currentGarageCurrencyCounterText);
   ui.currentGarageCurrencyCounterPanel = wrenches.handle();
   wrenches.SetActive(false);
-  Object& reserve = Row(e, win, "GoldReserve", kReserveRow, kCoinPicture, &ui.gainedGoldReserverCoinCount, &ui.currentGoldReserverCoinCounterText);
+  Object& reserve = Row(e, win, "GoldReserve", kReserveRow, kReservePicture, &ui.gainedGoldReserverCoinCount, &ui.currentGoldReserverCoinCounterText);
   ui.currentGoldReserverCoinCounterPanel = reserve.handle();
   reserve.SetActive(false);
   ui.winStreakBar = WinStreakScreens::BuildBar(e, win, kWinStreakBar);
@@ -286,16 +292,20 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   dim.SetColor(Palette::dim);
   pause.AddComponent<engine::Button>().onClick().Connect(On(self, [](GameUiManager& u) { u.PauseButtonClick(); }));
   engine::Image& ring = Box(e, "Ring", pause, kRing, {1, 1, 1, 0.25f});
+  ring.SetSprite(kRingPicture);
   ring.SetRaycastTarget(false);
   ui.Ring = ring.gameObject().handle();
   ui.musicOnSprite = "MusicOn";
   ui.musicOffSprite = "MusicOff";
   ui.sfxOnSprite = "SfxOn";
   ui.sfxOffSprite = "SfxOff";
+  // A switch's icon: the music's and the sound's follow their switch, the others' stay.
   auto switchButton = [&](const char* name, Rect rect, engine::Color color, const char* label, std::function<void()> onClick,
-                          engine::Handle<engine::Image>* icon) {
+                          engine::Handle<engine::Image>* icon, const char* picture = "") {
     engine::Button& button = Button(e, name, pause, rect, color, "", std::move(onClick));
-    if (icon != nullptr) *icon = engine::MakeHandle(&Box(e, "Icon", button.gameObject(), kSwitchIcon, engine::Color::white()));
+    engine::Image& image = Icon(e, "Icon", button.gameObject(), kSwitchIcon, picture);
+    image.SetRaycastTarget(false);
+    if (icon != nullptr) *icon = engine::MakeHandle(&image);
     Label(e, "Label", button.gameObject(), kSwitchLabel, label, FontSize::small, Palette::onDark);
     return button.gameObject().handle();
   };
@@ -304,9 +314,9 @@ void LevelEndLayout::Build(engine::Engine& e, GameUiManager& ui) {
   ui.buttonSfxObj = switchButton("SfxButton", kSoundSwitch, Palette::secondary, "pause-sound", On(self, [](GameUiManager& u) { u.SFXOff(); }),
                                  &ui.sfxIcon);
   ui.buttonRestartLevel = switchButton("RestartButton", kRestartSwitch, Palette::primary, "pause-restart",
-                                       On(self, [](GameUiManager& u) { u.FirstFiveLevelRestartButton(); }), nullptr);
+                                       On(self, [](GameUiManager& u) { u.FirstFiveLevelRestartButton(); }), nullptr, kRestartPicture);
   ui.buttonQuit = switchButton("QuitButton", kQuitSwitch, Palette::warning, "pause-quit",
-                               On(self, [](GameUiManager& u) { u.OnExitAndCloseTheGame(); }), nullptr);
+                               On(self, [](GameUiManager& u) { u.OnExitAndCloseTheGame(); }), nullptr, kQuitPicture);
   pause.SetActive(false);
   ui.pauseMenuObj = pause.handle();
 

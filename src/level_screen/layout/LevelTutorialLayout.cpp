@@ -86,7 +86,7 @@ struct SpriteRow {
 };
 constexpr SpriteRow kSprites[] = {
     {"SpecialCarPlate", {130, 130}}, {"SpecialCarCancel", {110, 110}}, {"SpecialCarLock", {56, 56}}, {"SpecialCarFree", {130, 48}},
-    {"SpecialCarPlus", {58, 58}},     {"TutorialArrow", {120, 120}}, {"TutorialHand", {120, 120}},
+    {"SpecialCarPlus", {58, 58}},     {"SpecialCarStock", {58, 58}}, {"TutorialArrow", {120, 120}}, {"TutorialHand", {120, 120}},
     {"DialoguePanel", {984, 260}},    {"DialogueButton", {240, 100}}, {"BuySpecialCarPanel", {840, 1000}},
 };
 
@@ -185,11 +185,15 @@ void LevelTutorialLayout::Build(engine::Engine& e, Object& root, GameUiManager& 
     Label(Stretch(e, free, "Text"), Text("SpecialCar_Free"), L::kSmallFont, L::kOnDark);
     free.SetActive(false);
     state.freeSign = free.handle();
+    // The stock on a badge of its own, clear of the car's picture; with none left the plus sign
+    // lies over it (the badge's text is then "+" too).
+    Object& stock = Place(e, button, "Stock", L::kStock);
+    Picture(stock, "SpecialCarStock").SetRaycastTarget(false);
+    state.number = H(Label(stock, "", L::kSmallFont, L::kOnDark));
     Object& plus = Place(e, button, "PlusSign", L::kStock);
     Picture(plus, "SpecialCarPlus").SetRaycastTarget(false);
     plus.SetActive(false);
     state.plusSign = plus.handle();
-    state.number = H(Label(Place(e, button, "Stock", L::kStock), "", L::kSmallFont, L::kText));
     selection.*car.car = car.templateKey;
     selection.*car.state = H(state);
     ui.*car.button = button.handle();

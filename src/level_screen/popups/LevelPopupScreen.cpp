@@ -37,7 +37,8 @@ constexpr Rect kWinStreakSteps{0, 0, 780, 150};
 constexpr Rect kBigPlay{200, 70, 500, 160};
 constexpr Rect kAdPlay{370, 70, 470, 160};
 constexpr Rect kSmallPlay{60, 70, 280, 160};
-constexpr Rect kHand{560, 20, 120, 120};
+constexpr Rect kHand{560, 20, 120, 120};  // its finger on the play button's lower edge
+constexpr const char* kHandPicture = "TutorialHand";  // the level tutorial's hand
 constexpr int kObjectiveKinds = static_cast<int>(Ulvren::LevelData::Objective::Tree) + 1;
 constexpr engine::Vec2 kObjectiveIconSize{120, 120};
 
@@ -101,7 +102,9 @@ void BuildLevelData(engine::Object& root) {
       Button(e, "PlaySmallButton", panel, kSmallPlay, Palette::primary, "levelpopup-small-play", Call(self, &Popup_LevelData::LoadLevel))
           .gameObject()
           .handle();
-  engine::Object& hand = Label(e, "HandPointer", panel, kHand, "menu-hand", FontSize::title, Palette::coins).gameObject();
+  engine::Image& handPicture = Icon(e, "HandPointer", panel, kHand, kHandPicture);
+  handPicture.SetRaycastTarget(false);  // the play button under it takes the tap
+  engine::Object& hand = handPicture.gameObject();
   hand.SetActive(false);
   popup.handPointer = hand.handle();
 }

@@ -131,9 +131,11 @@ void Popup_LevelData::SendEvent() {
 }
 
 void Popup_LevelData::LoadLevel() {
-  if (done_) return;
-  done_ = true;
   GameSceneManager* scenes = GameSceneManager::Instance();
+  // Pressed while a scene change is under way (a play pressed again on the frames before the
+  // level comes): the level is already on its way, and its key was sent.
+  if (done_ || (scenes != nullptr && scenes->isLoading())) return;
+  done_ = true;
   if (scenes != nullptr) {
     if (GameSceneManager::MenuIsActive()) {
       scenes->LoadGameSceneAt(0);

@@ -46,7 +46,7 @@ constexpr Rect kExtraMoveAnimation{20, 470, 360, 130};
 constexpr Rect kPackRow{20, 190, 360, 200};
 constexpr float kPackIcon = 80, kPackText = 50;
 constexpr Rect kPriceGroup{20, 30, 360, 140};
-constexpr Rect kCoinIcon{280, 35, 70, 70};
+constexpr Rect kCoinIcon{280, 70, 70, 70};  // beside the price (the discounted one, when there is one, below them)
 constexpr Rect kPriceText{60, 75, 210, 60};
 constexpr Rect kPriceLine{80, 103, 170, 6};
 constexpr Rect kOffPriceText{60, 10, 210, 60};
@@ -61,8 +61,8 @@ constexpr const char* kExtraMoveSkeleton = "ExtraMove";
 
 // ---- PoliceAdPanel
 constexpr Rect kPoliceButton{196, 1742, 130, 130};  // on the level's canvas: in the header, beside pause
-constexpr Rect kPoliceButtonIcon{15, 35, 100, 90};
-constexpr Rect kPoliceButtonLabel{0, 0, 130, 40};
+constexpr Rect kPoliceButtonIcon{25, 50, 80, 74};   // above its name, each clear of the other
+constexpr Rect kPoliceButtonLabel{0, 8, 130, 40};
 constexpr engine::Vec2 kPoliceSize{860, 820};
 constexpr Rect kPoliceCar{330, 420, 200, 200};
 constexpr Rect kPoliceBody{40, 230, 780, 170};

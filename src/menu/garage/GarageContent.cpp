@@ -4,6 +4,7 @@
 #include "engine/scene/Content.h"
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -184,6 +185,16 @@ void ReadStages(GarageStoryContent& out, std::vector<std::string>& errors) {
     stage.data.customer = EnumField(f, "customer", GameCharacters::None);
     auto dialogue = std::make_shared<Stage>();
     const JsonField d = f.Field("stageDialogue");
+    if (d.Has("waitingScene")) {
+      const JsonField w = d.Field("waitingScene");
+      WaitingScene scene{w.Required<std::string>("title"), w.Required<std::string>("text"), w.Required<std::string>("button"),
+                         w.Optional<std::string>("doneEvent", "")};
+      const std::pair<const char*, const std::string*> texts[] = {{"title", &scene.title}, {"text", &scene.text}, {"button", &scene.button}};
+      for (const auto& [name, value] : texts)
+        if (w.Has(name) && value->empty()) w.Field(name).Error("the waiting scene needs its text");
+      if (s == 0) w.Error("the first stage has no waiting scene: nothing comes before it");
+      dialogue->waitingScene = std::move(scene);
+    }
     dialogue->introDoneEvent = d.Optional<std::string>("introDoneEvent", "");
     dialogue->introDialogue = Lines(d, "introDialogue");
     dialogue->outroDoneEvent = d.Optional<std::string>("outroDoneEvent", "");
@@ -231,6 +242,7 @@ void ReadStages(GarageStoryContent& out, std::vector<std::string>& errors) {
     const bool hasQuests = stage.data.state != Ulvren::StageState::None;
     if (hasQuests && stage.quests.empty()) f.Field("quests").Error("a garage or car stage needs at least one quest");
     if (!hasQuests && !stage.quests.empty()) f.Field("quests").Error("a dialogue-only stage has no quests");
+    if (!hasQuests && dialogue->waitingScene) d.Field("waitingScene").Error("a dialogue-only stage has no waiting scene");
     if (hasQuests && dialogue->questDialogues.size() != stage.quests.size())
       d.Field("questDialogues").Error("one quest dialogue per quest");
     if ((s == 0 || s + 1 == stages.size()) && !hasQuests)

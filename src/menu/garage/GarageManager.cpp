@@ -252,6 +252,7 @@ bool GarageManager::LoadStage() {
   HideAllQuestButtons();
   applyingQuest_ = -1;
   SetShown(endOfTheStoryPanel, false);
+  SetShown(waitingScenePanel, false);
   if (stageData.empty()) {
     engine::Log::Error("garage story: there are no stages");
     return false;
@@ -330,9 +331,7 @@ bool GarageManager::LoadStage() {
   }
   const int quests = static_cast<int>(currentQuests.size());
   if (!r.introIsPlayed) {
-    currentQuestData.introIsPlayed = true;
-    SavePosition();
-    PlayIntroAnimation();
+    if (!ShowWaitingScene(stage)) StartIntro();
     return true;
   }
   if (!r.outroIsPlayed && r.currentQuestIndex == quests) {
@@ -358,6 +357,34 @@ void GarageManager::NextStageAfterDialogueOnly() {
 }
 
 // ---- intro and outro
+
+void GarageManager::StartIntro() {
+  currentQuestData.introIsPlayed = true;
+  SavePosition();
+  PlayIntroAnimation();
+}
+
+bool GarageManager::ShowWaitingScene(const Ulvren::StageData& stage) {
+  const Stage* dialogue = stage.stageDialogue.get();
+  engine::Object* panel = waitingScenePanel.Get();
+  if (dialogue == nullptr || !dialogue->waitingScene || panel == nullptr) return false;
+  const WaitingScene& scene = *dialogue->waitingScene;
+  if (engine::Text* t = waitingSceneTitle.Get()) t->SetText(scene.title);
+  if (engine::Text* t = waitingSceneText.Get()) t->SetText(scene.text);
+  if (engine::Text* t = waitingSceneButtonText.Get()) t->SetText(scene.button);
+  panel->SetActive(true);
+  return true;
+}
+
+void GarageManager::WaitingSceneButton() {
+  engine::Object* panel = waitingScenePanel.Get();
+  const Ulvren::StageData* stage = CurrentStage();
+  if (panel == nullptr || !panel->activeSelf() || stage == nullptr || currentQuestData.introIsPlayed) return;
+  panel->SetActive(false);
+  if (const Stage* dialogue = stage->stageDialogue.get(); dialogue != nullptr && dialogue->waitingScene)
+    SendOnboardingEvent(dialogue->waitingScene->doneEvent);
+  StartIntro();
+}
 
 void GarageManager::PlayIntroAnimation() {
   QuestManager* customer = car.Get();

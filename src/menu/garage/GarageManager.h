@@ -11,6 +11,9 @@
 // the preview, the apply clip whose event completes the quest, and what is saved per car stage
 // (its stageID) and per garage object (its iD).
 //
+// A stage may open with a waiting scene, a panel whose button starts the intro; the intro counts
+// as started only then, so a visit left while it shows comes back to it.
+//
 // Guards of the flow: a LoadStage while a dialogue is on screen is refused (the dialogue's own end
 // runs the story on); a quest completes once however often its clip event fires; a cancelled
 // quest is refunded only while "QUEST-PANEL-STATE" says it was paid; the onboarding gift of a step
@@ -70,6 +73,9 @@ class GarageManager : public engine::Component {
   engine::Handle<engine::Button> wrenchFlowPlayButton;
   engine::ObjectHandle wrenchPlusButton, coinPlusButton;
   engine::Handle<NewDialoguePresenter> dialoguePresenter;
+  // The waiting scene shown before a stage's intro, when the stage has one.
+  engine::ObjectHandle waitingScenePanel;
+  engine::Handle<engine::Text> waitingSceneTitle, waitingSceneText, waitingSceneButtonText;
 
   // ---- handed to the level popup
   bool showLevelDataClose = true;
@@ -102,6 +108,9 @@ class GarageManager : public engine::Component {
   void ShowOutroDialogue();
   void PlayOutroAnimation();
   void CheckForQuestChest(const Ulvren::StageData& currentStage);
+  // The waiting scene's button: sends its onboarding key and starts the stage's intro. A press
+  // after the first (the panel is gone) does nothing.
+  void WaitingSceneButton();
   void LoadNumberOfQuests();
   void SendAttributionEvent(const std::string& eventKey);
 
@@ -167,6 +176,10 @@ class GarageManager : public engine::Component {
   void ReleaseCar();
   void RestoreGarageObjects();
   void NextStageAfterDialogueOnly();
+  // Marks the intro started, saves and plays it.
+  void StartIntro();
+  // Shows the stage's waiting scene; false when it has none.
+  bool ShowWaitingScene(const Ulvren::StageData& stage);
   void ShowTutorialTextBox(const QuestTutorial& step);
   void PutBackPreview();
   void Unsubscribe();

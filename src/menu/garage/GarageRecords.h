@@ -12,6 +12,7 @@
 #include "engine/core/Object.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,9 +109,19 @@ struct QuestDialogue {
   std::string doneEvent;
 };
 
+// A pause before a stage's intro: a panel with its text and one button that goes on to the intro
+// (the garage waiting while the finished car is out on the road).
+struct WaitingScene {
+  std::string title;
+  std::string text;
+  std::string button;
+  std::string doneEvent;  // the onboarding key of its button
+};
+
 // The dialogue asset of a stage: intro, outro and one entry per quest.
 class Stage {
  public:
+  std::optional<WaitingScene> waitingScene;  // shown before the intro; none goes straight to it
   std::string introDoneEvent;
   std::vector<Dialogue> introDialogue;
   std::string outroDoneEvent;

@@ -424,6 +424,19 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
   garage.noCurrencyPanel = NoticePanel(e, panels, "NoCurrencyPanel", "garage-no-wrenches-title", "garage-no-wrenches-body", "menu-close-text").handle();
   garage.endOfTheStoryPanel = NoticePanel(e, panels, "EndOfTheStoryPanel", "garage-story-end-title", "garage-story-end-body", "menu-close-text").handle();
 
+  // The waiting scene before a stage's intro: its texts come with the stage; its one button goes on.
+  engine::Object& waitingRoot = Fill(e, "WaitingScenePanel", panels);
+  engine::Object& waitingFrame = PopupFrame(e, waitingRoot, kSmallSize, "", {});
+  if (engine::Transform* title = waitingFrame.transform().Find("Title"))
+    garage.waitingSceneTitle = engine::MakeHandle(title->gameObject().GetComponent<engine::Text>());
+  garage.waitingSceneText = engine::MakeHandle(&Label(e, "Body", waitingFrame, kSmallBody, "", FontSize::body));
+  engine::Button& waitingButton =
+      Button(e, "WaitingSceneButton", waitingFrame, kSmallButton, Palette::primary, "", Call(garageHandle, &GarageManager::WaitingSceneButton));
+  garage.waitingSceneButtonText = engine::MakeHandle(
+      &Label(e, "Label", waitingButton.gameObject(), {0, 0, kSmallButton.width, kSmallButton.height}, "", FontSize::button, Palette::onDark));
+  waitingRoot.SetActive(false);
+  garage.waitingScenePanel = waitingRoot.handle();
+
   engine::Object& chestRoot = Fill(e, "ChestRewardPanel", panels);
   engine::Object& chestFrame = PopupFrame(e, chestRoot, kChestPanelSize, "garage-chest-title", {});
   RewardSlots inChest = SlotsRow(e, chestFrame, kChestPanelSize.x, kRewardSlotsY, kRewardSlotSize, kRewardSlotsGap);

@@ -476,16 +476,22 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   MenuLinks& links = MenuLinks::Get();
   if (!links.openLevelPopup)
     links.openLevelPopup = [](int index) {
-      if (ClientCoordinator* screens = ClientCoordinator::Instance())
-        if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) {
-          // The garage story's onboarding may ask for the popup without its close button, with a
-          // hand on its play button, and for an analytics key when it opens.
-          const GarageManager* garage = GarageManager::Instance();
-          if (garage != nullptr)
-            popup->Setup(index, garage->panelLevelDataEvent, garage->showLevelDataClose, garage->showLevelDataHandPointer);
-          else
-            popup->Setup(index, "", true, false);
-        }
+      ClientCoordinator* screens = ClientCoordinator::Instance();
+      const GameSceneManager* scenes = GameSceneManager::Instance();
+      // A play button pressed again while its level popup is open or on its way, or while the level
+      // it started is loading, opens no second one.
+      if (screens == nullptr || (scenes != nullptr && scenes->isLoading())) return;
+      for (Popup* open : screens->popups())
+        if (dynamic_cast<Popup_LevelData*>(open) != nullptr) return;
+      if (Popup_LevelData* popup = screens->OpenPopup<Popup_LevelData>()) {
+        // The garage story's onboarding may ask for the popup without its close button, with a
+        // hand on its play button, and for an analytics key when it opens.
+        const GarageManager* garage = GarageManager::Instance();
+        if (garage != nullptr)
+          popup->Setup(index, garage->panelLevelDataEvent, garage->showLevelDataClose, garage->showLevelDataHandPointer);
+        else
+          popup->Setup(index, "", true, false);
+      }
     };
   if (!links.openWinStreakIntro)
     links.openWinStreakIntro = [] {

@@ -45,6 +45,8 @@ constexpr const char* kBadgeMarkSprite = "ExclamationMark";
 // ---- the bar (inside its rectangle): six cells from the right, the rewards below cells 3 and 6
 constexpr float kCellGap = 10;
 constexpr float kBarTop = 0.55f;  // the cells' share of the height
+constexpr const char* kBestMark = "WinStreakBest";  // the star on the cell of the best streak
+constexpr float kBarCoin = 44;                      // the coin beside a milestone's reward
 const engine::Color kCellBack{0.85f, 0.82f, 0.76f, 1};
 const engine::Color kCellFill{0.95f, 0.55f, 0.15f, 1};
 
@@ -133,15 +135,21 @@ engine::Handle<WinStreakProgressBarManager> BuildBar(engine::Engine& e, engine::
     Fill(e, "Fill", maskObject).AddComponent<engine::Image>().SetColor(kCellFill);
     cell.rectMask = engine::MakeHandle(&mask);
     cell.numberText = engine::MakeHandle(&Label(e, "Number", back.gameObject(), {0, 0, cellWidth, cellHeight}, "", FontSize::body));
-    engine::Object& best = Box(e, "Best", back.gameObject(), {cellWidth - 36, cellHeight - 36, 32, 32}, Palette::warning).gameObject();
+    engine::Object& best = Icon(e, "Best", back.gameObject(), {cellWidth - 40, cellHeight - 40, 36, 36}, kBestMark).gameObject();
     best.SetActive(false);
     cell.bestIcon = best.handle();
     bar.progressBars.push_back(engine::MakeHandle(&cell));
   }
   const float rewardHeight = rect.height - cellHeight;
-  bar.rewardCounter1 = engine::MakeHandle(&Label(e, "Reward1", area, {rewardX[2], 0, cellWidth, rewardHeight}, "", FontSize::small));
-  bar.rewardCounter2 = engine::MakeHandle(&Label(e, "Reward2", area, {rewardX[5], 0, cellWidth, rewardHeight}, "", FontSize::small));
-  bar.maxScoreText = engine::MakeHandle(&Label(e, "Best", area, {rewardX[4] - cellWidth, 0, 2 * cellWidth, rewardHeight}, "", FontSize::small));
+  // Each milestone's coins under its cell: the coin at the right, its amount beside it.
+  const auto reward = [&](const std::string& name, float x) {
+    Icon(e, name + "Coin", area, {x + cellWidth - kBarCoin, (rewardHeight - kBarCoin) / 2, kBarCoin, kBarCoin}, "Coin");
+    return engine::MakeHandle(&Label(e, name, area, {x, 0, cellWidth - kBarCoin, rewardHeight}, "", FontSize::small));
+  };
+  bar.rewardCounter1 = reward("Reward1", rewardX[2]);
+  bar.rewardCounter2 = reward("Reward2", rewardX[5]);
+  // The best streak under the first two cells, where the row starts; the rewards under the third and the sixth.
+  bar.maxScoreText = engine::MakeHandle(&Label(e, "Best", area, {rewardX[1], 0, 2 * cellWidth + kCellGap, rewardHeight}, "", FontSize::small));
   return engine::MakeHandle(&bar);
 }
 

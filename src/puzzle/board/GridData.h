@@ -14,10 +14,12 @@ class BaseFunctionalGrid;
 class CarController;
 
 struct GridData {
-  engine::Handle<Tiles> baseTile;  // absent for a hole
-  engine::Handle<StartPoint> startPoint;
-  engine::Handle<BaseFlatObject> flatObject;          // grass, snow, helipad, sheep road, railway
-  engine::Handle<BaseFunctionalGrid> functionalGrid;  // arrow, lock or sleeper cell
-  ObstacleHandle obstacle;
+  // The slots the movement sweep and the colour-run scan read on every cell come first, so that a
+  // scan of the largest board reads as few cache lines as it can.
   engine::Handle<CarController> car;
+  ObstacleHandle obstacle;
+  engine::Handle<Tiles> baseTile;                     // absent for a hole
+  engine::Handle<BaseFunctionalGrid> functionalGrid;  // arrow, lock or sleeper cell
+  engine::Handle<StartPoint> startPoint;
+  engine::Handle<BaseFlatObject> flatObject;  // grass, snow, helipad, sheep road, railway
 };

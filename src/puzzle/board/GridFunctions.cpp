@@ -20,16 +20,6 @@ bool Answer(const engine::Handle<T>& slot, engine::Handle<T>& out) {
 
 }  // namespace
 
-bool GridFunctions::IsOnBoard(const BoardState& board, engine::Vec2Int cell) {
-  return cell.x >= 0 && cell.y >= 0 && cell.x < board.numberOfColumns() &&
-         static_cast<size_t>(cell.y) < board.gridData[static_cast<size_t>(cell.x)].size();
-}
-
-GridData* GridFunctions::GetCell(const BoardState& board, engine::Vec2Int cell) {
-  if (!IsOnBoard(board, cell)) return nullptr;
-  return board.gridData[static_cast<size_t>(cell.x)][static_cast<size_t>(cell.y)].get();
-}
-
 bool GridFunctions::TryGetCar(const BoardState& board, engine::Vec2Int cell, engine::Handle<CarController>& car) {
   GridData* data = GetCell(board, cell);
   return Answer(data ? data->car : engine::Handle<CarController>(), car);

@@ -29,9 +29,16 @@ class GridFunctions {
  public:
   GridFunctions() = delete;
 
-  // The cell record, or nullptr when the cell is off the board or not made yet.
-  static GridData* GetCell(const BoardState& board, engine::Vec2Int cell);
-  static bool IsOnBoard(const BoardState& board, engine::Vec2Int cell);
+  // The cell record, or nullptr when the cell is off the board or not made yet. Inline: the scans
+  // ask it for every cell they visit.
+  static GridData* GetCell(const BoardState& board, engine::Vec2Int cell) {
+    if (!IsOnBoard(board, cell)) return nullptr;
+    return board.gridData[static_cast<size_t>(cell.x)][static_cast<size_t>(cell.y)].get();
+  }
+  static bool IsOnBoard(const BoardState& board, engine::Vec2Int cell) {
+    return cell.x >= 0 && cell.y >= 0 && cell.x < board.numberOfColumns() &&
+           static_cast<size_t>(cell.y) < board.gridData[static_cast<size_t>(cell.x)].size();
+  }
 
   static bool TryGetCar(const BoardState& board, engine::Vec2Int cell, engine::Handle<CarController>& car);
   static bool TryGetFlatObject(const BoardState& board, engine::Vec2Int cell,

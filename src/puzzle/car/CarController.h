@@ -46,15 +46,22 @@ class CarController : public engine::Component {
     std::string colorMaterial;
   };
 
+  // ---- read on every cell by the movement sweep and the colour-run scan, which visit every car of
+  // the board several times a turn: kept together at the front, beside the component's own
+  // destroyed mark, so that each visit reads one or two cache lines instead of four.
+  BoardDirection currentDirection = BoardDirection::Down;
+  GridGameObjects::CarState carState = GridGameObjects::CarState::None;
+  // Length of the same-colour stretch the car was in at the last scan of its row and its column.
+  int horizontalListCount = 0;
+  int verticalListCount = 0;
+  colorData Color;  // Color.colorEnum, its first field but one, is the colour the scan matches
+
   // ---- companions' callback lists
   engine::Signal<> OnDirectionChange;        // after every direction update
   engine::Signal<> OnCarFristMove;           // the car came to rest or left the board
   engine::Signal<> OnSpecialMove;            // the car came to rest where a special car may act
   engine::Signal<> OnRegisterCarASMovables;  // the car was given a real move
 
-  // Length of the same-colour stretch the car was in at the last scan of its row and its column.
-  int horizontalListCount = 0;
-  int verticalListCount = 0;
   bool isObjective = false;
   Ulvren::LevelData::Objective objectiveType = Ulvren::LevelData::Objective::None;
   // Frustration ticks since the last colour run anywhere on the board; stopTime is the one read.
@@ -63,12 +70,9 @@ class CarController : public engine::Component {
   // Unit step of the direction in world space (y up).
   engine::Vec3 movingAxis;
   LevelStateManager::FrustratedCarsDetails frustratedCarsDetails;
-  BoardDirection currentDirection = BoardDirection::Down;
   bool carInIsPlaying = false;  // from an entering car's defaults to its first stop
-  colorData Color;
   // The body: the object's own sprite renderer unless set.
   engine::Handle<engine::SpriteRenderer> carSpriteRenderer;
-  GridGameObjects::CarState carState = GridGameObjects::CarState::None;
   // Tarp templates (asset keys), by the tarp colour index of the level record.
   std::vector<std::string> tarpTemplates;
   engine::ObjectHandle tarp;

@@ -17,9 +17,46 @@
 
 namespace {
 
-// The cars of the stretch being read along one line, in line order: each car's handle in its
-// cell and the car. One buffer serves every line of every pass, so reading allocates nothing.
-using Stretch = std::vector<std::pair<const engine::Handle<CarController>*, CarController*>>;
+// One cell as the colour scan reads it: the car standing there with no obstacle over it, and the
+// colour it matches (None for no car).
+struct ScanCell {
+  const engine::Handle<CarController>* handle = nullptr;
+  CarController* car = nullptr;
+  Ulvren::CarColor colour = Ulvren::CarColor::None;
+};
+
+// The cells of the marked lines, column by column (x · rows + y), read from the board once and
+// scanned down the columns and along the rows: a pass goes through each cell's record and car
+// once instead of once per direction. One buffer serves every pass, so reading allocates nothing
+// once it has held the largest board.
+struct ScanCells {
+  std::vector<ScanCell> cells;
+  int rows = 0;
+  const ScanCell& at(int column, int row) const { return cells[static_cast<size_t>(column * rows + row)]; }
+};
+
+ScanCells& ReadMarkedCells(const BoardState& board) {
+  static thread_local ScanCells read;
+  const int columns = board.numberOfColumns();
+  read.rows = board.numberOfRows();
+  read.cells.resize(static_cast<size_t>(columns * read.rows));
+  for (int x = 0; x < columns; ++x) {
+    const bool columnMarked = (board.matchingXs >> (x & 31)) & 1u;
+    for (int y = 0; y < read.rows; ++y) {
+      if (!columnMarked && !((board.matchingYs >> (y & 31)) & 1u)) continue;
+      ScanCell& cell = read.cells[static_cast<size_t>(x * read.rows + y)];
+      const GridData* data = GridFunctions::GetCell(board, engine::Vec2Int(x, y));
+      cell.car = data != nullptr && !data->obstacle.IsValid() ? data->car.Get() : nullptr;
+      cell.handle = cell.car != nullptr ? &data->car : nullptr;
+      cell.colour = cell.car != nullptr ? cell.car->Color.colorEnum : Ulvren::CarColor::None;
+    }
+  }
+  return read;
+}
+
+// The cars of the stretch being read along one line, in line order. One buffer serves every line
+// of every pass.
+using Stretch = std::vector<const ScanCell*>;
 
 Stretch& StretchBuffer() {
   static thread_local Stretch stretch;
@@ -28,25 +65,23 @@ Stretch& StretchBuffer() {
 
 // One line: `cellAt(k)` for k from 0 to count − 1; `close` ends a stretch that holds cars.
 template <class CellAt, class Close>
-void ScanLine(const BoardState& board, int count, CellAt&& cellAt, Close&& close) {
+void ScanLine(int count, CellAt&& cellAt, Close&& close) {
   Stretch& stretch = StretchBuffer();
   stretch.clear();
   Ulvren::CarColor colour = Ulvren::CarColor::None;
   for (int k = 0; k < count; ++k) {
-    const GridData* data = GridFunctions::GetCell(board, cellAt(k));
-    CarController* car = data != nullptr && !data->obstacle.IsValid() ? data->car.Get() : nullptr;
-    const Ulvren::CarColor carColour = car != nullptr ? car->Color.colorEnum : Ulvren::CarColor::None;
-    if (carColour == Ulvren::CarColor::None) {
+    const ScanCell& cell = cellAt(k);
+    if (cell.colour == Ulvren::CarColor::None) {
       if (!stretch.empty()) close(stretch);
       stretch.clear();
       continue;
     }
-    if (!stretch.empty() && carColour != colour) {
+    if (!stretch.empty() && cell.colour != colour) {
       close(stretch);
       stretch.clear();
     }
-    colour = carColour;
-    stretch.emplace_back(&data->car, car);
+    colour = cell.colour;
+    stretch.push_back(&cell);
   }
   if (!stretch.empty()) close(stretch);
 }
@@ -56,9 +91,9 @@ void Register(RunList& runs, const Stretch& cars, int CarController::*length) {
   const int n = static_cast<int>(cars.size());
   if (n > 2) {
     ProcessState::Run& run = runs.Add();
-    for (const auto& [handle, car] : cars) run.push_back(*handle);
+    for (const ScanCell* cell : cars) run.push_back(*cell->handle);
   }
-  for (const auto& [handle, car] : cars) car->*length = n;
+  for (const ScanCell* cell : cars) cell->car->*length = n;
 }
 
 }  // namespace
@@ -158,31 +193,23 @@ void ProcessState::StateExit(LevelStateManager&) {}
 
 void ProcessState::ColorMatchCheck(LevelStateManager& manager) {
   const size_t before = manager.verticalList.size() + manager.horizontalList.size();
-  VerticalColorMatch(manager);
-  HorizontalColorMatch(manager);
+  const BoardState& board = manager.board;
+  const ScanCells& cells = ReadMarkedCells(board);
+  GridFunctions::ForEachMarkedLine(board.matchingXs, board.numberOfColumns(), [&](int column) {
+    ScanLine(
+        cells.rows, [&](int row) -> const ScanCell& { return cells.at(column, row); },
+        [&](const Stretch& cars) { Register(manager.verticalList, cars, &CarController::verticalListCount); });
+  });
+  GridFunctions::ForEachMarkedLine(board.matchingYs, cells.rows, [&](int row) {
+    ScanLine(
+        board.numberOfColumns(), [&](int column) -> const ScanCell& { return cells.at(column, row); },
+        [&](const Stretch& cars) { Register(manager.horizontalList, cars, &CarController::horizontalListCount); });
+  });
   // A run restarts every car's idle counter. The counters are the same whether that is said once
   // per run or once per pass, and once is one walk over every car instead of one a run.
   if (manager.verticalList.size() + manager.horizontalList.size() > before) EventBroker::CallOnResetLifeTime();
   manager.board.matchingXs = 0;
   manager.board.matchingYs = 0;
-}
-
-void ProcessState::VerticalColorMatch(LevelStateManager& manager) {
-  const BoardState& board = manager.board;
-  GridFunctions::ForEachMarkedLine(board.matchingXs, board.numberOfColumns(), [&](int column) {
-    ScanLine(
-        board, board.numberOfRows(), [&](int row) { return engine::Vec2Int(column, row); },
-        [&](const Stretch& cars) { Register(manager.verticalList, cars, &CarController::verticalListCount); });
-  });
-}
-
-void ProcessState::HorizontalColorMatch(LevelStateManager& manager) {
-  const BoardState& board = manager.board;
-  GridFunctions::ForEachMarkedLine(board.matchingYs, board.numberOfRows(), [&](int row) {
-    ScanLine(
-        board, board.numberOfColumns(), [&](int column) { return engine::Vec2Int(column, row); },
-        [&](const Stretch& cars) { Register(manager.horizontalList, cars, &CarController::horizontalListCount); });
-  });
 }
 
 void ProcessState::ShowMatchScore(LevelStateManager& manager, const Run& run) {

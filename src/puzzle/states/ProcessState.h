@@ -24,10 +24,9 @@ class ProcessState : public BaseState {
 
   // Scans the columns, then the rows marked for matching, appends runs of three or more to the
   // manager's verticalList and horizontalList, writes each car's stretch lengths and clears both
-  // matching masks. A pass allocates nothing once the lists have held as many runs before.
+  // matching masks. A pass allocates nothing once the lists have held as many runs before (and its
+  // reading buffer as large a board).
   static void ColorMatchCheck(LevelStateManager& manager);
-  static void VerticalColorMatch(LevelStateManager& manager);
-  static void HorizontalColorMatch(LevelStateManager& manager);
   // Scores a run: g × n × (10 n + 20), g the number of runs scored this turn with this one.
   static void ShowMatchScore(LevelStateManager& manager, const Run& run);
 

@@ -2,8 +2,10 @@
 
 #include "FileText.h"
 
+#include "engine/core/Engine.h"
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/Paths.h"
 #include "engine/storage/Storage.h"
 #include "support/CountingWriter.h"
@@ -12,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +24,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -213,38 +218,74 @@ TEST_F(SaveFileTest, FileThatCannotBeMovedAsideIsLeftAloneAndWritesFail) {
   EXPECT_EQ(ReadFile(file()), "garbage{");
 }
 
-TEST_F(SaveFileTest, FailedWriteAnswersFailureAndChangesNothing) {
+// A write the disk refuses (a full disk) is no refusal of the change: memory keeps it, later
+// changes build on it, the acknowledgements wait, and the newest contents land once the disk takes
+// them again. What is refused at once (a number that is not finite, a text that is not UTF-8)
+// changes nothing, in memory or on disk.
+TEST_F(SaveFileTest, AFailedWriteKeepsTheChangesAndTheAcknowledgementsWaitUntilTheyLand) {
   auto writer = std::make_shared<FaultyFileWriter>();
   SaveFile save(file(), writer);
   ASSERT_TRUE(save.SetInt("currencyCoin", 5));
   ASSERT_TRUE(save.SetString("ENERGY-RESET-TIME", ""));
+  ASSERT_TRUE(save.Flush());
   const std::string onDisk = ReadFile(file());
 
   writer->SetFailing(true);
   log_.sink().Clear();
-  EXPECT_FALSE(save.SetInt("currencyCoin", 9));
-  EXPECT_FALSE(save.SetInt("currencyEnergy", 3));
-  EXPECT_FALSE(save.DeleteKey("ENERGY-RESET-TIME"));
-  EXPECT_FALSE(save.DeleteAll());
-  EXPECT_TRUE(log_->Contains(LogLevel::Error, "could not save \"currencyCoin\""));
-
-  EXPECT_EQ(save.GetInt("currencyCoin").value, 5);
-  EXPECT_FALSE(save.HasKey("currencyEnergy"));
-  EXPECT_TRUE(save.HasKey("ENERGY-RESET-TIME"));
+  std::vector<std::string> acknowledged;
+  EXPECT_TRUE(save.SetInt("currencyCoin", 9));
+  EXPECT_TRUE(save.DeleteKey("ENERGY-RESET-TIME"));
+  save.WhenOnDisk([&] { acknowledged.push_back("set"); });
+  {
+    SaveFile::Batch batch(save);
+    save.SetInt("currencyEnergy", 3);
+    save.AfterCommit([&] { acknowledged.push_back("shown at once"); });
+    save.WhenOnDisk([&] { acknowledged.push_back("batch"); });
+    EXPECT_TRUE(batch.Commit());
+  }
+  EXPECT_EQ(save.Grant("purchase:secret-token", [&] { return save.SetInt("currencyCoin", 10); }),
+            SaveFile::GrantResult::Applied);
+  EXPECT_FALSE(save.Flush());
+  EXPECT_EQ(acknowledged, (std::vector<std::string>{"shown at once"}));
+  EXPECT_TRUE(log_->Contains(LogLevel::Error, "save file: could not write"));
+  for (const LogLine& line : log_->lines()) EXPECT_EQ(line.text.find("secret-token"), std::string::npos) << line.text;
+  EXPECT_EQ(save.GetInt("currencyCoin").value, 10);
+  EXPECT_EQ(save.GetInt("currencyEnergy").value, 3);
+  EXPECT_FALSE(save.HasKey("ENERGY-RESET-TIME"));
   EXPECT_EQ(ReadFile(file()), onDisk);
 
-  // Values that cannot be stored at all fail the same way, whatever the writer.
+  // Values that cannot be stored at all are refused at once, whatever the writer.
   writer->SetFailing(false);
   EXPECT_FALSE(save.SetFloat("volume", std::nanf("")));
   EXPECT_FALSE(save.SetString("name", "\xff\xfe"));
   EXPECT_FALSE(save.SetInt("\xc3", 1));
   EXPECT_FALSE(save.HasKey("volume"));
   EXPECT_FALSE(save.HasKey("name"));
-  EXPECT_EQ(save.Keys().size(), 2u);
-  EXPECT_EQ(ReadFile(file()), onDisk);
 
-  ASSERT_TRUE(save.SetInt("currencyCoin", 9));
-  EXPECT_EQ(SaveFile(file()).GetInt("currencyCoin").value, 9);
+  EXPECT_TRUE(save.Flush());
+  EXPECT_EQ(acknowledged, (std::vector<std::string>{"shown at once", "set", "batch"}));
+  SaveFile reopened(file());
+  EXPECT_EQ(reopened.GetInt("currencyCoin").value, 10);
+  EXPECT_EQ(reopened.GetInt("currencyEnergy").value, 3);
+  EXPECT_FALSE(reopened.HasKey("ENERGY-RESET-TIME"));
+  EXPECT_TRUE(reopened.IsApplied("purchase:secret-token"));
+  EXPECT_EQ(reopened.Keys().size(), 3u);
+}
+
+// The frame hands the file over and goes on; the engine's pump runs what waited for the disk.
+TEST_F(SaveFileTest, ChangesAreWrittenOffTheFrameAndAcknowledgedOnceOnDisk) {
+  SaveFile save(file());
+  bool acknowledged = false;
+  save.WhenOnDisk([&] { acknowledged = true; });
+  EXPECT_TRUE(acknowledged);  // nothing waited: at once
+  acknowledged = false;
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(save.SetInt("currencyCoin", i));
+  save.WhenOnDisk([&] { acknowledged = SaveFile(file()).GetInt("currencyCoin").value == 49; });
+  for (int frame = 0; frame < 1000 && !acknowledged; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    BackgroundWriter::Get().Pump();
+  }
+  EXPECT_TRUE(acknowledged);
 }
 
 // A far-off time zone and another locale for the lifetime of the object.
@@ -362,6 +403,7 @@ TEST_F(SaveFileTest, DefaultFileLivesInThePrivateDataFolder) {
   SaveFile save(SaveFile::DefaultPath());
   EXPECT_EQ(save.path(), paths.root() / "data" / "save.json");
   ASSERT_TRUE(save.SetInt("currencyCoin", 1));
+  ASSERT_TRUE(save.Flush());
   struct stat st{};
   ASSERT_EQ(::stat((paths.root() / "data").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -401,6 +443,7 @@ class SaveBatchTest : public SaveFileTest {
 TEST_F(SaveBatchTest, ABatchIsOneWriteAndItsChangesReadBackBeforeIt) {
   ASSERT_TRUE(save_.SetInt("currencyCoin", 100));
   ASSERT_TRUE(save_.SetBool("old", true));
+  ASSERT_TRUE(save_.Flush());
   writer_->writes = 0;
   {
     SaveFile::Batch batch(save_);
@@ -414,6 +457,7 @@ TEST_F(SaveBatchTest, ABatchIsOneWriteAndItsChangesReadBackBeforeIt) {
     EXPECT_FALSE(batch.Commit());  // once only
   }
   EXPECT_FALSE(save_.inBatch());
+  ASSERT_TRUE(save_.Flush());
   EXPECT_EQ(writer_->writes, 1);
   SaveFile reopened(file());
   EXPECT_EQ(reopened.GetInt("currencyCoin").value, 150);
@@ -423,25 +467,17 @@ TEST_F(SaveBatchTest, ABatchIsOneWriteAndItsChangesReadBackBeforeIt) {
   // A batch that changed nothing writes nothing.
   SaveFile::Batch empty(save_);
   EXPECT_TRUE(empty.Commit());
+  ASSERT_TRUE(save_.Flush());
   EXPECT_EQ(writer_->writes, 1);
 }
 
-// Every way a batch can end without landing leaves memory and disk as they were before it.
+// Every way a batch can be refused leaves memory and disk as they were before it.
 TEST_F(SaveBatchTest, ABatchThatDoesNotLandChangesNothing) {
   struct Case {
     const char* name;
     std::function<bool(SaveFile&, CountingWriter&)> run;  // answers what Commit answered
   };
   const std::vector<Case> cases = {
-      {"the write fails",
-       [](SaveFile& save, CountingWriter& writer) {
-         SaveFile::Batch batch(save);
-         save.SetInt("currencyCoin", 1);
-         save.SetBool("added", true);
-         save.DeleteKey("kept");
-         writer.failing = true;
-         return batch.Commit();
-       }},
       {"no Commit",
        [](SaveFile& save, CountingWriter&) {
          SaveFile::Batch batch(save);
@@ -493,28 +529,32 @@ TEST_F(SaveBatchTest, ABatchThatDoesNotLandChangesNothing) {
   };
   ASSERT_TRUE(save_.SetInt("currencyCoin", 100));
   ASSERT_TRUE(save_.SetBool("kept", true));
+  ASSERT_TRUE(save_.Flush());
   const std::string onDisk = ReadFile(file());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    writer_->failing = false;
     int afterCommit = 0;
     int undone = 0;
+    int onDiskActions = 0;
     EXPECT_FALSE(c.run(save_, *writer_));
-    writer_->failing = false;
+    ASSERT_TRUE(save_.Flush());
     EXPECT_FALSE(save_.inBatch());
     EXPECT_EQ(save_.GetInt("currencyCoin").value, 100);
     EXPECT_TRUE(save_.HasKey("kept"));
     EXPECT_FALSE(save_.HasKey("added"));
     EXPECT_EQ(save_.Keys().size(), 2u);
     EXPECT_EQ(ReadFile(file()), onDisk);
-    // The actions of an undone batch: IfUndone runs, AfterCommit does not.
+    // The actions of an undone batch: IfUndone runs, AfterCommit and WhenOnDisk do not.
     {
       SaveFile::Batch batch(save_);
       save_.SetInt("currencyCoin", 7);
       save_.AfterCommit([&] { ++afterCommit; });
+      save_.WhenOnDisk([&] { ++onDiskActions; });
       save_.IfUndone([&] { ++undone; });
     }
+    ASSERT_TRUE(save_.Flush());
     EXPECT_EQ(afterCommit, 0);
+    EXPECT_EQ(onDiskActions, 0);
     EXPECT_EQ(undone, 1);
   }
   // The store still works after all of it.
@@ -522,14 +562,17 @@ TEST_F(SaveBatchTest, ABatchThatDoesNotLandChangesNothing) {
   EXPECT_EQ(SaveFile(file()).GetInt("currencyCoin").value, 9);
 }
 
-TEST_F(SaveBatchTest, InnerBatchesJoinTheOuterOneAndActionsRunAfterItsWrite) {
+TEST_F(SaveBatchTest, InnerBatchesJoinTheOuterOneAndActionsRunAfterIt) {
   std::vector<std::string> seen;
   save_.AfterCommit([&] { seen.push_back("at once"); });  // outside a batch
   save_.IfUndone([&] { seen.push_back("never"); });
   {
     SaveFile::Batch outer(save_);
     save_.SetInt("a", 1);
-    save_.AfterCommit([&] { seen.push_back("outer: " + std::to_string(SaveFile(file()).GetInt("a").value)); });
+    save_.AfterCommit([&] { seen.push_back("outer: " + std::to_string(save_.GetInt("a").value)); });
+    save_.WhenOnDisk([&] {
+      seen.push_back("on disk: " + std::to_string(SaveFile(file()).GetInt("b").value));
+    });
     {
       SaveFile::Batch inner(save_);
       save_.SetInt("b", 2);
@@ -541,17 +584,20 @@ TEST_F(SaveBatchTest, InnerBatchesJoinTheOuterOneAndActionsRunAfterItsWrite) {
     EXPECT_TRUE(save_.inBatch());
     EXPECT_TRUE(outer.Commit());
   }
+  ASSERT_TRUE(save_.Flush());
   EXPECT_EQ(writer_->writes, 1);
-  EXPECT_EQ(seen, (std::vector<std::string>{"at once", "outer: 1", "inner"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"at once", "outer: 1", "inner", "on disk: 2"}));
 }
 
 TEST_F(SaveBatchTest, AGrantLandsOnceWithItsKeyInTheSameWrite) {
   ASSERT_TRUE(save_.SetInt("currencyCoin", 5000));
+  ASSERT_TRUE(save_.Flush());
   writer_->writes = 0;
   auto pay = [&] {
     return save_.Grant("purchase:t1", [&] { return save_.SetInt("currencyCoin", save_.GetInt("currencyCoin").value + 1000); });
   };
   EXPECT_EQ(pay(), SaveFile::GrantResult::Applied);
+  ASSERT_TRUE(save_.Flush());
   EXPECT_EQ(writer_->writes, 1);
   EXPECT_TRUE(save_.IsApplied("purchase:t1"));
   EXPECT_FALSE(save_.IsApplied("purchase:t2"));
@@ -560,14 +606,14 @@ TEST_F(SaveBatchTest, AGrantLandsOnceWithItsKeyInTheSameWrite) {
   EXPECT_EQ(pay(), SaveFile::GrantResult::AlreadyApplied);
   save_.Reload();
   EXPECT_EQ(pay(), SaveFile::GrantResult::AlreadyApplied);
+  ASSERT_TRUE(save_.Flush());
   EXPECT_EQ(writer_->writes, 1);
   EXPECT_EQ(save_.GetInt("currencyCoin").value, 6000);
 
   // A refused grant leaves neither the changes nor the key, and can be made later.
   EXPECT_EQ(save_.Grant("win:3", [&] { save_.SetInt("currencyCoin", 1); return false; }), SaveFile::GrantResult::Refused);
-  writer_->failing = true;
-  EXPECT_EQ(save_.Grant("win:3", [&] { return save_.SetInt("currencyCoin", 1); }), SaveFile::GrantResult::Refused);
-  writer_->failing = false;
+  EXPECT_EQ(save_.Grant("win:3", [&] { return save_.SetFloat("currencyRate", std::nanf("")); }),
+            SaveFile::GrantResult::Refused);
   EXPECT_FALSE(save_.IsApplied("win:3"));
   EXPECT_EQ(save_.GetInt("currencyCoin").value, 6000);
   EXPECT_EQ(save_.Grant("win:3", [&] { return save_.SetInt("currencyCoin", 6001); }), SaveFile::GrantResult::Applied);
@@ -584,6 +630,7 @@ TEST_F(SaveBatchTest, AGrantInsideAnotherKeepsBothKeys) {
     return save_.SetInt("currencyCoin", 250) &&
            save_.Grant("quest:0:1", [&] { return save_.SetInt("currencyWrench", 1); }) == SaveFile::GrantResult::Applied;
   }), SaveFile::GrantResult::Applied);
+  ASSERT_TRUE(save_.Flush());
   EXPECT_EQ(writer_->writes, 1);
   SaveFile reopened(file());
   EXPECT_TRUE(reopened.IsApplied("chest:1"));
@@ -606,6 +653,40 @@ TEST_F(SaveBatchTest, AppliedKeysAreBoundedAndAnUnreadableListIsNeverWrittenOver
   EXPECT_EQ(save_.Grant("k9999", [&] { return save_.SetInt("currencyCoin", 1); }), SaveFile::GrantResult::Refused);
   EXPECT_FALSE(save_.HasKey("currencyCoin"));
   EXPECT_TRUE(log_->Contains(LogLevel::Error, "cannot be read"));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Writes slowly, as a busy disk does.
+class SlowWriter : public FileWriter {
+ public:
+  FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return real_.Replace(file, contents);
+  }
+
+ private:
+  AtomicFileWriter real_;
+};
+
+// A game sent to the background or told to quit may be ended without another word: its saves are
+// on disk when the notice returns.
+TEST(SaveFileFlushPoints, PausingAndQuittingTheGameWaitForItsSaves) {
+  ScopedTemporaryFolder dir;
+  const std::filesystem::path file = dir.path() / "save.json";
+  SaveFile save(file, std::make_shared<SlowWriter>());
+  Engine engine;
+  ASSERT_TRUE(save.SetInt("currencyCoin", 1));
+  engine.SendApplicationPause(true);
+  EXPECT_NE(test_files::ReadFile(file).find("currencyCoin"), std::string::npos);
+  engine.SendApplicationPause(false);
+  ASSERT_TRUE(save.SetInt("currencyGem", 2));
+  engine.Quit();
+  EXPECT_NE(test_files::ReadFile(file).find("currencyGem"), std::string::npos);
 }
 
 }  // namespace

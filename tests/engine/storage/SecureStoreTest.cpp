@@ -3,6 +3,7 @@
 #include "FileText.h"
 
 #include "engine/core/Log.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/Paths.h"
 
 #include <gtest/gtest.h>
@@ -64,22 +65,31 @@ TEST(SecureStoreTest, AFileOthersCanReadIsSetBackToTheUserAlone) {
   EXPECT_TRUE(log->Contains(LogLevel::Warning, "set it back to mode 0600"));
 }
 
-TEST(SecureStoreTest, AFailedWriteChangesNothingAndNoValueIsEverLogged) {
+// A write the disk refuses keeps the change in memory and lands once the disk takes it again;
+// what is refused at once (a text that is not UTF-8) changes nothing. No value reaches the log.
+TEST(SecureStoreTest, AFailedWriteKeepsTheChangeUntilItLandsAndNoValueIsEverLogged) {
   ScopedTemporaryFolder dir;
   const fs::path file = dir.path() / "credentials.json";
   ScopedLogCapture log;
   auto writer = std::make_shared<FaultyFileWriter>();
   SecureStore store(file, writer);
   ASSERT_TRUE(store.Set("access", "old-secret"));
+  ASSERT_TRUE(BackgroundWriter::Get().Flush());
   writer->SetFailing(true);
-  EXPECT_FALSE(store.Set("access", "new-secret"));
-  EXPECT_FALSE(store.Remove("access"));
+  EXPECT_TRUE(store.Set("access", "new-secret"));
+  EXPECT_TRUE(store.Set("refresh", "refresh-secret"));
+  EXPECT_FALSE(BackgroundWriter::Get().Flush());
+  EXPECT_EQ(store.Get("access"), "new-secret");
+  EXPECT_NE(ReadFile(file).find("old-secret"), std::string::npos);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "credential store: could not write"));
+
   writer->SetFailing(false);
   EXPECT_FALSE(store.Set("username", "\xff\xfe not utf-8"));
-  EXPECT_EQ(store.Get("access"), "old-secret");
   EXPECT_FALSE(store.Has("username"));
-  EXPECT_TRUE(log->Contains(LogLevel::Error, "credential store: could not save \"access\""));
-  EXPECT_NE(ReadFile(file).find("old-secret"), std::string::npos);
+  EXPECT_TRUE(log->Contains(LogLevel::Error, "credential store: could not save \"username\""));
+  EXPECT_TRUE(BackgroundWriter::Get().Flush());
+  EXPECT_EQ(SecureStore(file).Get("access"), "new-secret");
+  EXPECT_EQ(SecureStore(file).Get("refresh"), "refresh-secret");
   for (const LogLine& line : log->lines()) {
     EXPECT_EQ(line.text.find("secret"), std::string::npos) << line.text;
   }

@@ -259,6 +259,7 @@ TEST_F(CheckGameDataTest, SavesMissingDefaultsOnceAndKeepsWhatIsThere) {
 
   FailWrites(false);  // counts the writes from here on
   dataManager->CheckGameData();
+  ASSERT_TRUE(save().Flush());
   EXPECT_EQ(writer->attempts(), 0);
 }
 
@@ -272,6 +273,7 @@ TEST_F(CheckGameDataTest, TheMissingDefaultsAreOneWriteAndAFailedOneIsDoneAgain)
 
   FailWrites(false);
   dataManager->CheckGameData();
+  ASSERT_TRUE(save().Flush());
   EXPECT_EQ(writer->attempts(), 2);
   Reopen();
   EXPECT_EQ(save().GetBool("GarageUnlocked").value, false);

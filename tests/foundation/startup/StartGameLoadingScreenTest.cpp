@@ -42,6 +42,7 @@ Json Text(const char* v) { return {{"type", "string"}, {"value", v}}; }
 class FailWriteOf : public engine::FileWriter {
  public:
   FailWriteOf(std::string key, int skip) : needle_("\"" + std::move(key) + "\""), skip_(skip) {}
+  // On the writer's thread; the test reads nothing of it.
   engine::FileWriteResult Replace(const std::filesystem::path& file, std::string_view contents) override {
     if (!tripped_ && contents.find(needle_) != std::string_view::npos && skip_-- == 0) {
       tripped_ = true;
@@ -247,6 +248,7 @@ TEST_F(StartUpTest, TheFirstStartSeedsInOneWrite) {
   auto recording = std::make_shared<testsupport::CountingWriter>();
   saveWriter = recording;
   ASSERT_TRUE(StartGame());
+  ASSERT_TRUE(save().Flush());
   const std::vector<std::string>& writes = recording->contentsOfWrites;
   auto first = std::find_if(writes.begin(), writes.end(),
                             [](const std::string& w) { return w.find("\"currencyCoin\"") != std::string::npos; });
@@ -259,9 +261,9 @@ TEST_F(StartUpTest, TheFirstStartSeedsInOneWrite) {
   for (auto it = writes.begin(); it != first; ++it) EXPECT_EQ(it->find("\"JokerCar\""), std::string::npos);
 }
 
-// A seeding write that fails leaves nothing of the seeding and the player new; the next start
-// seeds to the same values.
-TEST_F(StartUpTest, ASeedingThatCouldNotBeSavedIsDoneAgainWithoutDoubling) {
+// A seeding whose write the disk refuses (a full disk) stays in memory and is written by the
+// retry, once: the next start finds the new player's values as seeded, not seeded again.
+TEST_F(StartUpTest, ASeedingWhoseWriteFailsLandsOnTheRetryWithoutDoubling) {
   // The seeding is one write, whichever of its keys the failing write is looked for by.
   for (const char* key : {"currencyCoin", "JokerCar", "MenuTutorial", "PLAYER-STARTED-THE-GAME"}) {
     SCOPED_TRACE(key);
@@ -270,12 +272,14 @@ TEST_F(StartUpTest, ASeedingThatCouldNotBeSavedIsDoneAgainWithoutDoubling) {
     log.sink().Clear();
     saveWriter = std::make_shared<FailWriteOf>(key, 0);
     ASSERT_TRUE(StartGame());
-    EXPECT_FALSE(save().HasKey(StartGameLoadingScreen::playerStartedKey));
-    EXPECT_TRUE(log->Contains("the new player's data could not all be saved"));
+    EXPECT_TRUE(save().HasKey(StartGameLoadingScreen::playerStartedKey));
+    // The one failure may come while the first Flush waits; the next one retries at once.
+    ASSERT_TRUE(save().Flush() || save().Flush());
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "save file: could not write"));
     {
       engine::SaveFile onDisk(engine::SaveFile::DefaultPath());
       for (const char* seeded : {"currencyCoin", "JokerCar", "MenuTutorial", "PLAYER-IS-UP-FOR-NEW-ONBOARDING"})
-        EXPECT_FALSE(onDisk.HasKey(seeded)) << seeded;
+        EXPECT_TRUE(onDisk.HasKey(seeded)) << seeded;
     }
 
     saveWriter.reset();
@@ -287,7 +291,7 @@ TEST_F(StartUpTest, ASeedingThatCouldNotBeSavedIsDoneAgainWithoutDoubling) {
     EXPECT_EQ(save().GetBool("PLAYER-IS-UP-FOR-NEW-ONBOARDING").value, true);
     EXPECT_EQ(save().GetBool("GarageUnlocked").value, false);
     EXPECT_EQ(save().GetInt("CURRENT-BOSS-INDEX").value, 14);
-    EXPECT_EQ(Sent("attribution", "token"), (std::vector<std::string>{"tok-first", "tok-tutorial"}));
+    EXPECT_EQ(Sent("attribution", "token"), (std::vector<std::string>{"tok-open"}));  // a returning start
   }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/rendering/Screen.h"
+#include "engine/storage/BackgroundWriter.h"
 #include "engine/storage/Storage.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +144,7 @@ class GameStartTest : public ::testing::Test {
   engine::SaveFile& save() { return engine::Storage::Save(); }
   // The save file as it is on disk: its values by key, each with its type.
   nlohmann::json SavedValues() const {
+    engine::BackgroundWriter::Get().Flush();
     std::ifstream in(engine::SaveFile::DefaultPath());
     nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
     return file.is_object() && file.contains("values") ? file["values"] : nlohmann::json::object();

@@ -106,6 +106,9 @@ TEST(GarageContent, MistakesNameTheFileAndTheField) {
   stages["stages"][1]["quests"][0]["indexInUpdateList"] = 99;
   stages["stages"][2]["quests"][0]["questChestData"] = "NoSuchChest";
   stages["stages"][0]["stageDialogue"]["introDialogue"][0]["speaker"] = "Nobody";
+  // A waiting scene before the first stage (nothing comes before it) and one without its button.
+  stages["stages"][0]["stageDialogue"]["waitingScene"] = stages["stages"][1]["stageDialogue"]["waitingScene"];
+  stages["stages"][1]["stageDialogue"]["waitingScene"]["button"] = "";
   std::ofstream(folder / "garage" / "stages.json") << stages.dump();
   std::vector<std::string> errors;
   {
@@ -117,6 +120,8 @@ TEST(GarageContent, MistakesNameTheFileAndTheField) {
   EXPECT_NE(all.find("garage/stages.json: field \"stages[1].quests[0].indexInUpdateList\""), std::string::npos) << all;
   EXPECT_NE(all.find("stages[2].quests[0].questChestData"), std::string::npos) << all;
   EXPECT_NE(all.find("stages[0].stageDialogue.introDialogue[0].speaker"), std::string::npos) << all;
+  EXPECT_NE(all.find("stages[0].stageDialogue.waitingScene\""), std::string::npos) << all;
+  EXPECT_NE(all.find("stages[1].stageDialogue.waitingScene.button"), std::string::npos) << all;
 }
 
 }  // namespace

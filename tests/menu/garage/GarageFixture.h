@@ -101,6 +101,13 @@ class GarageTest : public menutest::MenuTest {
     if (Modal_GarageTutorialDialogue* box = TextBox()) box->Close();
     Seconds(1.8f);
   }
+  // The waiting scene's button, pressed as a player does, when the scene shows.
+  void PressWaitingScene() {
+    if (!Shown(garage()->waitingScenePanel)) return;
+    if (engine::Transform* button = garage()->waitingScenePanel->transform().Find("Panel/WaitingSceneButton"))
+      button->gameObject().GetComponent<engine::Button>()->Click();
+    eng->StepFrames(2);
+  }
   // Opens the current quest, pays it and picks option `choice` when the options panel opens.
   void DoCurrentQuest(size_t choice = 0) {
     garage()->OpenQuestPanel();

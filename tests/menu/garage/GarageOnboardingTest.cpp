@@ -38,14 +38,6 @@ const std::map<std::string, std::string> kSentByCode = {
     {"36-Tap-On-Garage 3", "level screen"}, {"46-Tap-On-Garage 4", "level screen"},
     {"58-CampaignMap-Toturial-Button-Done", "menu tutorial"}, {"59-Tap-On-Level-5", "menu tutorial"}};
 
-// Keys nothing sends yet: the taps and popups of levels 1 to 5 need tutorial steps those levels
-// do not have, and the garage has no waiting scene between the car and the garage.
-const std::vector<std::string> kNotSentYet = {
-    "10-Level-1-Second-Tap", "11-Level-1-Third-Tap", "21-Level-2-First-Tap", "22-Level-2-Second-Tap",
-    "32-Level-3-First-Tap", "33-Objective-Toturial-Popup-Button-Done", "34-Level-3-Second-Tap",
-    "44-RemainingMoves-Toturial-Popup-Button-Done", "52-Tap-On-WaitingScene-Button", "62-Level-5-First-Tap",
-    "63-Level-5-Second-Tap"};
-
 // Every onboarding key the shipped garage story and levels send, with where it comes from.
 std::multimap<std::string, std::string> ContentSenders() {
   std::multimap<std::string, std::string> out;
@@ -57,6 +49,7 @@ std::multimap<std::string, std::string> ContentSenders() {
   for (size_t s = 0; s < story.stages.size(); ++s) {
     const std::string at = "stages[" + std::to_string(s) + "]";
     const Stage& d = *story.stages[s].data.stageDialogue;
+    if (d.waitingScene) add(d.waitingScene->doneEvent, at + " waiting scene");
     add(d.introDoneEvent, at + " intro");
     add(d.outroDoneEvent, at + " outro");
     for (size_t q = 0; q < d.questDialogues.size(); ++q) add(d.questDialogues[q].doneEvent, at + " quest dialogue " + std::to_string(q));
@@ -90,11 +83,6 @@ TEST(GarageOnboarding, EveryFunnelKeyHasExactlyOneSender) {
     SCOPED_TRACE(key);
     const size_t inContent = senders.count(key);
     const bool byCode = kSentByCode.contains(key);
-    const bool missing = std::find(kNotSentYet.begin(), kNotSentYet.end(), key) != kNotSentYet.end();
-    if (missing) {
-      EXPECT_EQ(inContent, 0u) << "now sent: take it off the list of keys not sent yet";
-      continue;
-    }
     // Sent twice would count the step twice in the funnel.
     EXPECT_EQ(inContent + (byCode ? 1 : 0), 1u) << (inContent > 0 ? senders.find(key)->second : "no sender");
   }
@@ -170,7 +158,10 @@ TEST_F(GarageOnboardingTest, TheFirstSessionSendsTheGaragesFunnelKeysInOrder) {
     if (level < 3) PlayTheLevel();
   }
   ReadDialogue();   // D7: the car is done
-  Seconds(1.5f);    // it drives out; the garage comes in
+  Seconds(1.5f);    // it drives out: the garage waits
+  ASSERT_TRUE(Shown(garage()->waitingScenePanel));
+  EXPECT_FALSE(Shown(garage()->dialoguePresenter->dialogueCanvas));
+  PressWaitingScene();
   ReadDialogue();   // D8
   ASSERT_EQ(garage()->currentQuestData.currentStageIndex, 1);
   ASSERT_TRUE(Shown(garage()->questPanelButtonHand));
@@ -181,8 +172,9 @@ TEST_F(GarageOnboardingTest, TheFirstSessionSendsTheGaragesFunnelKeysInOrder) {
 
   std::vector<std::string> want;
   for (const std::string& key : FunnelKeys()) {
-    const bool elsewhere = kSentByCode.contains(key) || std::find(kNotSentYet.begin(), kNotSentYet.end(), key) != kNotSentYet.end() ||
-                           key.find("-Level-") != std::string::npos;
+    // The levels send their own keys (start, taps, popups, done); the level popup sends "60-".
+    const bool elsewhere = kSentByCode.contains(key) || key.find("-Level-") != std::string::npos ||
+                           key.find("-Toturial-Popup-") != std::string::npos;
     if (!elsewhere && key != "60-Tap-On-Start-Level 5") want.push_back(key);
   }
   EXPECT_EQ(analytics().keys, want);
@@ -190,6 +182,40 @@ TEST_F(GarageOnboardingTest, TheFirstSessionSendsTheGaragesFunnelKeysInOrder) {
   std::optional<CarQuestSave> saved;
   ASSERT_TRUE(DataManager::instance->TryLoadNarrativeProgressData(garage()->stageData[0].stageID, saved) && saved);
   EXPECT_EQ(saved->sprites.size(), 5u);
+}
+
+// The garage waits for the finished car: the waiting scene stands before the dusty garage's
+// intro until its button is pressed, comes back when the visit is left before that, and its key
+// goes once however often the button is pressed.
+TEST_F(GarageOnboardingTest, TheWaitingSceneHoldsTheIntroUntilItsButtonAndComesBackIfLeft) {
+  owners.openLevel = 4;
+  analytics();
+  EnterMenu();
+  const Ulvren::StageData stage = garage()->stageData.at(1);
+  Save().SetBool(GarageManager::onboardingStageFixKey, true);
+  DataManager::instance->SaveCurrentNarrativeProgressState(CurrentQuestData(0, 1, stage.stageID, stage.stageName, false, false));
+  OpenGarage();
+  Seconds(1.5f);
+  ASSERT_TRUE(Shown(garage()->waitingScenePanel));
+  EXPECT_FALSE(dialogue()->busy());
+  EXPECT_EQ(garage()->waitingSceneText->text(), stage.stageDialogue->waitingScene->text);
+  EXPECT_FALSE(Position()->introIsPlayed);
+
+  OpenGarage();  // the game is started again
+  Seconds(1.5f);
+  ASSERT_TRUE(Shown(garage()->waitingScenePanel));
+  EXPECT_TRUE(analytics().keys.empty());
+
+  engine::Transform* button = garage()->waitingScenePanel->transform().Find("Panel/WaitingSceneButton");
+  ASSERT_NE(button, nullptr);
+  for (int press = 0; press < 3; ++press) {
+    button->gameObject().GetComponent<engine::Button>()->Click();
+    eng->StepFrames(1);
+  }
+  EXPECT_FALSE(Shown(garage()->waitingScenePanel));
+  EXPECT_TRUE(Position()->introIsPlayed);
+  EXPECT_EQ(ReadDialogue().size(), stage.stageDialogue->introDialogue.size());  // D8
+  EXPECT_EQ(analytics().keys, (std::vector<std::string>{"52-Tap-On-WaitingScene-Button", "53-D8"}));
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ TEST_F(GarageStoryTest, APlayerPlaysTheGarageAndATaxiWithARestartInTheMiddle) {
   Save().SetBool(GarageManager::onboardingStageFixKey, true);
   DataManager::instance->SaveCurrentNarrativeProgressState(CurrentQuestData(0, 1, garageStage.stageID, garageStage.stageName, false, false));
   OpenGarage();
+  PressWaitingScene();
   EXPECT_EQ(ReadDialogue().size(), garageStage.stageDialogue->introDialogue.size());
   PlayQuest();  // the sign
   EXPECT_EQ(SpriteOf(Item("GARAGE-ITEM-Sign").spriteRenderer), "GarageItem_SignNew");

@@ -36,19 +36,18 @@ TEST_P(CellLevels, IsWonWithItsTaps) {
   auto record = ShippedLevel(played.index);
   ASSERT_NE(record, nullptr);
   Play(record, played.index);
-  ASSERT_TRUE(RunUntilState(&level().waitForInputState));
+  // A teaching level waits in the tutorial's wait state while it has steps left.
+  const auto waiting = [&] { return level().currentState == &level().waitForInputState || level().currentState == &level().tutorialWaitForInputState; };
+  ASSERT_TRUE(eng.RunUntil(waiting, 15 * 60));
   const int moves = level().carLimit;
 
   for (size_t turn = 0; turn < played.taps.size(); ++turn) {
     SCOPED_TRACE(fmt::format("tap {} at {},{}", turn + 1, played.taps[turn].x, played.taps[turn].y));
-    ASSERT_EQ(level().currentState, &level().waitForInputState);
+    ASSERT_TRUE(waiting());
+    FollowTutorialButtons();
     Tap(played.taps[turn]);
-    ASSERT_TRUE(eng.RunUntil([&] { return level().currentState != &level().waitForInputState; }, 5 * 60));
-    ASSERT_TRUE(eng.RunUntil(
-        [&] {
-          return level().currentState == &level().waitForInputState || level().currentState == &level().finishState;
-        },
-        30 * 60));
+    ASSERT_TRUE(eng.RunUntil([&] { return !waiting(); }, 5 * 60));
+    ASSERT_TRUE(eng.RunUntil([&] { return waiting() || level().currentState == &level().finishState; }, 30 * 60));
   }
   ASSERT_EQ(level().currentState, &level().finishState) << "not finished after its taps";
   EXPECT_EQ(level().finishState.finishState, FinishState::FinishStates::Win);
