@@ -100,7 +100,9 @@ constexpr Rect kTabLock{0, kTabLabel.height, kTabButtonWidth, TabState::normalBu
 constexpr float kTabPadlock = 46, kTabLockGap = 6;
 constexpr const char* kTabPadlockSprite = "Lock";
 const engine::Color kTabLockColor{0.16f, 0.26f, 0.5f, 1.0f};  // the tab's blue, dimmed
-constexpr Rect kHand{490, 250, 100, 100};
+// The drawn hand points up, its finger on the map tab button's lower part, clear of its name.
+constexpr Rect kHand{590, 0, 100, 100};
+constexpr const char* kHandPicture = "TutorialHand";
 
 // ---- the menu's panels
 constexpr engine::Vec2 kOutOfHeartsSize{860, 820};
@@ -362,7 +364,9 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& coinRibbon = Box(e, "CoinRibbon", *coins.object, {0, 0, kPillWidth, 12}, Palette::warning).gameObject();
   coinRibbon.SetActive(false);
   menu.coinRibbon = coinRibbon.handle();
-  engine::Object& hand = Label(e, "CampaignMapButtonHand", bar, kHand, "menu-hand", FontSize::title, Palette::coins).gameObject();
+  engine::Image& handPicture = Icon(e, "CampaignMapButtonHand", bar, kHand, kHandPicture);
+  handPicture.SetRaycastTarget(false);  // the map's tab button under it takes the tap
+  engine::Object& hand = handPicture.gameObject();
   hand.SetActive(false);
 
   tabsObject.SetActive(false);
