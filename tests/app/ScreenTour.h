@@ -6,7 +6,8 @@
 // under an opaque picture drawn later (a popup's dim, a tab's background, a notice) is not seen and
 // not checked; nor is what lies wholly off the screen (the map's content scrolled away, a button
 // parked until it slides in), and a scrolling view's content may be cut at the screen's edge and
-// pass under what stays in place (the header, the tab bar, the side buttons).
+// pass under what stays in place (the header, the tab bar), though never under a button of its own
+// screen that stays in place (the map's side buttons).
 // Hand pointers lie over what they point at by design.
 
 #include "desktop/Presenter.h"
@@ -122,6 +123,11 @@ class Eyes {
       if (t->gameObject().GetComponent<engine::ScrollRect>() != nullptr || t->gameObject().GetComponent<CMScroll>() != nullptr) return true;
     return false;
   }
+  static const engine::Object& RootOf(const engine::Object& o) {
+    const engine::Transform* t = &o.transform();
+    while (t->parent() != nullptr) t = t->parent();
+    return t->gameObject();
+  }
   static std::string PathOf(const engine::Object& o) {
     std::string path = o.name();
     for (const engine::Transform* t = o.transform().parent(); t != nullptr; t = t->parent()) path = t->gameObject().name() + "/" + path;
@@ -136,7 +142,7 @@ class Eyes {
       engine::Rect rect;
       bool scrolled = false;  // content of a scrolling view, which passes under what lies over it
     };
-    std::vector<Seen> labels, buttons;
+    std::vector<Seen> labels, buttons, viewButtons;
     const auto hideUnder = [](std::vector<Seen>& seen, const engine::Rect& cover) {
       std::erase_if(seen, [&](const Seen& s) { return Inside(s.rect, cover, 0.5f, 0.5f) || (s.scrolled && Overlap(s.rect, cover, 0)); });
     };
@@ -181,18 +187,31 @@ class Eyes {
       }
       const auto* image = dynamic_cast<const engine::Image*>(graphic);
       if (image == nullptr) continue;
+      const engine::Button* button = object.GetComponent<engine::Button>();
+      const bool takesTouch = button != nullptr && button->enabled() && button->IsInteractable() && item.raycastable;
+      // A button that stays in place over its own view's scrolling buttons (the map's side
+      // buttons over its level buttons) hides one from the player: checked before its face hides it.
+      // A scrolling view's button counts whether it takes touches or not (a locked level's).
+      const bool scrolledButton = button != nullptr && Scrolled(object);
+      if (takesTouch && !scrolledButton)
+        for (const Seen& other : viewButtons)
+          if (&RootOf(*other.object) == &RootOf(object) && Overlap(rect, other.rect, 1))
+            Fault(screen, fmt::format("the button '{}' covers the button '{}'", PathOf(object), PathOf(*other.object)));
       if (item.color.a >= 0.5f && Inside(whole, rect, 0.5f, 0.5f)) {
         // Everything drawn before it is under it.
         labels.clear();
         buttons.clear();
+        viewButtons.clear();
       } else if (item.color.a >= 0.9f) {
         hideUnder(labels, rect);
         hideUnder(buttons, rect);
+        // Only what hides a view's button wholly (a road dot at its edge does not).
+        std::erase_if(viewButtons, [&](const Seen& v) { return Inside(v.rect, rect, 0.5f, 0.5f); });
       }
+      if (scrolledButton && Overlap(rect, whole, 0)) viewButtons.push_back({&object, rect, true});
       if (!image->sprite().empty() && rules_.Look(image->sprite()).fallback())
         ArtFinding(screen, image->sprite(), fmt::format("the sprite '{}' of '{}' is drawn as the fallback", image->sprite(), PathOf(object)));
-      const engine::Button* button = object.GetComponent<engine::Button>();
-      if (button == nullptr || !button->enabled() || !button->IsInteractable() || !item.raycastable) continue;
+      if (!takesTouch) continue;
       const engine::Rect touch = rect;
       if (!Overlap(touch, whole, 0)) continue;
       // Its size at rest: what a tween or a pulse scales for a moment (a tab growing, a card of

@@ -137,6 +137,10 @@ TEST_F(GoldenReserveTest, TheFirstShowingAtLevel17PlaysTheUnlockAndTheNextRunOpe
   EXPECT_TRUE(unlock->activeSelf());
   EXPECT_FALSE(scenes->showGoldReserve);
   EXPECT_TRUE(buttonObject()->activeSelf());
+  // It shows the reserve's pile of coins above its name.
+  const engine::Transform* picture = buttonObject()->transform().Find("Picture");
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->gameObject().GetComponent<engine::Image>()->sprite(), "GoldenReservePicture");
 
   // The same run: the popup does not open by itself.
   EnterMenu();

@@ -25,8 +25,12 @@ using engine::Rect;
 // ---- the map, in map pixels from its bottom
 constexpr float kMapWidth = 1080;
 constexpr float kFirstButtonY = 420, kButtonGap = 200;
-constexpr float kZigzagCentre = 540, kZigzagReach = 300, kZigzagStep = 0.75f;
 constexpr float kButtonSize = 150, kBossSize = 200;
+// The level buttons wind between the menu's side buttons (a column 180 px wide inside the margin
+// at each edge), so that no side button ever covers one, whatever the scroll.
+constexpr float kSideColumns = kMargin + 180, kSideGap = 24;
+constexpr float kZigzagCentre = kMapWidth / 2, kZigzagStep = 0.75f;
+constexpr float kZigzagReach = kZigzagCentre - kSideColumns - kSideGap - kBossSize / 2;
 constexpr float kStarSize = 46, kStarGap = 6, kStarsBelow = 18;
 constexpr float kNumberSize = 56;
 constexpr float kKeySize = 84;

@@ -39,7 +39,8 @@ void SetInteractable(const engine::Handle<engine::Button>& h, bool on) {
 
 engine::SaveFile& Save() { return engine::Storage::Save(); }
 
-constexpr float handAboveButton = 130;
+// The hand pointing up from under the quest button, its finger on the button's lower part.
+constexpr float handBelowButton = 100;
 
 DataManager* Data() { return DataManager::Find("GarageManager"); }
 
@@ -831,11 +832,11 @@ void GarageManager::ApplyTutorialSettings(const std::vector<QuestTutorial>& step
           engine::Object* hand = questPanelButtonHand.Get();
           engine::Object* button = quest != nullptr ? quest->questButton.Get() : nullptr;
           if (hand != nullptr && button != nullptr) {
-            // Over the quest's button, where its layout puts it now.
+            // At the quest's button, where its layout puts it now.
             engine::RectTransform::Of(*button).Sync();
             hand->transform().SetPosition(button->transform().position());
             engine::RectTransform& r = engine::RectTransform::Of(*hand);
-            r.SetAnchoredPosition(r.anchoredPosition() + engine::Vec2{0, handAboveButton});
+            r.SetAnchoredPosition(r.anchoredPosition() + engine::Vec2{0, -handBelowButton});
           }
           break;
         }

@@ -36,7 +36,9 @@ using engine::Vec2;
 // ---- the garage scene
 constexpr Vec2 kSpriteSize{256, 256};
 constexpr Rect kScene{0, 240, kScreenWidth, 1320};
-constexpr Rect kPlayHand{800, 660, 120, 120};
+// The drawn hands point up: the fingertip at the top of the picture rests on the button's lower part.
+constexpr const char* kHandPicture = "TutorialHand";
+constexpr Rect kPlayHand{660, 590, 120, 120};  // on the play button (290, 640, 500 × 160)
 const engine::Color kQuestButtonColor = Palette::coins;
 
 // ---- the chest bar, under the title band
@@ -93,7 +95,7 @@ constexpr Rect kTutorialBox{60, 260, 960, 330};
 constexpr Rect kTutorialText{40, 124, 880, 190};  // inside the box
 constexpr Rect kTutorialOk{320, 14, 320, 100};
 constexpr Rect kTutorialWrench{840, 20, 90, 90};
-constexpr Rect kTutorialHand{660, 20, 100, 100};
+constexpr Rect kTutorialHand{540, -30, 100, 100};  // its finger on the OK button
 
 const char* const kRewardIcons[] = {"ChestReward_Joker", "ChestReward_Clown", "ChestReward_Police", "ChestReward_TowTruck",
                                     "ChestReward_Bundle", "ChestReward_InfiniteEnergy", "ChestReward_Coin"};
@@ -208,7 +210,7 @@ void BuildTutorialBox(engine::Object& root) {
   box.oKButtonGO = ok.gameObject().handle();
   box.touchBlocker = blocker.handle();
   box.wrench = Picture(e, "Wrench", frame, kTutorialWrench, "GarageWrench").gameObject().handle();
-  box.handPointer = Label(e, "Hand", frame, kTutorialHand, "menu-hand", FontSize::title, Palette::coins).gameObject().handle();
+  box.handPointer = Picture(e, "Hand", frame, kTutorialHand, kHandPicture).gameObject().handle();
 }
 
 // A hidden popup-like panel of the garage with a body text and one button that hides it.
@@ -334,10 +336,10 @@ engine::Handle<GarageManager> GarageScreen::Build(engine::Engine& e, const Wirin
       }
     garage.stageData.push_back(std::move(stage));
   }
-  engine::Object& questHand = Label(e, "QuestPanelButtonHand", panels, {0, 0, 120, 120}, "menu-hand", FontSize::title, Palette::warning).gameObject();
+  engine::Object& questHand = Picture(e, "QuestPanelButtonHand", panels, {0, 0, 120, 120}, kHandPicture).gameObject();
   questHand.SetActive(false);
   garage.questPanelButtonHand = questHand.handle();
-  engine::Object& playHand = Label(e, "PlayButtonHand", panels, kPlayHand, "menu-hand", FontSize::title, Palette::warning).gameObject();
+  engine::Object& playHand = Picture(e, "PlayButtonHand", panels, kPlayHand, kHandPicture).gameObject();
   playHand.SetActive(false);
   garage.playButtonHand = playHand.handle();
 

@@ -76,8 +76,10 @@ constexpr Rect kSettingsButton{852, 1400, 180, 120};
 constexpr Rect kDailySpinSlot{852, 1250, 180, 120};
 constexpr Rect kGoldReserveSlot{852, 1100, 180, 120};
 constexpr Rect kGarageIconSlot{kMargin, 1400, 180, 120};
-constexpr Rect kGaragePickupPicture{60, 58, 60, 56};  // inside the slot
-constexpr Rect kGaragePickupLabel{0, 4, kGarageIconSlot.width, 52};
+// A side slot's picture above its name, the two apart (inside the slot).
+constexpr Rect kSlotPicture{60, 58, 60, 56};
+constexpr Rect kSlotLabel{0, 4, kGarageIconSlot.width, 52};
+constexpr const char* kGoldReservePicture = "GoldenReservePicture";  // its pile of coins
 constexpr Rect kRay{kMargin - 20, 1380, 220, 160};
 constexpr Rect kSideOffer{kMargin, 1250, 180, 120};
 constexpr Rect kSideOfferIcon{50, 20, 80, 80};
@@ -100,7 +102,9 @@ constexpr Rect kTabLock{0, kTabLabel.height, kTabButtonWidth, TabState::normalBu
 constexpr float kTabPadlock = 46, kTabLockGap = 6;
 constexpr const char* kTabPadlockSprite = "Lock";
 const engine::Color kTabLockColor{0.16f, 0.26f, 0.5f, 1.0f};  // the tab's blue, dimmed
-constexpr Rect kHand{490, 250, 100, 100};
+// The drawn hand points up, its finger on the map tab button's lower part, clear of its name.
+constexpr Rect kHand{590, 0, 100, 100};
+constexpr const char* kHandPicture = "TutorialHand";
 
 // ---- the menu's panels
 constexpr engine::Vec2 kOutOfHeartsSize{860, 820};
@@ -238,12 +242,13 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   spinUnlock.buttonDialySpin = spinButton.handle();
   spinUnlock.target = spinButton.handle();
   // The golden reserve: its pickup until it unlocks, then its button.
-  engine::Object& reserveButton = Button(e, "GoldenReserveButton", side, kGoldReserveSlot, Palette::coins, "menu-golden-reserve", {}, FontSize::small,
-                                         Palette::text).gameObject();
+  engine::Object& reserveButton = Button(e, "GoldenReserveButton", side, kGoldReserveSlot, Palette::coins, "", {}).gameObject();
+  Icon(e, "Picture", reserveButton, kSlotPicture, kGoldReservePicture).SetRaycastTarget(false);
+  Label(e, "Label", reserveButton, kSlotLabel, "menu-golden-reserve", FontSize::small, Palette::text);
   reserveButton.SetActive(false);
   engine::Object& reservePickup = Pickup(e, "GoldReserverIcon", side, kGoldReserveSlot);
-  Label(e, "Label", reservePickup, {0, 0, kGoldReserveSlot.width, kGoldReserveSlot.height}, "menu-golden-reserve", FontSize::small,
-        Palette::onDark);
+  Icon(e, "Picture", reservePickup, kSlotPicture, kGoldReservePicture);
+  Label(e, "Label", reservePickup, kSlotLabel, "menu-golden-reserve", FontSize::small, Palette::onDark);
   engine::Object& reserveShine = Icon(e, "GoldReserverRayIcon", side, kGoldReserveSlot, WidgetPicture::ray).gameObject();
   auto& reserveUnlock = reservePickup.AddComponent<goldenReserveUnlockable>();
   reserveUnlock.buttonGoldenReserveIcon = reserveButton.handle();
@@ -262,9 +267,8 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   // The garage: a locked picture with a ray over it.
   engine::Object& garageRay = Icon(e, "GarageRayIcon", side, kRay, WidgetPicture::ray).gameObject();
   engine::Object& garagePickup = Pickup(e, "GarageIcon", side, kGarageIconSlot);
-  // Its picture above its name, the two apart.
-  Icon(e, "Picture", garagePickup, kGaragePickupPicture, kGarageTabPicture);
-  Label(e, "Label", garagePickup, kGaragePickupLabel, "menu-garage-locked", FontSize::small, Palette::onDark);
+  Icon(e, "Picture", garagePickup, kSlotPicture, kGarageTabPicture);
+  Label(e, "Label", garagePickup, kSlotLabel, "menu-garage-locked", FontSize::small, Palette::onDark);
   garagePickup.AddComponent<GarageUnlockable>().ray = garageRay.handle();
   // The Lucky Bonus button, its panel and the menu's link to it.
   LuckyBonusScreens::AddToMenu(e, side);
@@ -362,7 +366,9 @@ MenuScene::Parts MenuScene::Build(engine::Engine& e) {
   engine::Object& coinRibbon = Box(e, "CoinRibbon", *coins.object, {0, 0, kPillWidth, 12}, Palette::warning).gameObject();
   coinRibbon.SetActive(false);
   menu.coinRibbon = coinRibbon.handle();
-  engine::Object& hand = Label(e, "CampaignMapButtonHand", bar, kHand, "menu-hand", FontSize::title, Palette::coins).gameObject();
+  engine::Image& handPicture = Icon(e, "CampaignMapButtonHand", bar, kHand, kHandPicture);
+  handPicture.SetRaycastTarget(false);  // the map's tab button under it takes the tap
+  engine::Object& hand = handPicture.gameObject();
   hand.SetActive(false);
 
   tabsObject.SetActive(false);
