@@ -17,6 +17,7 @@
 
 #include "engine/rendering/SortingLayers.h"
 #include "engine/ui/Localization.h"
+#include "engine/ui/RectTransform.h"
 
 #include <fmt/format.h>
 
@@ -134,6 +135,13 @@ TEST(TutorialLevel, APanelsDialogueHoldsTheBoardUntilItsButtonIsPressed) {
     ASSERT_TRUE(screen.dialogueBox->activeSelf());
     const DialogueBoxBtn& box = *screen.dialogueBox->GetComponent<DialogueBoxBtn>();
     ASSERT_TRUE(box.button->activeSelf());
+    // The button stands inside the box, under its text, not over the board beside it.
+    const engine::Rect frame = engine::RectTransform::Of(box.gameObject()).worldRect();
+    const engine::Rect button = engine::RectTransform::Of(*box.button).worldRect();
+    const engine::Rect text = engine::RectTransform::Of(box.TextBox->gameObject()).worldRect();
+    EXPECT_TRUE(button.x >= frame.x && button.y >= frame.y && button.x + button.width <= frame.x + frame.width &&
+                button.y + button.height <= frame.y + frame.height);
+    EXPECT_GE(text.y, button.y + button.height);
     EXPECT_TRUE(screen.arrowPointer->activeSelf());
     EXPECT_TRUE(Under(screen.*c.panel, screen.*c.lifted));
     EXPECT_FALSE(screen.handPointer->activeSelf());

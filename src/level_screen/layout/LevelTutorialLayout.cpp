@@ -58,7 +58,9 @@ constexpr Vec2 kHandPivot{0.5f, 1.5f};  // the hand hangs below its point, which
 constexpr Box kDialogueBox{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {984, 260}};
 constexpr Box kDialoguePicture{{1, 0.5f}, {1, 0.5f}, {-24, 0}, {180, 180}};
 constexpr Box kDialogueText{{0, 0.5f}, {0, 0.5f}, {24, 0}, {740, 240}};
-constexpr Box kDialogueButton{{0, 0}, {0, 0}, {24, -50}, {240, 100}};
+// The button sits in a band the box grows by while it shows, under the text.
+constexpr Box kDialogueButton{{0, 0}, {0, 0}, {24, 20}, {240, 100}};
+constexpr float kDialogueButtonBand = 130;
 constexpr Box kTopDialogue{{0.5f, 0.785f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};  // just below the score bar
 constexpr Box kMiddleDialogue{{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
 constexpr Box kBottomDialogue{{0.5f, 0.24f}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
@@ -247,6 +249,7 @@ void LevelTutorialLayout::Build(engine::Engine& e, Object& root, GameUiManager& 
   });
   skip.SetActive(false);
   dialogue.button = skip.handle();
+  dialogue.buttonBand = L::kDialogueButtonBand;
   for (const DialoguePictureRow& picture : kDialoguePictures) dialogue.*picture.field = picture.key;
   for (const std::string& key : engine::Localization::Shared().KeysStartingWith(kDialoguePrefix))
     dialogue.dialogueTexts.push_back({key, Text(key)});

@@ -1,5 +1,7 @@
 #include "level_screen/tutorial/DialogueBoxBtn.h"
 
+#include "engine/ui/RectTransform.h"
+
 #include "puzzle/states/LevelStateManager.h"
 
 #include "foundation/events/EventBroker.h"
@@ -61,6 +63,16 @@ void DialogueBoxBtn::SetTutorialDialogueBoxSettings(const std::string& text, boo
     for (const TutorialDialogue& dialogue : dialogueTexts)
       if (dialogue.name == text) box->SetText(dialogue.Text);
   if (engine::Object* skip = button.Get()) skip->SetActive(btnEnabled);
+  if (buttonBand > 0 && btnEnabled != bandShown_) {
+    bandShown_ = btnEnabled;
+    const float grow = btnEnabled ? buttonBand : -buttonBand;
+    engine::RectTransform& frame = engine::RectTransform::Of(gameObject());
+    frame.SetSizeDelta(frame.sizeDelta() + engine::Vec2{0, grow});
+    if (engine::Text* label = TextBox.Get()) {
+      engine::RectTransform& text = engine::RectTransform::Of(label->gameObject());
+      text.SetAnchoredPosition(text.anchoredPosition() + engine::Vec2{0, grow / 2});
+    }
+  }
 
   LevelStateManager* level = LevelStateManager::Instance();
   std::string key;

@@ -25,6 +25,9 @@ class DialogueBoxBtn : public engine::Component {
   std::vector<TutorialDialogue> dialogueTexts;  // every entry whose key matches is applied: the last one wins
   engine::Handle<engine::Text> TextBox;
   engine::ObjectHandle button;  // the skip button
+  // How much taller the box grows while its button shows: the button sits in that band, below the
+  // text, which moves up by half of it (0: the box keeps its size).
+  float buttonBand = 0;
   engine::Handle<engine::Image> image;
   // Pictures by kind (sprite keys).
   std::string fatherIcon, gardenIcon, coneIcon, smogIcon, rotateIcon, sleepingIcon, tarpIcon, lockSignIcon,
@@ -46,4 +49,7 @@ class DialogueBoxBtn : public engine::Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  bool bandShown_ = false;
 };
